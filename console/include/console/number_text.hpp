@@ -1,0 +1,39 @@
+// Free-format number text: a sign position and at most 7 significant digits (16 for a double),
+// in fixed notation when that needs no more than 7 digits before and after the point, in
+// exponent notation otherwise.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/single.hpp"
+
+namespace tevlan {
+
+// Up to 16 significant decimal digits of a magnitude: 0.d1d2...d{count} * 10^exponent.
+struct DigitString {
+  std::uint8_t count = 1;
+  std::array<char, 16> digits{};
+  std::int16_t exponent = 0;
+  char sign = ' ';  // ' ', or '-' when the sign bit is set (zero always gets ' ')
+};
+
+// The text of one number, held in a fixed buffer: a single needs at most 13 characters, a
+// double at most 23.
+class NumberText {
+ public:
+  static constexpr std::size_t kCapacity = 24;
+  [[nodiscard]] std::string_view view() const { return {chars_.data(), length_}; }
+  void Append(char c) { chars_[length_++] = c; }
+
+ private:
+  std::array<char, kCapacity> chars_{};
+  std::size_t length_ = 0;
+};
+
+[[nodiscard]] DigitString DecimalDigits(double value);
+[[nodiscard]] NumberText FormatSingle(single value);
+[[nodiscard]] NumberText FormatDouble(double value);
+
+}  // namespace tevlan

@@ -1,0 +1,28 @@
+// The exception that carries a numbered run-time error out of the step that raised it.
+//
+// Raising never returns: the failing step throws, and whoever traps errors (the input
+// statement while it scans an answer, or the top of the run) catches it.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+
+namespace tevlan {
+
+class RunTimeError : public std::exception {
+ public:
+  explicit RunTimeError(std::uint16_t code) noexcept : code_(code) {}
+  [[nodiscard]] std::uint16_t code() const noexcept { return code_; }
+  [[nodiscard]] const char* what() const noexcept override { return "tevlan run-time error"; }
+
+ private:
+  std::uint16_t code_;
+};
+
+// The numbered errors that the arithmetic and the number conversions raise.
+inline constexpr std::uint16_t kErrorIllegalFunctionCall = 5;
+inline constexpr std::uint16_t kErrorOverflow = 6;
+inline constexpr std::uint16_t kErrorDivisionByZero = 11;
+inline constexpr std::uint16_t kErrorTypeMismatch = 13;
+
+}  // namespace tevlan

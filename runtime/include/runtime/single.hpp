@@ -1,0 +1,37 @@
+// `single`: the binary32 storage type of every variable and array element.
+//
+// Reading a `single` gives a working value exactly; assigning a working value to one is the
+// store that rounds to 24 bits and faults on overflow. So `A = B - C * D` over singles forms
+// the product and the difference in the working format and rounds only once, at the store.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "runtime/working.hpp"
+
+namespace tevlan {
+
+class single {  // NOLINT(readability-identifier-naming): the system's own name for the type
+ public:
+  constexpr single() = default;
+  single& operator=(Working w) {
+    value_ = RoundToSingle(w);
+    return *this;
+  }
+
+  static constexpr single FromFloat(float f) { return single(f); }
+  static constexpr single FromBits(std::uint32_t bits) { return single(std::bit_cast<float>(bits)); }
+
+  // Loading is exact, so a single may stand wherever a working value is expected.
+  constexpr operator Working() const { return Working::FromFloat(value_); }  // NOLINT
+
+  [[nodiscard]] constexpr float value() const { return value_; }
+  [[nodiscard]] constexpr std::uint32_t bits() const { return std::bit_cast<std::uint32_t>(value_); }
+
+ private:
+  constexpr explicit single(float f) : value_(f) {}
+  float value_ = 0.0F;
+};
+
+}  // namespace tevlan

@@ -1,0 +1,11 @@
+#include "runtime/fault.hpp"
+
+#include "runtime/run_time_error.hpp"
+
+namespace tevlan {
+
+void RaiseFault(Fault fault) { throw RunTimeError(ErrorForFault(fault)); }
+
+void RaiseFaults(FaultSet conditions) { RaiseFault(SelectFault(conditions)); }
+
+}  // namespace tevlan
