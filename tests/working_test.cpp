@@ -1,1 +1,157 @@
+// The evaluation rule of the working format: one rounding to 64 bits per operation, a second
+// rounding to 24 bits at the store, and the faults that end a statement.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "runtime/fault.hpp"
+#include "runtime/run_time_error.hpp"
+#include "runtime/single.hpp"
+#include "runtime/working.hpp"
+
+namespace tevlan {
+namespace {
+
+single Exact(long double v) {
+  single s;
+  s = Working::FromNative(v);
+  EXPECT_EQ(static_cast<long double>(s.value()), v) << "test operand is not a single";
+  return s;
+}
+
+// The run-time error a computation raises, or nullopt when it completes.
+template <typename F>
+std::optional<std::uint16_t> ErrorOf(F&& computation) {
+  try {
+    computation();
+  } catch (const RunTimeError& error) {
+    return error.code();
+  }
+  return std::nullopt;
+}
+
+TEST(WorkingFormat, DifferenceOfProductRoundsTwice) {
+  // The exact result lies 2^-66 below the midpoint between 1 + 2^-23 and 1 + 2^-22; rounding
+  // to 64 bits lands on the midpoint and the store takes the even neighbour.
+  const single a = Exact(1 + std::ldexp(1.0L, -23));
+  const single b = Exact(std::ldexp(1.0L, -12) * (1 + std::ldexp(1.0L, -21)));
+  const single c = Exact(-std::ldexp(1.0L, -12) * (1 - std::ldexp(1.0L, -21)));
+  single result;
+  result = a - b * c;
+  EXPECT_EQ(result.value(), 1 + std::ldexp(1.0F, -22));
+}
+
+TEST(WorkingFormat, ProductIsNotRoundedToSingleBeforeTheDifference) {
+  const single a = Exact(1);
+  const single b = Exact(1 + std::ldexp(1.0L, -12));
+  single result;
+  result = a - b * b;
+  EXPECT_EQ(result.value(), -(std::ldexp(1.0F, -11) + std::ldexp(1.0F, -24)));
+}
+
+struct StoreCase {
+  const char* name;
+  long double value;
+  std::optional<float> stored;  // nullopt: the overflow error
+};
+
+TEST(WorkingFormat, StoreRoundsToSingleAndFaultsOnlyOnOverflow) {
+  const long double largest = (2 - std::ldexp(1.0L, -23)) * std::ldexp(1.0L, 127);
+  const float tiny = std::ldexp(1.0F, -149);
+  const StoreCase cases[] = {
+      {"2^127 * 2", std::ldexp(1.0L, 127) * 2, std::nullopt},
+      {"largest + 2^102", largest + std::ldexp(1.0L, 102), static_cast<float>(largest)},
+      {"2^128 - 2^103 rounds to even 2^128", std::ldexp(1.0L, 128) - std::ldexp(1.0L, 103),
+       std::nullopt},
+      {"-(2^128 - 2^103)", -(std::ldexp(1.0L, 128) - std::ldexp(1.0L, 103)), std::nullopt},
+      {"2^-130 is an exact subnormal", std::ldexp(1.0L, -130), std::ldexp(1.0F, -130)},
+      {"0.75 * 2^-149", 0.75L * std::ldexp(1.0L, -149), tiny},
+      {"-0.75 * 2^-149", -0.75L * std::ldexp(1.0L, -149), -tiny},
+      {"2^-150 ties to even zero", std::ldexp(1.0L, -150), 0.0F},
+      {"2^-160", std::ldexp(1.0L, -160), 0.0F},
+      {"just below 2^-126 rounds up to normal", std::ldexp(1.0L, -126) - std::ldexp(1.0L, -151),
+       std::ldexp(1.0F, -126)},
+  };
+  for (const StoreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    single s;
+    const auto error = ErrorOf([&] { s = Working::FromNative(c.value); });
+    if (c.stored) {
+      EXPECT_EQ(error, std::nullopt);
+      EXPECT_EQ(s.bits(), single::FromFloat(*c.stored).bits());
+    } else {
+      EXPECT_EQ(error, kErrorOverflow);
+    }
+  }
+}
+
+TEST(WorkingFormat, DivisionFaults) {
+  const single one = Exact(1);
+  const single minus_one = Exact(-1);
+  const single zero;
+  const single minus_zero = single::FromBits(0x80000000U);
+  single q;
+  EXPECT_EQ(ErrorOf([&] { q = one / zero; }), kErrorDivisionByZero);
+  EXPECT_EQ(ErrorOf([&] { q = minus_one / zero; }), kErrorDivisionByZero);
+  EXPECT_EQ(ErrorOf([&] { q = one / minus_zero; }), kErrorDivisionByZero);
+  EXPECT_EQ(ErrorOf([&] { q = zero / zero; }), kErrorOverflow);
+  EXPECT_EQ(ErrorOf([&] { q = zero / minus_zero; }), kErrorOverflow);
+  EXPECT_EQ(ErrorOf([&] { q = one / one; }), std::nullopt);
+  EXPECT_EQ(q.value(), 1.0F);
+}
+
+TEST(WorkingFormat, SubscriptRoundsToNearestEvenWithinSixteenBits) {
+  const struct {
+    long double value;
+    std::optional<std::int16_t> subscript;
+  } cases[] = {
+      {2.5L, 2},      {3.5L, 4},           {-0.5L, 0},   {-2.5L, -2}, {1.5L, 2}, {32767, 32767},
+      {32767.5L, {}}, {-32768.5L, -32768}, {-32769, {}}, {40000, {}}, {0, 0},    {10.4999L, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.value));
+    std::int16_t subscript = 0;
+    const auto error = ErrorOf([&] { subscript = ToSubscript(Working::FromNative(c.value)); });
+    if (c.subscript) {
+      EXPECT_EQ(error, std::nullopt);
+      EXPECT_EQ(subscript, *c.subscript);
+    } else {
+      EXPECT_EQ(error, kErrorOverflow);
+    }
+  }
+}
+
+TEST(WorkingFormat, ComparisonIsExactAndZerosAreEqual) {
+  const single minus_zero = single::FromBits(0x80000000U);
+  EXPECT_EQ(Compare(minus_zero, single{}), Comparison::kEqual);
+  EXPECT_EQ(Compare(Exact(1), Exact(2)), Comparison::kLess);
+  // 1 + 2^-40 is not a single but is a working value: the comparison must not round it.
+  EXPECT_EQ(Compare(Working::FromNative(1 + std::ldexp(1.0L, -40)), Exact(1)),
+            Comparison::kGreater);
+}
+
+TEST(Faults, TranslateToRunTimeErrorsInPrecedenceOrder) {
+  const struct {
+    Fault fault;
+    std::uint16_t error;
+  } table[] = {
+      {Fault::kInvalidOperation, 6}, {Fault::kDenormalOperand, 5},    {Fault::kZeroDivide, 11},
+      {Fault::kOverflow, 6},         {Fault::kUnderflow, 6},          {Fault::kPrecision, 5},
+      {Fault::kNotProvided, 5},      {Fault::kNegativeSquareRoot, 5}, {Fault::kUnused, 6},
+      {Fault::kStackFull, 5},        {Fault::kStackEmpty, 5},
+  };
+  for (const auto& row : table) {
+    EXPECT_EQ(ErrorForFault(row.fault), row.error) << static_cast<int>(row.fault);
+    EXPECT_EQ(ErrorOf([&] { RaiseFault(row.fault); }), row.error);
+  }
+  EXPECT_EQ(SelectFault(FaultSet(Fault::kZeroDivide) | Fault::kInvalidOperation),
+            Fault::kInvalidOperation);
+  EXPECT_EQ(SelectFault(FaultSet(Fault::kPrecision) | Fault::kOverflow), Fault::kOverflow);
+  EXPECT_EQ(SelectFault(FaultSet(Fault::kNotProvided) | Fault::kUnderflow), Fault::kUnderflow);
+  EXPECT_EQ(SelectFault(FaultSet(Fault::kStackFull) | Fault::kStackEmpty), Fault::kStackEmpty);
+}
+
+}  // namespace
+}  // namespace tevlan

@@ -1,7 +1,113 @@
 #include "console/number_scan.hpp"
 
-namespace tevlan {
+#include <cmath>
 
-ScanResult ScanField(std::string_view, std::size_t&, TypeCode) { return {}; }
+#include "decimal_scan.hpp"
+#include "radix_scan.hpp"
+#include "runtime/conversion_guard.hpp"
+#include "runtime/fault.hpp"
+#include "runtime/run_time_error.hpp"
+#include "scan_cursor.hpp"
+
+namespace tevlan {
+namespace {
+
+using detail::IntegerLiteral;
+using detail::ScanCursor;
+
+enum class Suffix : unsigned char { kNone, kAny, kInt16, kInt32 };
+
+// Consumes a type suffix at the cursor. "!" and "#" ask nothing of the number.
+Suffix ReadSuffix(ScanCursor& cursor) {
+  Suffix suffix = Suffix::kNone;
+  switch (cursor.Peek()) {
+    case '!':
+    case '#':
+      suffix = Suffix::kAny;
+      break;
+    case '%':
+      suffix = Suffix::kInt16;
+      break;
+    case '&':
+      suffix = Suffix::kInt32;
+      break;
+    default:
+      return suffix;
+  }
+  cursor.Advance();
+  return suffix;
+}
+
+// A "%" or "&" that the number does not fit is a type mismatch. Callers check this before an
+// overflow of the number, which it takes precedence over.
+template <typename Classify>
+void CheckSuffix(Suffix suffix, Classify&& classify) {
+  if (suffix != Suffix::kInt16 && suffix != Suffix::kInt32) return;
+  const IntegerLiteral literal = classify();
+  if (literal == IntegerLiteral::kNone ||
+      (suffix == Suffix::kInt16 && literal != IntegerLiteral::kInt16)) {
+    throw RunTimeError(kErrorTypeMismatch);
+  }
+}
+
+int ReadTerminator(ScanCursor& cursor) {
+  cursor.SkipFieldBlanks();
+  const int c = cursor.Peek();
+  if (c != kEndOfLine) cursor.Advance();
+  return detail::ToUpper(c);
+}
+
+// The store of a binary64 value into a single: one rounding to 24 bits, to nearest with ties
+// to even, subnormals included, and the overflow fault from 2^128 on. For a value that is
+// already binary64 that is exactly the binary64-to-binary32 conversion (the SSE rounding mode
+// is never changed), which spares the value another trip through the x87 registers.
+single StoreBinary64(double value) {
+  const auto stored = static_cast<float>(value);
+  if (std::isinf(stored)) RaiseFault(Fault::kOverflow);
+  return single::FromFloat(stored);
+}
+
+ScanResult ScanRadixField(ScanCursor& cursor) {
+  ScanResult result;
+  const detail::RadixNumber number = detail::ScanRadix(cursor);
+  if (!number.has_digit) {
+    // A prefix without digits is no number and takes no suffix. Where the field ends there,
+    // "&" stands in as the terminator so that the input statement refuses the line rather
+    // than reading 0.
+    result.terminator = ReadTerminator(cursor);
+    if (result.terminator == kEndOfLine) result.terminator = '&';
+    return result;
+  }
+  CheckSuffix(ReadSuffix(cursor), [&] { return number.literal; });
+  // Digits beyond 32 bits are an overflow, like a decimal number beyond the range.
+  if (number.too_long) throw RunTimeError(kErrorOverflow);
+  result.value = StoreBinary64(static_cast<double>(number.value));
+  result.terminator = ReadTerminator(cursor);
+  return result;
+}
+
+}  // namespace
+
+ScanResult ScanField(std::string_view line, std::size_t& position, TypeCode /*type*/) {
+  const ConversionGuard guard;
+  ScanCursor cursor(line, position);
+  cursor.SkipFieldBlanks();
+  if (cursor.Peek() == '&') {
+    cursor.Advance();
+    const ScanResult result = ScanRadixField(cursor);
+    position = cursor.Position();
+    return result;
+  }
+
+  const detail::DecimalNumber number = detail::ScanDecimal(cursor);
+  CheckSuffix(ReadSuffix(cursor), [number] { return detail::ClassifyDecimal(number); });
+  const detail::Binary64Result binary64 = detail::DecimalToBinary64(number);
+  if (binary64.overflow) throw RunTimeError(kErrorOverflow);
+  ScanResult result;
+  result.value = StoreBinary64(binary64.value);
+  result.terminator = ReadTerminator(cursor);
+  position = cursor.Position();
+  return result;
+}
 
 }  // namespace tevlan

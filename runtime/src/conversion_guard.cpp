@@ -8,7 +8,9 @@ std::uint16_t ReadControlWord() noexcept {
   return word;
 }
 
-void LoadControlWord(std::uint16_t word) noexcept { asm volatile("fldcw %0" : : "m"(word)); }
+void LoadControlWord(std::uint16_t word) noexcept {
+  asm volatile("fldcw %0" : : "m"(word));
+}
 
 // Loading a control word stalls the x87 pipeline, so the guard loads one only when the
 // caller's setting differs; the effect is the same as always loading it.

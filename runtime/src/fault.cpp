@@ -4,8 +4,12 @@
 
 namespace tevlan {
 
-void RaiseFault(Fault fault) { throw RunTimeError(ErrorForFault(fault)); }
+void RaiseFault(Fault fault) {
+  throw RunTimeError(ErrorForFault(fault));
+}
 
-void RaiseFaults(FaultSet conditions) { RaiseFault(SelectFault(conditions)); }
+void RaiseFaults(FaultSet conditions) {
+  RaiseFault(SelectFault(conditions));
+}
 
 }  // namespace tevlan

@@ -7,8 +7,9 @@ namespace tevlan {
 std::int16_t ToSubscript(Working w) {
   const long double v = w.Native();
   if (!std::isfinite(v)) RaiseFault(Fault::kInvalidOperation);
-  // nearbyint follows the rounding control, which is round to nearest, ties to even.
-  const long double rounded = std::nearbyint(v);
+  // frndint rounds by the rounding control in force, which is to nearest with ties to even.
+  long double rounded = v;
+  asm("frndint" : "+t"(rounded));
   if (rounded < -32768.0L || rounded > 32767.0L) RaiseFault(Fault::kInvalidOperation);
   return static_cast<std::int16_t>(rounded);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "runtime/single.hpp"
 
@@ -24,6 +25,11 @@ struct DigitString {
 class NumberText {
  public:
   static constexpr std::size_t kCapacity = 24;
+  NumberText() = default;
+  // Filled in place by `write`, which gets the storage and returns the length it wrote.
+  template <typename Writer>
+  requires std::is_invocable_r_v<std::size_t, Writer, char*>
+  explicit NumberText(Writer&& write) : length_(write(chars_.data())) {}
   [[nodiscard]] std::string_view view() const { return {chars_.data(), length_}; }
   void Append(char c) { chars_[length_++] = c; }
 
@@ -32,6 +38,8 @@ class NumberText {
   std::size_t length_ = 0;
 };
 
+// The value must be finite: the floating-point environment never lets an infinity or a NaN
+// become a value.
 [[nodiscard]] DigitString DecimalDigits(double value);
 [[nodiscard]] NumberText FormatSingle(single value);
 [[nodiscard]] NumberText FormatDouble(double value);

@@ -42,9 +42,9 @@ inline constexpr std::array<std::uint16_t, kFaultCount> kFaultErrors = {
 
 // When one operation meets several conditions, the first of these is the one reported.
 inline constexpr std::array<Fault, 9> kFaultPrecedence = {
-    Fault::kStackEmpty, Fault::kStackFull, Fault::kNegativeSquareRoot,
+    Fault::kStackEmpty,       Fault::kStackFull,  Fault::kNegativeSquareRoot,
     Fault::kInvalidOperation, Fault::kZeroDivide, Fault::kOverflow,
-    Fault::kUnderflow, Fault::kPrecision, Fault::kNotProvided,
+    Fault::kUnderflow,        Fault::kPrecision,  Fault::kNotProvided,
 };
 
 // A set of conditions met by one operation, one bit per fault code.

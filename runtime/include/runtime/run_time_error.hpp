@@ -19,10 +19,12 @@ class RunTimeError : public std::exception {
   std::uint16_t code_;
 };
 
-// The numbered errors that the arithmetic and the number conversions raise.
+// The numbered errors this system raises.
 inline constexpr std::uint16_t kErrorIllegalFunctionCall = 5;
 inline constexpr std::uint16_t kErrorOverflow = 6;
+inline constexpr std::uint16_t kErrorSubscriptOutOfRange = 9;
 inline constexpr std::uint16_t kErrorDivisionByZero = 11;
 inline constexpr std::uint16_t kErrorTypeMismatch = 13;
+inline constexpr std::uint16_t kErrorInputPastEndOfFile = 62;
 
 }  // namespace tevlan

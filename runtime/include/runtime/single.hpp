@@ -21,13 +21,17 @@ class single {  // NOLINT(readability-identifier-naming): the system's own name 
   }
 
   static constexpr single FromFloat(float f) { return single(f); }
-  static constexpr single FromBits(std::uint32_t bits) { return single(std::bit_cast<float>(bits)); }
+  static constexpr single FromBits(std::uint32_t bits) {
+    return single(std::bit_cast<float>(bits));
+  }
 
   // Loading is exact, so a single may stand wherever a working value is expected.
   constexpr operator Working() const { return Working::FromFloat(value_); }  // NOLINT
 
   [[nodiscard]] constexpr float value() const { return value_; }
-  [[nodiscard]] constexpr std::uint32_t bits() const { return std::bit_cast<std::uint32_t>(value_); }
+  [[nodiscard]] constexpr std::uint32_t bits() const {
+    return std::bit_cast<std::uint32_t>(value_);
+  }
 
  private:
   constexpr explicit single(float f) : value_(f) {}

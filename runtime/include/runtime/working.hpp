@@ -50,8 +50,10 @@ class Working {
   // The value significand * 2^(exponent - 63): a constant given by its bits.
   static constexpr Working FromParts(std::uint64_t significand, int exponent) {
     long double v = static_cast<long double>(significand);
-    for (int e = exponent - 63; e > 0; --e) v *= 2;
-    for (int e = exponent - 63; e < 0; ++e) v /= 2;
+    for (int e = exponent - 63; e > 0; --e)
+      v *= 2;
+    for (int e = exponent - 63; e < 0; ++e)
+      v /= 2;
     return Working(v);
   }
 
@@ -61,7 +63,8 @@ class Working {
     std::uint64_t significand = 0;
     std::uint16_t sign_exponent = 0;
     std::memcpy(&significand, &value_, sizeof significand);
-    std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&value_) + sizeof significand,
+    std::memcpy(&sign_exponent,
+                reinterpret_cast<const unsigned char*>(&value_) + sizeof significand,
                 sizeof sign_exponent);
     return {(sign_exponent & 0x8000U) != 0, sign_exponent & 0x7FFF, significand};
   }
@@ -109,6 +112,26 @@ class Working {
 
   long double value_ = 0;
 };
+
+// Declared again at namespace scope so that they apply to anything that converts to a working
+// value, such as two singles: `A - B * C` over singles computes in the working format.
+Working operator+(Working a, Working b);
+Working operator-(Working a, Working b);
+Working operator*(Working a, Working b);
+Working operator/(Working a, Working b);
+constexpr Working operator-(Working a);
+constexpr Comparison Compare(Working x, Working y);
+
+// The value comparison in the forms the program's loops and tests use.
+constexpr bool operator==(Working x, Working y) {
+  return Compare(x, y) == Comparison::kEqual;
+}
+constexpr bool operator<=(Working x, Working y) {
+  return Compare(x, y) != Comparison::kGreater;
+}
+constexpr bool operator>=(Working x, Working y) {
+  return Compare(x, y) != Comparison::kLess;
+}
 
 // Rounds to a signed 16-bit integer, to nearest with ties to even; outside -32768..32767 the
 // invalid-operation fault.

@@ -1,0 +1,186 @@
+// The decimal form of a numeric field: sign, digits with at most one point, exponent; and its
+// value, computed in the working format and rounded to binary64.
+//
+// Defined here, inline, because this is the path of every typed number: the scanner keeps the
+// number in registers from the first character to the store only when it sees all of it.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "powers_of_ten.hpp"
+#include "runtime/working.hpp"
+#include "scan_cursor.hpp"
+
+namespace tevlan::detail {
+
+inline constexpr int kAccumulatorDigits = 18;
+
+// The scale limits keep every lookup inside the power tables; beyond them the value is zero or
+// an overflow whatever M is.
+inline constexpr std::int64_t kLowestScale = -346;
+inline constexpr std::int64_t kHighestScale = 314;
+static_assert(-kLowestScale <= kMaxScale && kHighestScale <= kMaxScale);
+
+inline constexpr int kMaxExponent = 32767;
+
+// The largest binary64 value plus half a unit in its last place: anything from here on rounds
+// to infinity. Exponent field 43FE, significand FFFFFFFFFFFFFC00.
+inline constexpr Working kOverflowLimit = Working::FromParts(0xFFFFFFFFFFFFFC00ULL, 1023);
+
+inline constexpr std::array<std::uint64_t, kAccumulatorDigits + 1> kPaddingFactors = [] {
+  std::array<std::uint64_t, kAccumulatorDigits + 1> factors{};
+  std::uint64_t factor = 1;
+  for (auto& f : factors) {
+    f = factor;
+    factor *= 10;
+  }
+  return factors;
+}();
+
+// The number as read. Its value is M * 10^(scale + exponent), where M is `digits` filled up
+// with zeros on the right to 18 digits.
+struct DecimalNumber {
+  std::uint64_t digits = 0;                  // the first significant digits, at most 18 of them
+  int kept = 0;                              // how many digits `digits` holds
+  std::int64_t scale = -kAccumulatorDigits;  // wide enough that no line carries it out of range
+  int exponent = 0;                          // saturated at +-32767
+  bool negative = false;
+  bool has_digit = false;  // leading zeros count
+  bool has_point = false;
+  bool has_exponent_letter = false;
+};
+
+[[nodiscard]] inline unsigned DigitValue(int c) {
+  return static_cast<unsigned>(c - '0');
+}
+
+inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
+  while (IsInnerBlank(c)) {
+    cursor.Advance();
+    c = cursor.Peek();
+  }
+}
+
+// Reads from the sign to the end of the exponent and leaves the cursor on the first character
+// after the number that is not a blank: the place of a suffix.
+[[nodiscard]] inline DecimalNumber ScanDecimal(ScanCursor& cursor) {
+  // Locals only, the cursor included, so that the loop runs in registers rather than through
+  // the result and the caller's cursor.
+  ScanCursor in = cursor;
+  int c = in.Peek();
+  SkipInnerBlanks(in, c);
+  const bool negative = c == '-';
+  if (negative || c == '+') {
+    in.Advance();
+    c = in.Peek();
+  }
+
+  std::uint64_t digits = 0;
+  int kept = 0;
+  std::int64_t scale = -kAccumulatorDigits;
+  bool has_digit = false;
+  // Before the point every significant digit counts for the scale, kept or dropped; leading
+  // zeros count for nothing.
+  for (;; in.Advance(), c = in.Peek()) {
+    const unsigned digit = DigitValue(c);
+    if (digit < 10) {
+      has_digit = true;
+      if (kept != 0 || digit != 0) {
+        ++scale;
+        if (kept < kAccumulatorDigits) {
+          digits = digits * 10 + digit;
+          ++kept;
+        }
+      }
+    } else if (!IsInnerBlank(c)) {
+      break;
+    }
+  }
+  const bool has_point = c == '.';
+  if (has_point) {
+    // After the point only the leading zeros count, against the scale.
+    for (in.Advance(), c = in.Peek();; in.Advance(), c = in.Peek()) {
+      const unsigned digit = DigitValue(c);
+      if (digit < 10) {
+        has_digit = true;
+        if (kept == 0 && digit == 0) {
+          --scale;
+        } else if (kept < kAccumulatorDigits) {
+          digits = digits * 10 + digit;
+          ++kept;
+        }
+      } else if (c == '.') {
+        // A second point after a digit belongs to what follows; without a digit it is part
+        // of a number that stays zero.
+        if (!has_digit) {
+          in.Advance();
+          c = in.Peek();
+          SkipInnerBlanks(in, c);
+        }
+        break;
+      } else if (!IsInnerBlank(c)) {
+        break;
+      }
+    }
+  }
+
+  int exponent = 0;
+  const int letter = ToUpper(c);
+  const bool has_exponent_letter = letter == 'E' || letter == 'D';
+  if (has_exponent_letter) {
+    in.Advance();
+    c = in.Peek();
+    SkipInnerBlanks(in, c);
+    const bool negative_exponent = c == '-';
+    if (negative_exponent || c == '+') {
+      in.Advance();
+      c = in.Peek();
+    }
+    for (;; in.Advance(), c = in.Peek()) {
+      const unsigned digit = DigitValue(c);
+      if (digit < 10) {
+        // Saturates rather than wraps: a value above 3276 can only grow past 32767.
+        exponent = std::min(exponent * 10 + static_cast<int>(digit), kMaxExponent);
+      } else if (!IsInnerBlank(c)) {
+        break;
+      }
+    }
+    if (negative_exponent) exponent = -exponent;
+  }
+
+  cursor = in;
+  return {digits, kept, scale, exponent, negative, has_digit, has_point, has_exponent_letter};
+}
+
+[[nodiscard]] inline IntegerLiteral ClassifyDecimal(const DecimalNumber& number) {
+  // From ten digits on a number may leave the 32-bit range; from eleven on it must.
+  if (!number.has_digit || number.has_point || number.has_exponent_letter || number.kept > 10) {
+    return IntegerLiteral::kNone;
+  }
+  const auto magnitude = static_cast<long long>(number.digits);
+  return ClassifyInteger(number.negative ? -magnitude : magnitude);
+}
+
+struct Binary64Result {
+  double value = 0;
+  bool overflow = false;  // the scaled value reached the overflow limit; `value` is meaningless
+};
+
+// Scales M in the working format and rounds to binary64. The caller holds a ConversionGuard.
+[[nodiscard]] inline Binary64Result DecimalToBinary64(const DecimalNumber& number) {
+  // Without a non-zero digit the number is +0 whatever its sign and exponent.
+  if (number.kept == 0) return {};
+  const std::uint64_t m = number.digits * kPaddingFactors[kAccumulatorDigits - number.kept];
+  const std::int64_t scale =
+      std::clamp(number.scale + number.exponent, kLowestScale, kHighestScale);
+  // M is below 10^18 < 2^63: the signed load is exact and needs no correction for the top bit.
+  const Working x = ScaleByPowerOfTen(Working::FromInteger(static_cast<std::int64_t>(m)),
+                                      static_cast<int>(scale));
+  if (Compare(x, kOverflowLimit) != Comparison::kLess) return {0, true};
+  const double magnitude = x.RoundToDouble();
+  return {number.negative ? -magnitude : magnitude, false};
+}
+
+}  // namespace tevlan::detail

@@ -1,0 +1,59 @@
+// The read position inside one field of an input line, and the character classes that the two
+// number forms share.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "console/number_scan.hpp"
+
+namespace tevlan::detail {
+
+// Reads the line one 8-bit character at a time; past the last character it reads kEndOfLine,
+// which belongs to no character class below.
+class ScanCursor {
+ public:
+  ScanCursor(std::string_view line, std::size_t position)
+      : begin_(line.data()),
+        next_(line.data() + (position < line.size() ? position : line.size())),
+        end_(line.data() + line.size()) {}
+
+  [[nodiscard]] int Peek() const {
+    return next_ != end_ ? static_cast<unsigned char>(*next_) : kEndOfLine;
+  }
+  // Only after a Peek that did not give kEndOfLine.
+  void Advance() { ++next_; }
+  [[nodiscard]] std::size_t Position() const { return static_cast<std::size_t>(next_ - begin_); }
+
+  // Blanks, tabs and line feeds: skipped before a field and before its terminator.
+  void SkipFieldBlanks() {
+    while (next_ != end_ && (*next_ == ' ' || *next_ == '\t' || *next_ == '\n'))
+      ++next_;
+  }
+
+ private:
+  const char* begin_;
+  const char* next_;
+  const char* end_;
+};
+
+// Inside a decimal number a carriage return is skipped as well, so it never ends the number.
+[[nodiscard]] constexpr bool IsInnerBlank(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Letters are read without regard to case; other codes, those above 127 included, stay.
+[[nodiscard]] constexpr int ToUpper(int c) {
+  return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+}
+
+// What a number may be checked against when a "%" or "&" suffix asks for an integer.
+enum class IntegerLiteral : unsigned char { kNone, kInt32, kInt16 };
+
+[[nodiscard]] constexpr IntegerLiteral ClassifyInteger(long long value) {
+  if (value >= -32768 && value <= 32767) return IntegerLiteral::kInt16;
+  if (value >= -2147483648LL && value <= 2147483647LL) return IntegerLiteral::kInt32;
+  return IntegerLiteral::kNone;
+}
+
+}  // namespace tevlan::detail
