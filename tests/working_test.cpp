@@ -112,15 +112,25 @@ TEST(WorkingFormat, SubscriptRoundsToNearestEvenWithinSixteenBits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.value));
-    std::int16_t subscript = 0;
-    const auto error = ErrorOf([&] { subscript = ToSubscript(Working::FromNative(c.value)); });
-    if (c.subscript) {
-      EXPECT_EQ(error, std::nullopt);
-      EXPECT_EQ(subscript, *c.subscript);
-    } else {
-      EXPECT_EQ(error, kErrorOverflow);
-    }
+    const auto check = [&](auto convert) {
+      std::int16_t subscript = 0;
+      const auto error = ErrorOf([&] { subscript = convert(); });
+      if (c.subscript) {
+        EXPECT_EQ(error, std::nullopt);
+        EXPECT_EQ(subscript, *c.subscript);
+      } else {
+        EXPECT_EQ(error, kErrorOverflow);
+      }
+    };
+    check([&] { return ToSubscript(Working::FromNative(c.value)); });
+    // A counter loaded from a single takes the single's own path; it must agree.
+    const auto as_float = static_cast<float>(c.value);
+    if (static_cast<long double>(as_float) == c.value) check([&] { return ToSubscript(as_float); });
   }
+  const float huge = 3e38F;
+  EXPECT_EQ(ErrorOf([&] { (void)ToSubscript(huge); }), kErrorOverflow);
+  EXPECT_EQ(ErrorOf([&] { (void)ToSubscript(-huge); }), kErrorOverflow);
+  EXPECT_EQ(ErrorOf([&] { (void)ToSubscript(Working::FromFloat(huge)); }), kErrorOverflow);
 }
 
 TEST(WorkingFormat, ComparisonIsExactAndZerosAreEqual) {

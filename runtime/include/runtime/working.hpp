@@ -136,6 +136,8 @@ constexpr bool operator>=(Working x, Working y) {
 // Rounds to a signed 16-bit integer, to nearest with ties to even; outside -32768..32767 the
 // invalid-operation fault.
 [[nodiscard]] std::int16_t ToSubscript(Working w);
+// The same for a value loaded from a single, which converts to the working format exactly.
+[[nodiscard]] std::int16_t ToSubscript(float f);
 
 // Rounds to binary32 as a store does: 24 bits, to nearest with ties to even; below the normal
 // range to a multiple of 2^-149 without a fault; a rounded magnitude of 2^128 or more is the

@@ -1,0 +1,74 @@
+// A whole redirected N = 10 run of the real program, process start included, beside
+// /bin/true: start-up is most of what a run costs, so how the program is linked shows here.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+// A file that is removed again when the benchmarks end.
+struct TemporaryFile {
+  std::string path;
+  ~TemporaryFile() { unlink(path.c_str()); }
+};
+
+// The same diagonally dominant N = 10 system as the in-process dialogue.
+const std::string& InputFile() {
+  static const TemporaryFile file{[] {
+    std::string input = "10\r\n";
+    for (int row = 1; row <= 10; ++row) {
+      for (int column = 1; column <= 10; ++column)
+        input += row == column ? "10\r\n" : "1\r\n";
+      input += std::to_string(row) + "\r\n";
+    }
+    std::string name = "/tmp/tevlan-bench-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0 || write(fd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+      std::abort();
+    }
+    close(fd);
+    return name;
+  }()};
+  return file.path;
+}
+
+// Runs `program` with standard input from the input file and standard output to /dev/null,
+// in a session of its own so that it has no terminal to wait at.
+void RunOnce(const char* program) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, InputFile().c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  char* argv[] = {const_cast<char*>(program), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program, &files, &attributes, argv, environ) != 0) std::abort();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&files);
+}
+
+void BM_RedirectedRunN10(benchmark::State& state) {
+  for (auto _ : state)
+    RunOnce(TEVLAN_BINARY);
+}
+BENCHMARK(BM_RedirectedRunN10)->UseRealTime();
+
+void BM_BinTrue(benchmark::State& state) {
+  for (auto _ : state)
+    RunOnce("/bin/true");
+}
+BENCHMARK(BM_BinTrue)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Console output: print items, the output column, the fit rule and the character output to
+// the screen or to redirected standard output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.hpp"
+#include "runtime/runtime.hpp"
+#include "runtime/single.hpp"
+
+namespace tevlan {
+
+enum class Separator : std::uint8_t { kNextZone = 0, kStayOnLine = 1, kEndLine = 2 };
+
+// The one output state of a run.
+struct ConsoleOutput {
+  std::uint8_t row = 1;
+  std::uint8_t column = 1;  // line_width + 1: the line is full
+  std::uint8_t line_width = 80;
+  std::uint8_t screen_rows = 25;
+  std::uint8_t area_top = 1;
+  std::uint8_t area_bottom = 24;
+  bool output_redirected = false;
+  bool input_redirected = false;
+  std::uint8_t redirected_column = 1;
+  bool printer_echo = false;  // no printer device here: nothing turns it on
+  bool screen_used = false;
+  // Noted at start for the first screen output and for termination.
+  bool needs_text_mode = false;
+  bool started_on_last_row = false;
+  CursorShape start_cursor_shape = CursorShape::kUnderline;
+};
+
+inline constexpr int kZoneWidth = 14;
+
+class Console final : public ConsoleFlags {
+ public:
+  explicit Console(Runtime& runtime) : runtime_(runtime), platform_(runtime.platform()) {}
+
+  void InitConsoleOutput();
+  void ClearScreen();
+
+  void PrintText(std::string_view text, Separator separator);
+  void PrintSingle(single value, Separator separator);
+
+  // One character through the rules of the output path in force.
+  void WriteChar(std::uint8_t c);
+  void WriteLineEnd() { WriteChar(13); }
+  // The fit rule: whether an item of `length` fits, after writing the line end it calls for.
+  bool FitsOnLine(std::size_t length);
+
+  // The screen path alone, also used when output is redirected (the editing echo of typed
+  // input goes to the screen whatever standard output is).
+  void WriteScreenChar(std::uint8_t c);
+
+  [[nodiscard]] ConsoleOutput& output() { return output_; }
+  [[nodiscard]] const ConsoleOutput& output() const { return output_; }
+  [[nodiscard]] Runtime& runtime() { return runtime_; }
+  [[nodiscard]] Platform& platform() { return platform_; }
+
+  // ConsoleFlags, for termination.
+  [[nodiscard]] bool InputRedirected() const override { return output_.input_redirected; }
+  [[nodiscard]] bool OutputRedirected() const override { return output_.output_redirected; }
+  [[nodiscard]] bool ScreenUsed() const override { return output_.screen_used; }
+  void RestoreCursor() override;
+
+ private:
+  void FirstScreenOutput();
+  void ZoneStep();
+  void PrintItem(std::string_view text, Separator separator);
+  // p: the characters already on the line of the path in force.
+  [[nodiscard]] std::size_t LinePosition() const;
+  // The characters of an item through the path in force, in as few platform calls as the
+  // rules allow.
+  void WriteText(std::string_view text);
+
+  // The screen path. The steps below change `row` and `column` but leave the screen's cursor
+  // alone; SyncCursor then shows where they ended, so a run of characters costs one move.
+  void WriteScreenText(std::string_view text);
+  void PutScreenChar(std::uint8_t c);
+  void PutGlyph(std::uint8_t c);
+  void NewLine();
+  void CursorRight();
+  void CursorLeft();
+  void SyncCursor();
+
+  // The redirected path.
+  void WriteRedirectedChar(std::uint8_t c);
+  void WriteRedirectedText(std::string_view text);
+  void AdvanceRedirectedColumn(std::size_t count);
+
+  Runtime& runtime_;
+  Platform& platform_;
+  ConsoleOutput output_;
+};
+
+}  // namespace tevlan

@@ -1,0 +1,53 @@
+// The input statement: a prompt, one line typed and edited with the line editor, its fields
+// scanned, and either the values held for the caller or the line refused and asked again.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "console/console_output.hpp"
+#include "runtime/single.hpp"
+
+namespace tevlan {
+
+// As laid down by the caller: count (16-bit, low byte first), flags, one type code a variable.
+// Only single variables (type code 4) are read, at most kMaxInputVariables of them; any other
+// descriptor is a fault of the caller (std::invalid_argument).
+struct InputDescriptor {
+  std::span<const std::uint8_t> bytes;
+};
+inline constexpr std::uint8_t kNoQuestionMark = 1;
+inline constexpr std::uint8_t kNoLineEnd = 2;
+inline constexpr std::size_t kMaxInputVariables = 16;
+
+// The solver's descriptor: one single, "? " and the line end both written.
+inline constexpr std::array<std::uint8_t, 4> kOneSingleDescriptor = {0x02, 0x00, 0x00, 0x04};
+
+class PromptedInput {
+ public:
+  explicit PromptedInput(Console& console) : console_(console) {}
+
+  // Returns only with an accepted line. A break ends the run (ProgramExit); the end of
+  // redirected input raises error 62 (RunTimeError).
+  void InputStart(std::string_view prompt, InputDescriptor descriptor);
+  // Stores the next held value; storing more than were held is a fault of the caller
+  // (std::logic_error).
+  void InputStore(single& variable);
+  void InputEnd();
+
+ private:
+  void WriteMessageLine(std::uint16_t number);
+
+  Console& console_;
+  std::array<single, kMaxInputVariables> held_{};
+  std::size_t held_count_ = 0;
+  std::size_t next_held_ = 0;
+  // Redirected input: the last line ended with a carriage return, so a line feed that comes
+  // next still belongs to that line end.
+  bool after_carriage_return_ = false;
+};
+
+}  // namespace tevlan

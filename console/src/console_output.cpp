@@ -1,0 +1,149 @@
+#include "console/console_output.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "console/number_text.hpp"
+
+namespace tevlan {
+
+namespace {
+
+constexpr std::string_view kZoneBlanks = "              ";
+static_assert(kZoneBlanks.size() == kZoneWidth);
+
+std::uint8_t ClampToByte(int value, int low, int high) {
+  return static_cast<std::uint8_t>(std::clamp(value, low, high));
+}
+
+}  // namespace
+
+void Console::InitConsoleOutput() {
+  ConsoleOutput& out = output_;
+  out.output_redirected = !platform_.streams.OutputIsConsole();
+  out.input_redirected = !platform_.streams.InputIsConsole();
+
+  const ScreenGeometry screen = platform_.screen.Geometry();
+  // `column` reaches line_width + 1 and must still fit its byte.
+  out.line_width = ClampToByte(screen.columns, 1, 254);
+  out.screen_rows = ClampToByte(screen.rows, 2, 255);
+  out.area_top = 1;
+  out.area_bottom = static_cast<std::uint8_t>(out.screen_rows - 1);
+  out.needs_text_mode =
+      !(screen.text_mode && screen.rows == 25 && (screen.columns == 40 || screen.columns == 80));
+
+  if (screen.text_mode) {
+    out.row = ClampToByte(screen.cursor_row, 1, out.screen_rows);
+    out.column = ClampToByte(screen.cursor_column, 1, out.line_width);
+  } else {
+    out.row = 1;
+    out.column = 1;
+  }
+  out.started_on_last_row = out.row == out.screen_rows;
+  if (out.started_on_last_row) out.row = out.area_bottom;
+  out.start_cursor_shape = screen.cursor_shape;
+
+  out.redirected_column = 1;
+  out.printer_echo = false;
+  out.screen_used = false;
+}
+
+void Console::FirstScreenOutput() {
+  ConsoleOutput& out = output_;
+  if (out.needs_text_mode) {
+    const std::uint8_t columns = out.line_width == 40 ? 40 : 80;
+    platform_.screen.SetTextMode(columns);
+    out.line_width = columns;
+    // A terminal cannot change its height: the standard mode has as many rows as it shows.
+    out.screen_rows = static_cast<std::uint8_t>(platform_.screen.Geometry().rows);
+    out.area_top = 1;
+    out.area_bottom = static_cast<std::uint8_t>(out.screen_rows - 1);
+    // The mode switch blanked the screen and homed its cursor; a row noted on a taller
+    // screen would lie outside the new one.
+    out.row = 1;
+    out.column = 1;
+  } else if (out.started_on_last_row) {
+    // The last row holds what was there before the run; output starts on a cleared line.
+    platform_.screen.ScrollUp(out.area_top, out.area_bottom);
+  }
+  out.screen_used = true;
+}
+
+void Console::ClearScreen() {
+  ConsoleOutput& out = output_;
+  if (!out.screen_used) FirstScreenOutput();
+  // The text area and the last row below it: the whole screen.
+  platform_.screen.Clear(out.area_top, out.screen_rows);
+  out.row = out.area_top;
+  out.column = 1;
+  SyncCursor();
+}
+
+void Console::PrintText(std::string_view text, Separator separator) {
+  PrintItem(text, separator);
+}
+
+void Console::PrintSingle(single value, Separator separator) {
+  NumberText item = FormatSingle(value);
+  item.Append(' ');
+  PrintItem(item.view(), separator);
+}
+
+void Console::PrintItem(std::string_view text, Separator separator) {
+  FitsOnLine(text.size());
+  WriteText(text);
+  switch (separator) {
+    case Separator::kNextZone:
+      ZoneStep();
+      break;
+    case Separator::kStayOnLine:
+      break;
+    case Separator::kEndLine:
+      WriteLineEnd();
+      break;
+  }
+}
+
+std::size_t Console::LinePosition() const {
+  return static_cast<std::size_t>(output_.output_redirected ? output_.redirected_column
+                                                            : output_.column) -
+         1;
+}
+
+bool Console::FitsOnLine(std::size_t length) {
+  // The line is at most 254 wide, so an item of 256 characters or more never fits.
+  const std::size_t p = LinePosition();
+  const std::size_t width = output_.line_width;
+  const bool fits = p <= width && length <= width - p;
+  if (!fits && p > 0) WriteLineEnd();
+  return fits;
+}
+
+void Console::ZoneStep() {
+  constexpr auto kZone = static_cast<std::size_t>(kZoneWidth);
+  const std::size_t blanks = kZone - LinePosition() % kZone;
+  // The move alone is not enough: a full zone must follow it on the line.
+  if (FitsOnLine(blanks + kZone)) WriteText(kZoneBlanks.substr(0, blanks));
+}
+
+void Console::WriteChar(std::uint8_t c) {
+  if (output_.output_redirected) {
+    WriteRedirectedChar(c);
+  } else {
+    WriteScreenChar(c);
+  }
+}
+
+void Console::WriteText(std::string_view text) {
+  if (output_.output_redirected) {
+    WriteRedirectedText(text);
+  } else {
+    WriteScreenText(text);
+  }
+}
+
+void Console::RestoreCursor() {
+  platform_.screen.SetCursorShape(output_.start_cursor_shape);
+}
+
+}  // namespace tevlan

@@ -1,0 +1,49 @@
+// What a key of the keyboard, or a byte of redirected input, asks of the line editor.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keyboard.hpp"
+
+namespace tevlan::detail {
+
+enum class EditCommand : std::uint8_t {
+  kCharacter,  // joins the pending keystrokes
+  kAccept,
+  kDeleteLeft,
+  kLineFeed,
+  kBreak,
+  kDelete,
+  kTab,
+  kEraseLine,
+  kEraseToEnd,
+  kHome,
+  kEnd,
+  kRight,
+  kLeft,
+  kWordRight,
+  kWordLeft,
+  kInsertMode,
+  kNull,  // puts the character 254 in its place
+  kBell,
+  kNothing,  // code 20 and the function keys: nothing visible
+  kIgnored,  // a key no command uses: not even a bell
+};
+
+struct EditKey {
+  EditCommand command = EditCommand::kIgnored;
+  std::uint8_t character = 0;  // for kCharacter
+};
+
+// The character that a null byte of redirected input stands for in the text.
+inline constexpr std::uint8_t kNullStandIn = 254;
+
+[[nodiscard]] EditKey EditKeyOfKeyboard(Key key);
+// A byte of redirected input acts as the character or control code of the same code. The line
+// feed is left to the byte source, which alone knows whether a carriage return came before it.
+[[nodiscard]] EditKey EditKeyOfByte(std::uint8_t byte);
+
+// The commands that leave overwrite mode in force before they act.
+[[nodiscard]] bool EndsInsertMode(EditCommand command);
+
+}  // namespace tevlan::detail

@@ -1,0 +1,90 @@
+#include "line_echo.hpp"
+
+#include <algorithm>
+
+namespace tevlan::detail {
+namespace {
+
+constexpr std::uint8_t kCursorLeft = 29;
+constexpr std::uint8_t kCarriageReturn = 13;
+
+}  // namespace
+
+LineEcho::LineEcho(Console& console)
+    : console_(console),
+      enabled_(!(console.output().input_redirected && console.output().output_redirected)),
+      screen_path_only_(console.output().output_redirected) {}
+
+void LineEcho::BeginLine() {
+  if (!enabled_) return;
+  const ConsoleOutput& output = console_.output();
+  if (output.column > output.line_width) Put(kCarriageReturn);
+}
+
+void LineEcho::Show(const LineBuffer& line) {
+  if (!enabled_) return;
+  const std::string& text = line.text();
+  const std::size_t common = std::min(shown_.size(), text.size());
+  const std::size_t first_change =
+      std::mismatch(shown_.begin(), shown_.begin() + static_cast<std::ptrdiff_t>(common),
+                    text.begin())
+          .first -
+      shown_.begin();
+  if (first_change < common || shown_.size() != text.size()) {
+    if (position_ > first_change) MoveAlongShown(first_change);
+    const std::size_t old_size = shown_.size();
+    shown_ = text;
+    for (; position_ < text.size(); ++position_)
+      Put(static_cast<std::uint8_t>(text[position_]));
+    for (; position_ < old_size; ++position_)
+      Put(' ');
+  }
+  MoveAlongShown(line.cursor());
+  KeepOffEdge();
+}
+
+void LineEcho::ShowCursor(bool insert_mode) {
+  if (!enabled_) return;
+  PlaceScreenCursor();
+  console_.platform().screen.SetCursorShape(insert_mode ? CursorShape::kHalfBlock
+                                                        : CursorShape::kUnderline);
+}
+
+void LineEcho::HideCursor() {
+  if (!enabled_) return;
+  console_.platform().screen.SetCursorShape(CursorShape::kHidden);
+}
+
+void LineEcho::Put(std::uint8_t c) {
+  if (screen_path_only_) {
+    console_.WriteScreenChar(c);
+  } else {
+    console_.WriteChar(c);
+  }
+}
+
+void LineEcho::StepLeft() {
+  Put(kCursorLeft);
+}
+
+void LineEcho::MoveAlongShown(std::size_t target) {
+  for (; position_ > target; --position_)
+    StepLeft();
+  for (; position_ < target; ++position_)
+    Put(static_cast<std::uint8_t>(shown_[position_]));
+}
+
+void LineEcho::KeepOffEdge() {
+  const ConsoleOutput& output = console_.output();
+  if (output.column <= output.line_width) return;
+  Put(position_ < shown_.size() ? static_cast<std::uint8_t>(shown_[position_]) : ' ');
+  StepLeft();
+}
+
+// The cursor is shown where the next character of the line would go, whatever wrote last.
+void LineEcho::PlaceScreenCursor() {
+  const ConsoleOutput& output = console_.output();
+  console_.platform().screen.MoveCursor(output.row, output.column);
+}
+
+}  // namespace tevlan::detail

@@ -1,0 +1,50 @@
+// The screen's copy of the line being edited. It knows only what it last drew and where the
+// cursor stands within it, and moves only through the console's character output (28 and 29
+// move the cursor, every other character is its glyph), so it follows the line across rows
+// and through scrolling without ever computing a screen position.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/console_output.hpp"
+#include "line_buffer.hpp"
+
+namespace tevlan::detail {
+
+class LineEcho {
+ public:
+  explicit LineEcho(Console& console);
+
+  // False when neither input nor output is the console: then nothing is drawn at all.
+  [[nodiscard]] bool enabled() const { return enabled_; }
+
+  // The line starts on a fresh row when the last one is full.
+  void BeginLine();
+  // Redraws from the first character that differs from what is shown, blanks what is left of a
+  // longer old text, and brings the cursor to the line's cursor.
+  void Show(const LineBuffer& line);
+  // The cursor is visible only while a key is awaited.
+  void ShowCursor(bool insert_mode);
+  void HideCursor();
+
+ private:
+  void Put(std::uint8_t c);
+  void StepLeft();
+  // Left one step at a time; right by drawing the characters passed over.
+  void MoveAlongShown(std::size_t target);
+  // A cursor past the last column would wait beyond the edge, so the character at the start of
+  // the next row is drawn again and the cursor stepped back onto it.
+  void KeepOffEdge();
+  void PlaceScreenCursor();
+
+  Console& console_;
+  bool enabled_;
+  // With standard output redirected, the echo still goes to the screen, by the screen path.
+  bool screen_path_only_;
+  std::string shown_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace tevlan::detail

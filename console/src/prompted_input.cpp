@@ -1,0 +1,112 @@
+#include "console/prompted_input.hpp"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "console/number_scan.hpp"
+#include "line_editor.hpp"
+#include "runtime/message_table.hpp"
+#include "runtime/run_time_error.hpp"
+
+namespace tevlan {
+namespace {
+
+constexpr std::uint8_t kScreenLineEnd = 13;
+
+struct DescriptorLayout {
+  std::uint8_t flags = 0;
+  std::size_t variables = 0;
+};
+
+DescriptorLayout ReadDescriptor(InputDescriptor descriptor) {
+  const std::span<const std::uint8_t> bytes = descriptor.bytes;
+  if (bytes.size() < 3) throw std::invalid_argument("input descriptor too short");
+  const std::size_t count = bytes[0] | static_cast<std::size_t>(bytes[1]) << 8U;
+  if (count < 2 || count - 1 > kMaxInputVariables || bytes.size() < 2 + count) {
+    throw std::invalid_argument("input descriptor count out of range");
+  }
+  for (const std::uint8_t type : bytes.subspan(3, count - 1)) {
+    if (type != static_cast<std::uint8_t>(TypeCode::kSingle)) {
+      throw std::invalid_argument("input descriptor names a type other than single");
+    }
+  }
+  return {bytes[2], count - 1};
+}
+
+// How a line fared in the field check: accepted, refused, or refused by a scan error.
+struct LineCheck {
+  bool accepted = false;
+  std::optional<std::uint16_t> error;
+};
+
+LineCheck CheckLine(std::string_view line, std::size_t variables,
+                    std::array<single, kMaxInputVariables>& values) {
+  std::size_t position = 0;
+  for (std::size_t variable = 0; variable < variables; ++variable) {
+    ScanResult field;
+    // Only what the scan raises is the statement's to refuse; everything else is the run's.
+    try {
+      field = ScanField(line, position, TypeCode::kSingle);
+    } catch (const RunTimeError& error) {
+      return {false, error.code()};
+    }
+    const int expected = variable + 1 == variables ? kEndOfLine : ',';
+    if (field.terminator != expected) return {};
+    values[variable] = field.value;
+  }
+  return {true, std::nullopt};
+}
+
+}  // namespace
+
+void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descriptor) {
+  const DescriptorLayout layout = ReadDescriptor(descriptor);
+  for (;;) {
+    for (const char c : prompt)
+      console_.WriteChar(static_cast<std::uint8_t>(c));
+    if ((layout.flags & kNoQuestionMark) == 0) {
+      console_.WriteChar('?');
+      console_.WriteChar(' ');
+    }
+    const std::string line = detail::LineEditor(console_, after_carriage_return_).ReadLine();
+    if ((layout.flags & kNoLineEnd) == 0) {
+      console_.WriteLineEnd();
+      // The typed line stands on the screen even though the dialogue goes elsewhere.
+      const ConsoleOutput& output = console_.output();
+      if (output.output_redirected && !output.input_redirected) {
+        console_.WriteScreenChar(kScreenLineEnd);
+      }
+    }
+
+    std::array<single, kMaxInputVariables> values{};
+    const LineCheck check = CheckLine(line, layout.variables, values);
+    if (check.accepted) {
+      held_ = values;
+      held_count_ = layout.variables;
+      next_held_ = 0;
+      return;
+    }
+    console_.WriteLineEnd();
+    if (check.error) WriteMessageLine(*check.error);
+    WriteMessageLine(kMessageRedoFromStart);
+  }
+}
+
+void PromptedInput::InputStore(single& variable) {
+  if (next_held_ == held_count_) throw std::logic_error("no input value left to store");
+  variable = held_[next_held_++];
+}
+
+void PromptedInput::InputEnd() {
+  held_count_ = 0;
+  next_held_ = 0;
+}
+
+void PromptedInput::WriteMessageLine(std::uint16_t number) {
+  for (const char c : MessageOrUnprintable(number))
+    console_.WriteChar(static_cast<std::uint8_t>(c));
+  console_.WriteLineEnd();
+}
+
+}  // namespace tevlan

@@ -1,0 +1,75 @@
+// The redirected path of the character output: bytes to standard output, with a column count
+// of their own that the screen never sees.
+#include <algorithm>
+#include <string_view>
+
+#include "console/console_output.hpp"
+
+namespace tevlan {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kTabSpacing = 8;
+constexpr int kLastCountableColumn = 255;
+
+// The bytes that the path does not pass through as they are, or that reset the column.
+bool IsSpecial(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte == 0 || (byte >= 9 && byte <= 13);
+}
+
+}  // namespace
+
+void Console::WriteRedirectedChar(std::uint8_t c) {
+  ConsoleOutput& out = output_;
+  StandardStreams& streams = platform_.streams;
+  const char byte = static_cast<char>(c);
+  switch (c) {
+    case 0:
+      break;
+    case 10:
+    case 13:
+      streams.Write(kLineEnd);
+      out.redirected_column = 1;
+      break;
+    case 11:
+    case 12:
+      streams.Write(std::string_view(&byte, 1));
+      out.redirected_column = 1;
+      break;
+    case 9: {
+      streams.Write(std::string_view(&byte, 1));
+      const int next_stop = ((out.redirected_column - 1) / kTabSpacing + 1) * kTabSpacing + 1;
+      out.redirected_column = static_cast<std::uint8_t>(std::min(next_stop, kLastCountableColumn));
+      break;
+    }
+    default:
+      streams.Write(std::string_view(&byte, 1));
+      AdvanceRedirectedColumn(1);
+      break;
+  }
+}
+
+void Console::WriteRedirectedText(std::string_view text) {
+  while (!text.empty()) {
+    const auto run = static_cast<std::size_t>(std::ranges::find_if(text, IsSpecial) - text.begin());
+    if (run > 0) {
+      platform_.streams.Write(text.substr(0, run));
+      AdvanceRedirectedColumn(run);
+    }
+    if (run == text.size()) break;
+    WriteRedirectedChar(static_cast<std::uint8_t>(text[run]));
+    text.remove_prefix(run + 1);
+  }
+}
+
+// The count is a byte; it stops at its top so that a line longer than 254 still counts as
+// past the line's end for the next item.
+void Console::AdvanceRedirectedColumn(std::size_t count) {
+  const std::size_t column = output_.redirected_column + count;
+  output_.redirected_column =
+      static_cast<std::uint8_t>(std::min(column, static_cast<std::size_t>(kLastCountableColumn)));
+}
+
+}  // namespace tevlan

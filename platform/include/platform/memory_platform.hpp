@@ -1,0 +1,121 @@
+// An in-memory platform: an 80x25 cell screen, a scripted keyboard, byte streams and an
+// environment, so that whole runs execute inside a test and can be inspected afterwards.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace tevlan {
+
+class MemoryScreen final : public TextScreen {
+ public:
+  explicit MemoryScreen(ScreenGeometry geometry = {});
+
+  [[nodiscard]] ScreenGeometry Geometry() const override { return geometry_; }
+  void Put(int row, int column, std::string_view characters) override;
+  void ScrollUp(int top, int bottom) override;
+  void Clear(int top, int bottom) override;
+  void SetTextMode(int columns) override;
+  void MoveCursor(int row, int column) override;
+  [[nodiscard]] int CursorRow() const override { return cursor_row_; }
+  [[nodiscard]] int CursorColumn() const override { return cursor_column_; }
+  void SetCursorShape(CursorShape shape) override { cursor_shape_ = shape; }
+  void Bell() override { ++bells_; }
+
+  // Row `row` (1-based) as text, trailing blanks removed.
+  [[nodiscard]] std::string Row(int row) const;
+  // Every row, each ended by a line feed, trailing blank rows removed.
+  [[nodiscard]] std::string Text() const;
+  [[nodiscard]] char Cell(int row, int column) const;
+  [[nodiscard]] CursorShape cursor_shape() const { return cursor_shape_; }
+  [[nodiscard]] int bells() const { return bells_; }
+
+ private:
+  ScreenGeometry geometry_;
+  std::vector<std::string> rows_;
+  int cursor_row_;
+  int cursor_column_;
+  CursorShape cursor_shape_;
+  int bells_ = 0;
+};
+
+// The script ran out while the program still wanted a key: a test that would hang instead.
+struct KeyboardExhausted : std::runtime_error {
+  KeyboardExhausted() : std::runtime_error("the scripted keyboard has no more keys") {}
+};
+
+// Keys arrive in bursts: every key of one burst is typed at once (like a paste), the next
+// burst only when the program waits for it. A burst with no key is a key that has no
+// character, such as Shift alone.
+class ScriptedKeyboard final : public Keyboard {
+ public:
+  explicit ScriptedKeyboard(bool present = true) : present_(present) {}
+
+  void Type(std::string_view characters);   // one burst per character
+  void Paste(std::string_view characters);  // one burst for all of them
+  void Press(Key key);
+  void PressWithoutCharacter();
+  // Puts keys straight into the type-ahead buffer, as if typed before the program looked.
+  void TypeAhead(std::string_view characters);
+
+  [[nodiscard]] bool Present() const override { return present_; }
+  Key ReadKey() override;
+  [[nodiscard]] bool KeyWaiting() override { return !type_ahead_.empty(); }
+  void DiscardTypeAhead() override { type_ahead_.clear(); }
+  void WaitForKeyDown() override;
+
+  [[nodiscard]] std::size_t waits() const { return waits_; }
+  [[nodiscard]] std::size_t unread() const { return type_ahead_.size(); }
+  [[nodiscard]] std::size_t bursts_left() const { return script_.size(); }
+
+ private:
+  void NextBurst();
+
+  bool present_;
+  std::deque<std::vector<Key>> script_;
+  std::deque<Key> type_ahead_;
+  std::size_t waits_ = 0;
+};
+
+class MemoryStreams final : public StandardStreams {
+ public:
+  MemoryStreams(bool input_is_console, bool output_is_console, std::string input = {})
+      : input_is_console_(input_is_console),
+        output_is_console_(output_is_console),
+        input_(std::move(input)) {}
+
+  [[nodiscard]] bool InputIsConsole() const override { return input_is_console_; }
+  [[nodiscard]] bool OutputIsConsole() const override { return output_is_console_; }
+  int ReadByte() override;
+  void Write(std::string_view bytes) override { output_.append(bytes); }
+  void Flush() override { ++flushes_; }
+
+  [[nodiscard]] const std::string& output() const { return output_; }
+  [[nodiscard]] std::size_t input_left() const { return input_.size() - read_; }
+
+ private:
+  bool input_is_console_;
+  bool output_is_console_;
+  std::string input_;
+  std::size_t read_ = 0;
+  std::string output_;
+  int flushes_ = 0;
+};
+
+class MemoryProcess final : public Process {
+ public:
+  MemoryProcess() = default;
+  explicit MemoryProcess(std::map<std::string, std::string, std::less<>> environment)
+      : environment_(std::move(environment)) {}
+  [[nodiscard]] std::optional<std::string> Environment(std::string_view name) const override;
+
+ private:
+  std::map<std::string, std::string, std::less<>> environment_;
+};
+
+}  // namespace tevlan

@@ -1,0 +1,18 @@
+// Everything the run reaches outside the program, in one bundle.
+#pragma once
+
+#include "platform/keyboard.hpp"
+#include "platform/process.hpp"
+#include "platform/standard_streams.hpp"
+#include "platform/text_screen.hpp"
+
+namespace tevlan {
+
+struct Platform {
+  TextScreen& screen;
+  Keyboard& keyboard;
+  StandardStreams& streams;
+  Process& process;
+};
+
+}  // namespace tevlan

@@ -1,0 +1,32 @@
+// The platform of a real run on Linux: the standard streams and the process environment,
+// and the console screen and keyboard where the run has a terminal.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.hpp"
+
+namespace tevlan {
+
+class TerminalSession;
+
+class PosixPlatform {
+ public:
+  PosixPlatform();
+  ~PosixPlatform();
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+  [[nodiscard]] Platform& platform() { return platform_; }
+
+ private:
+  // First, so it outlives the screen and keyboard on it and restores the terminal last.
+  std::unique_ptr<TerminalSession> terminal_;
+  std::unique_ptr<TextScreen> screen_;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<StandardStreams> streams_;
+  std::unique_ptr<Process> process_;
+  Platform platform_;
+};
+
+}  // namespace tevlan

@@ -1,0 +1,17 @@
+// The process: its environment.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tevlan {
+
+class Process {
+ public:
+  virtual ~Process() = default;
+  // The value of an environment variable whose name is exactly `name`, if it is set.
+  [[nodiscard]] virtual std::optional<std::string> Environment(std::string_view name) const = 0;
+};
+
+}  // namespace tevlan

@@ -1,0 +1,23 @@
+// Standard input and standard output as byte streams.
+#pragma once
+
+#include <string_view>
+
+namespace tevlan {
+
+class StandardStreams {
+ public:
+  virtual ~StandardStreams() = default;
+
+  // Whether each stream is the console (the terminal), as opposed to a file or a pipe.
+  [[nodiscard]] virtual bool InputIsConsole() const = 0;
+  [[nodiscard]] virtual bool OutputIsConsole() const = 0;
+
+  // The next byte of standard input, or -1 when it has ended.
+  virtual int ReadByte() = 0;
+  // Output is buffered; a failed or short write is not reported.
+  virtual void Write(std::string_view bytes) = 0;
+  virtual void Flush() = 0;
+};
+
+}  // namespace tevlan

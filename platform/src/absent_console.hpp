@@ -1,0 +1,40 @@
+// The screen and keyboard of a run that has no console: nothing is shown and no key comes.
+#pragma once
+
+#include "platform/keyboard.hpp"
+#include "platform/text_screen.hpp"
+
+namespace tevlan {
+
+class AbsentScreen final : public TextScreen {
+ public:
+  [[nodiscard]] ScreenGeometry Geometry() const override { return {}; }
+  void Put(int, int, std::string_view) override {}
+  void ScrollUp(int, int) override {}
+  void Clear(int, int) override {}
+  void SetTextMode(int) override {}
+  void MoveCursor(int row, int column) override {
+    row_ = row;
+    column_ = column;
+  }
+  [[nodiscard]] int CursorRow() const override { return row_; }
+  [[nodiscard]] int CursorColumn() const override { return column_; }
+  void SetCursorShape(CursorShape) override {}
+  void Bell() override {}
+
+ private:
+  int row_ = 1;
+  int column_ = 1;
+};
+
+// Reading a key from it is end of input: the run has nowhere to wait.
+class AbsentKeyboard final : public Keyboard {
+ public:
+  [[nodiscard]] bool Present() const override { return false; }
+  Key ReadKey() override { return Key::Character(13); }
+  [[nodiscard]] bool KeyWaiting() override { return false; }
+  void DiscardTypeAhead() override {}
+  void WaitForKeyDown() override {}
+};
+
+}  // namespace tevlan

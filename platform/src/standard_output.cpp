@@ -1,0 +1,65 @@
+#include "platform/standard_output.hpp"
+
+namespace tevlan {
+
+namespace {
+
+void LineFeed(TextScreen& screen) {
+  const int rows = screen.Geometry().rows;
+  if (screen.CursorRow() >= rows) {
+    screen.ScrollUp(1, rows);
+    screen.MoveCursor(rows, screen.CursorColumn());
+  } else {
+    screen.MoveCursor(screen.CursorRow() + 1, screen.CursorColumn());
+  }
+}
+
+}  // namespace
+
+void Teletype(TextScreen& screen, std::uint8_t byte) {
+  switch (byte) {
+    case 7:
+      screen.Bell();
+      return;
+    case 8:
+      if (screen.CursorColumn() > 1)
+        screen.MoveCursor(screen.CursorRow(), screen.CursorColumn() - 1);
+      return;
+    case 10:
+      LineFeed(screen);
+      return;
+    case 13:
+      screen.MoveCursor(screen.CursorRow(), 1);
+      return;
+    default:
+      break;
+  }
+  const char c = static_cast<char>(byte);
+  screen.Put(screen.CursorRow(), screen.CursorColumn(), std::string_view(&c, 1));
+  if (screen.CursorColumn() < screen.Geometry().columns) {
+    screen.MoveCursor(screen.CursorRow(), screen.CursorColumn() + 1);
+  } else {
+    screen.MoveCursor(screen.CursorRow(), 1);
+    LineFeed(screen);
+  }
+}
+
+void WriteStandardOutput(Platform& platform, std::uint8_t byte) {
+  if (platform.streams.OutputIsConsole()) {
+    Teletype(platform.screen, byte);
+  } else {
+    const char c = static_cast<char>(byte);
+    platform.streams.Write(std::string_view(&c, 1));
+  }
+}
+
+void WriteStandardOutput(Platform& platform, std::string_view bytes) {
+  if (platform.streams.OutputIsConsole()) {
+    for (char c : bytes)
+      Teletype(platform.screen, static_cast<std::uint8_t>(c));
+  } else {
+    platform.streams.Write(bytes);
+  }
+}
+
+}  // namespace tevlan

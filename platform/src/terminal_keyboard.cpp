@@ -1,0 +1,76 @@
+#include "terminal_keyboard.hpp"
+
+#include <array>
+#include <cerrno>
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tevlan {
+namespace {
+
+// A terminal sends a key's sequence in one piece; an Esc with nothing after it for this long
+// is the Esc key.
+constexpr int kEscapeWaitMs = 40;
+constexpr int kForever = -1;
+constexpr std::uint8_t kCtrlC = 3;
+
+}  // namespace
+
+Key TerminalKeyboard::ReadKey() {
+  screen_.Flush();
+  for (;;) {
+    if (const std::optional<Key> key = decoder_.Next()) return *key;
+    if (gone_) return Key::Character(kCtrlC);
+    if (decoder_.Incomplete()) {
+      if (Receive(kEscapeWaitMs)) continue;
+      if (decoder_.SettleLoneEscape()) continue;
+    }
+    Receive(kForever);
+  }
+}
+
+bool TerminalKeyboard::KeyWaiting() {
+  if (decoder_.Empty()) Receive(0);
+  return !decoder_.Empty();
+}
+
+void TerminalKeyboard::DiscardTypeAhead() {
+  decoder_.Clear();
+  tcflush(fd_, TCIFLUSH);
+}
+
+void TerminalKeyboard::WaitForKeyDown() {
+  screen_.Flush();
+  // What the terminal already holds was typed before the wait: type-ahead, not the key.
+  while (Receive(0)) {
+  }
+  Receive(kForever);
+}
+
+bool TerminalKeyboard::Receive(int timeout_ms) {
+  if (gone_) return false;
+  pollfd readable{fd_, POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = poll(&readable, 1, timeout_ms);
+  } while (ready < 0 && errno == EINTR);
+  if (ready == 0) return false;
+  std::array<char, 256> bytes{};
+  ssize_t got = -1;
+  if (ready > 0) {
+    do {
+      got = read(fd_, bytes.data(), bytes.size());
+    } while (got < 0 && errno == EINTR);
+  }
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+  if (got <= 0) {
+    gone_ = true;
+    return false;
+  }
+  decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(got)));
+  return true;
+}
+
+}  // namespace tevlan

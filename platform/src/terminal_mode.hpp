@@ -1,0 +1,28 @@
+// A terminal's settings as the run found them, and the mode the run works in.
+#pragma once
+
+#include <optional>
+
+#include <termios.h>
+
+namespace tevlan {
+
+class TerminalMode {
+ public:
+  // Sets the terminal on `fd` for the run: with `keys`, every key reaches the program as its
+  // bytes at once (no line editing, echo, signal keys or flow control, no translation of
+  // carriage return and line feed); with `drawing`, bytes written go out unchanged. Nothing
+  // when `fd` is not a terminal whose settings can be read and set.
+  static std::optional<TerminalMode> Enter(int fd, bool keys, bool drawing);
+
+  // Puts the found settings back. Only async-signal-safe calls.
+  void Restore() const noexcept;
+
+ private:
+  TerminalMode(int fd, const termios& found) : fd_(fd), found_(found) {}
+
+  int fd_;
+  termios found_;
+};
+
+}  // namespace tevlan

@@ -1,0 +1,134 @@
+#include "terminal_session.hpp"
+
+#include <array>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "terminal_output.hpp"
+
+namespace tevlan {
+namespace {
+
+// Put back only what the screen changed: resetting the scrolling region also homes the
+// cursor, so the cursor is saved around it (ESC 7, ESC 8).
+constexpr std::string_view kResetScrollRegion =
+    "\x1b"
+    "7"
+    "\x1b[r"
+    "\x1b"
+    "8";
+// The terminal's own cursor shape (DECSCUSR 0), visible.
+constexpr std::string_view kResetCursor = "\x1b[0 q\x1b[?25h";
+
+bool IsTerminal(int fd) {
+  return isatty(fd) == 1;
+}
+
+bool Allows(int fd, int access) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return false;
+  const int mode = flags & O_ACCMODE;
+  return mode == O_RDWR || mode == access;
+}
+
+int OpenTerminal(const char* path, int access) {
+  int fd = -1;
+  do {
+    fd = open(path, access | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// `fd` when it is open for `access`; otherwise its terminal opened anew for it.
+int Reach(int fd, int access, OwnedDescriptor& opened) {
+  if (Allows(fd, access)) return fd;
+  std::array<char, 256> name{};
+  if (ttyname_r(fd, name.data(), name.size()) != 0) return -1;
+  opened = OwnedDescriptor(OpenTerminal(name.data(), access));
+  return opened.get();
+}
+
+bool SameTerminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
+  return first.st_rdev == second.st_rdev;
+}
+
+}  // namespace
+
+OwnedDescriptor::~OwnedDescriptor() {
+  if (fd_ >= 0) close(fd_);
+}
+
+OwnedDescriptor& OwnedDescriptor::operator=(OwnedDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+std::unique_ptr<TerminalSession> TerminalSession::Open() {
+  auto session = std::make_unique<TerminalSession>(OpenOnly{});
+  session->Choose();
+  session->EnterModes();
+  if (session->key_fd_ < 0 && session->screen_fd_ < 0) return nullptr;
+  return session;
+}
+
+void TerminalSession::Choose() {
+  const bool input_is_terminal = IsTerminal(STDIN_FILENO);
+  const bool output_is_terminal = IsTerminal(STDOUT_FILENO);
+  if (input_is_terminal || output_is_terminal) {
+    key_fd_ = input_is_terminal ? STDIN_FILENO : Reach(STDOUT_FILENO, O_RDONLY, opened_for_keys_);
+    screen_fd_ =
+        output_is_terminal ? STDOUT_FILENO : Reach(STDIN_FILENO, O_WRONLY, opened_for_screen_);
+    return;
+  }
+  // Both streams redirected: the key wait still waits at the terminal the run came from.
+  opened_for_keys_ = OwnedDescriptor(OpenTerminal("/dev/tty", O_RDWR));
+  key_fd_ = opened_for_keys_.get();
+}
+
+void TerminalSession::EnterModes() {
+  const bool one_terminal = key_fd_ >= 0 && screen_fd_ >= 0 && SameTerminal(key_fd_, screen_fd_);
+  if (key_fd_ >= 0) {
+    key_mode_ = TerminalMode::Enter(key_fd_, true, one_terminal);
+    if (!key_mode_) key_fd_ = -1;
+  }
+  if (screen_fd_ >= 0 && !(one_terminal && key_mode_)) {
+    screen_mode_ = TerminalMode::Enter(screen_fd_, false, true);
+    if (!screen_mode_) screen_fd_ = -1;
+  }
+}
+
+TerminalSession::~TerminalSession() {
+  Restore();
+}
+
+std::optional<int> TerminalSession::key_fd() const {
+  if (key_fd_ < 0) return std::nullopt;
+  return key_fd_;
+}
+
+std::optional<int> TerminalSession::screen_fd() const {
+  if (screen_fd_ < 0) return std::nullopt;
+  return screen_fd_;
+}
+
+void TerminalSession::Restore() noexcept {
+  if (restored_.exchange(true)) return;
+  if (screen_fd_ >= 0) {
+    if (display_state_.scroll_region_set.load()) WriteToTerminal(screen_fd_, kResetScrollRegion);
+    if (display_state_.cursor_shape_changed.load()) WriteToTerminal(screen_fd_, kResetCursor);
+  }
+  if (screen_mode_) screen_mode_->Restore();
+  if (key_mode_) key_mode_->Restore();
+}
+
+}  // namespace tevlan

@@ -1,0 +1,80 @@
+// The terminal of a run: which file descriptors reach it, its mode for the run, and the one
+// restore that gives it back as it was found.
+//
+// Keys are read from standard input when it is a terminal, else from standard output's
+// terminal, else from the process's controlling terminal. The screen is drawn only on the
+// terminal of standard input or output, so a run with both redirected draws on nothing but
+// can still wait for a key at the terminal it was started from.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "terminal_mode.hpp"
+
+namespace tevlan {
+
+// What the screen has changed on the terminal beyond its cells, for the restore to undo.
+// Atomic so that a signal handler may read it.
+struct TerminalDisplayState {
+  std::atomic<bool> cursor_shape_changed{false};
+  std::atomic<bool> scroll_region_set{false};
+};
+
+class OwnedDescriptor {
+ public:
+  OwnedDescriptor() = default;
+  explicit OwnedDescriptor(int fd) : fd_(fd) {}
+  ~OwnedDescriptor();
+  OwnedDescriptor(const OwnedDescriptor&) = delete;
+  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+  OwnedDescriptor(OwnedDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  OwnedDescriptor& operator=(OwnedDescriptor&& other) noexcept;
+
+  [[nodiscard]] int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+class TerminalSession {
+  struct OpenOnly {
+    explicit OpenOnly() = default;
+  };
+
+ public:
+  // Nothing when the run reaches no terminal at all. Sets the terminal's mode for the run.
+  static std::unique_ptr<TerminalSession> Open();
+  explicit TerminalSession(OpenOnly) {}
+
+  // Restores the terminal.
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // The descriptor keys are read from, if the run has a keyboard.
+  [[nodiscard]] std::optional<int> key_fd() const;
+  // The descriptor the screen is drawn on, if the run draws.
+  [[nodiscard]] std::optional<int> screen_fd() const;
+  [[nodiscard]] TerminalDisplayState& display_state() { return display_state_; }
+
+  // Gives the terminal back its cursor, scrolling region and settings. Runs once; later calls
+  // do nothing. Only async-signal-safe calls, so a signal handler may make it.
+  void Restore() noexcept;
+
+ private:
+  void Choose();
+  void EnterModes();
+
+  OwnedDescriptor opened_for_keys_;
+  OwnedDescriptor opened_for_screen_;
+  int key_fd_ = -1;
+  int screen_fd_ = -1;
+  std::optional<TerminalMode> key_mode_;
+  std::optional<TerminalMode> screen_mode_;  // only when the screen is another terminal
+  TerminalDisplayState display_state_;
+  std::atomic<bool> restored_{false};
+};
+
+}  // namespace tevlan

@@ -1,0 +1,48 @@
+#include <string>
+
+#include "runtime/fp_environment.hpp"
+#include "runtime/run_time_error.hpp"
+#include "runtime/runtime.hpp"
+
+namespace tevlan {
+
+namespace {
+
+// A value of NO87 is shown, without its leading blanks, as the run's first line.
+void FloatingPointStart(Runtime& runtime) {
+  if (const std::optional<std::string> value = runtime.platform().process.Environment("NO87")) {
+    const std::size_t first = value->find_first_not_of(' ');
+    if (first != std::string::npos) {
+      runtime.WriteStandardOutput(std::string_view(*value).substr(first));
+      runtime.WriteStandardOutput("\r\n");
+    }
+  }
+  FpReset();
+}
+
+[[noreturn]] void StartAndRun(Runtime& runtime, const Program& program) {
+  try {
+    runtime.state() = RunState{};
+    FpReset();
+    FloatingPointStart(runtime);
+    program.init_console();
+    runtime.state() = RunState{};
+    FpReset();
+    program.main();
+    runtime.EndProgram();
+  } catch (const RunTimeError& error) {
+    runtime.ReportError(error.code());
+  }
+}
+
+}  // namespace
+
+int RunProgram(Runtime& runtime, const Program& program) {
+  try {
+    StartAndRun(runtime, program);
+  } catch (const ProgramExit& exit) {
+    return exit.exit_code;
+  }
+}
+
+}  // namespace tevlan

@@ -1,0 +1,52 @@
+#include <thread>
+
+#include "runtime/message_table.hpp"
+#include "runtime/runtime.hpp"
+
+namespace tevlan {
+
+void Runtime::EndProgram() {
+  state_.error_code = 0;
+  Terminate(0);
+}
+
+void Runtime::BreakAtPrompt() {
+  platform_.keyboard.DiscardTypeAhead();
+  WriteMessage(kMessageBreak);
+  state_.error_code = kBreakCode;
+  Terminate(0);
+}
+
+void Runtime::Terminate(int exit_code) {
+  state_.terminating = true;
+  if (state_.error_code != 0 && !EitherStreamRedirected()) KeyPrompt();
+  // The cursor stays where the output left it; only its shape goes back.
+  if (console_ != nullptr && console_->ScreenUsed()) console_->RestoreCursor();
+  platform_.streams.Flush();
+  platform_.screen.Flush();
+  throw ProgramExit{exit_code};
+}
+
+// Before the console has taken its state, the streams themselves say what is redirected.
+bool Runtime::EitherStreamRedirected() const {
+  if (console_ != nullptr) return console_->InputRedirected() || console_->OutputRedirected();
+  return !platform_.streams.InputIsConsole() || !platform_.streams.OutputIsConsole();
+}
+
+void Runtime::KeyPrompt() {
+  WriteStandardOutput("\r\n");
+  WriteMessage(kMessageHitAnyKey);
+  Keyboard& keyboard = platform_.keyboard;
+  if (keyboard.Present()) {
+    platform_.streams.Flush();
+    platform_.screen.Flush();
+    // Keys still arriving from the last answer land in the pause and are thrown away with
+    // the rest, so only a key pressed after the prompt ends it.
+    std::this_thread::sleep_for(key_prompt_pause_);
+    keyboard.DiscardTypeAhead();
+    static_cast<void>(keyboard.ReadKey());
+  }
+  WriteStandardOutput("\r\n");
+}
+
+}  // namespace tevlan

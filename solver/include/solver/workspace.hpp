@@ -1,0 +1,33 @@
+// The solver's static data: every number a single, all of it +0 at start.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "runtime/single.hpp"
+
+namespace tevlan {
+
+inline constexpr std::size_t kMaxSubscript = 10;
+
+struct Workspace {
+  single N;
+  std::array<std::array<single, kMaxSubscript + 1>, kMaxSubscript + 1> A{};  // A(row, column)
+  std::array<single, kMaxSubscript + 1> B{};
+  std::array<single, kMaxSubscript + 1> X{};
+  single I, J, K;  // counters of the dialogue and of the reduction
+  single R, C;     // counters of the display shown after each forward step
+  single P, M, M2;
+
+  // The limit of each counting loop, copied once when the loop starts.
+  struct Limits {
+    single entry_rows, entry_columns;
+    single forward_pivots, forward_rows, normalise_columns, eliminate_columns;
+    single backward_stop, backward_rows, backward_columns;
+    single solution_rows;
+    single display_rows, display_columns;
+    single result_rows;
+  } limit;
+};
+
+}  // namespace tevlan

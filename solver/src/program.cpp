@@ -1,0 +1,95 @@
+// The program: the dialogue that reads the system, the row reduction, the matrix display.
+//
+// This file is the program's whole source. The place of a statement in it is the statement's
+// address in an error report, so every statement that can fail stands on a line of its own.
+#include "solver/solver.hpp"
+#include "solver_program.hpp"
+
+namespace tevlan {
+
+void SolverDialogue(Workspace& workspace, Console& console, PromptedInput& input) {
+  SolverProgram(workspace, console, input).Dialogue();
+}
+
+void SolverProgram::Dialogue() {
+  console_.ClearScreen();
+  InputStart("uravn");
+  input_.InputStore(N);
+  input_.InputEnd();
+  for (L.entry_rows = N, I = kOne; I <= L.entry_rows; I = I + kOne) {
+    for (L.entry_columns = N, J = kOne; J <= L.entry_columns; J = J + kOne) {
+      PrintText("a(", Separator::kStayOnLine);
+      PrintSingle(I, Separator::kStayOnLine);
+      PrintText(",", Separator::kStayOnLine);
+      PrintSingle(J, Separator::kStayOnLine);
+      PrintText(")", Separator::kStayOnLine);
+      InputStart("");
+      input_.InputStore(A(I, J));
+      input_.InputEnd();
+    }
+    InputStart("b");
+    input_.InputStore(B(I));
+    input_.InputEnd();
+  }
+
+  RowReduction();
+
+  ShowAugmentedMatrix(I, J);
+  for (L.result_rows = N, I = kOne; I <= L.result_rows; I = I + kOne) {
+    PrintText("U", Separator::kStayOnLine);
+    PrintSingle(I, Separator::kStayOnLine);
+    PrintText("=", Separator::kStayOnLine);
+    PrintSingle(X(I), Separator::kEndLine);
+  }
+}
+
+// Elimination without pivoting, in place on [A | B]: forward with a display and a key wait
+// after every pivot step, then backward, then the solution copied into X.
+void SolverProgram::RowReduction() {
+  for (L.forward_pivots = N, J = kOne; J <= L.forward_pivots; J = J + kOne) {
+    for (L.forward_rows = N, I = J; I <= L.forward_rows; I = I + kOne) {
+      if (I == J) {
+        P = A(I, I);
+        for (L.normalise_columns = N, K = kOne; K <= L.normalise_columns; K = K + kOne) {
+          A(I, K) = A(I, K) / P;
+        }
+        B(I) = B(I) / P;
+      } else {
+        M = A(I, J);
+        for (L.eliminate_columns = N, K = kOne; K <= L.eliminate_columns; K = K + kOne) {
+          A(I, K) = A(I, K) - A(J, K) * M;
+        }
+        B(I) = B(I) - B(J) * M;
+      }
+    }
+    ShowAugmentedMatrix(R, C);
+    WaitForKey();
+  }
+
+  for (L.backward_stop = kOne, J = N; J >= L.backward_stop; J = J + kMinusOne) {
+    for (L.backward_rows = J + kMinusOne, I = kOne; I <= L.backward_rows; I = I + kOne) {
+      M2 = A(I, J);
+      for (L.backward_columns = N, K = kOne; K <= L.backward_columns; K = K + kOne) {
+        A(I, K) = A(I, K) - A(J, K) * M2;
+      }
+      B(I) = B(I) - B(J) * M2;
+    }
+  }
+
+  for (L.solution_rows = N, I = kOne; I <= L.solution_rows; I = I + kOne)
+    X(I) = B(I);
+}
+
+// The augmented matrix, one equation a line, each followed by an empty line.
+void SolverProgram::ShowAugmentedMatrix(single& row, single& column) {
+  for (L.display_rows = N, row = kOne; row <= L.display_rows; row = row + kOne) {
+    for (L.display_columns = N, column = kOne; column <= L.display_columns;
+         column = column + kOne) {
+      PrintSingle(A(row, column), Separator::kStayOnLine);
+    }
+    PrintSingle(B(row), Separator::kEndLine);
+    PrintText("", Separator::kEndLine);
+  }
+}
+
+}  // namespace tevlan

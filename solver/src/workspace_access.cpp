@@ -1,0 +1,83 @@
+#include "solver_program.hpp"
+
+#include "console/key_wait.hpp"
+#include "runtime/run_time_error.hpp"
+
+namespace tevlan {
+
+namespace {
+
+// Every failing point lies in the one segment of the program's code; the offset is the line
+// of the failing statement in the program's source (program.cpp), so that each statement has
+// an address of its own that stays the same from build to build of the same source.
+constexpr std::uint16_t kProgramCodeSegment = 0x1000;
+
+FailingPoint FailingPointAt(const std::source_location& here) {
+  return {kProgramCodeSegment, static_cast<std::uint16_t>(here.line())};
+}
+
+}  // namespace
+
+SolverProgram::SolverProgram(Workspace& workspace, Console& console, PromptedInput& input)
+    : workspace_(workspace),
+      console_(console),
+      input_(input),
+      N(workspace.N),
+      I(workspace.I),
+      J(workspace.J),
+      K(workspace.K),
+      R(workspace.R),
+      C(workspace.C),
+      P(workspace.P),
+      M(workspace.M),
+      M2(workspace.M2),
+      L(workspace.limit) {}
+
+void SolverProgram::NoteStatement(Here here) {
+  console_.runtime().state().failing_point = FailingPointAt(here);
+}
+
+// The arrays end at subscript 10: a counter beyond that is "Subscript out of range", never an
+// access outside them.
+std::size_t SolverProgram::Subscript(single counter) {
+  const std::int16_t subscript = ToSubscript(counter.value());
+  if (subscript < 0 || static_cast<std::size_t>(subscript) > kMaxSubscript) {
+    Runtime::RaiseError(kErrorSubscriptOutOfRange);
+  }
+  return static_cast<std::size_t>(subscript);
+}
+
+single& SolverProgram::A(single row, single column, Here here) {
+  NoteStatement(here);
+  const std::size_t r = Subscript(row);
+  return workspace_.A[r][Subscript(column)];
+}
+
+single& SolverProgram::B(single row, Here here) {
+  NoteStatement(here);
+  return workspace_.B[Subscript(row)];
+}
+
+single& SolverProgram::X(single row, Here here) {
+  NoteStatement(here);
+  return workspace_.X[Subscript(row)];
+}
+
+void SolverProgram::InputStart(std::string_view prompt, Here here) {
+  NoteStatement(here);
+  input_.InputStart(prompt, InputDescriptor{kOneSingleDescriptor});
+}
+
+void SolverProgram::PrintText(std::string_view text, Separator separator) {
+  console_.PrintText(text, separator);
+}
+
+void SolverProgram::PrintSingle(single value, Separator separator) {
+  console_.PrintSingle(value, separator);
+}
+
+void SolverProgram::WaitForKey() {
+  KeyWait(console_.platform(), 0);
+}
+
+}  // namespace tevlan

@@ -1,0 +1,749 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "console/console_output.hpp"
+#include "platform/memory_platform.hpp"
+#include "runtime/runtime.hpp"
+
+namespace tevlan {
+namespace {
+
+// The in-memory screen, with a log of the calls that change more than one cell, so that the
+// order of the start-up steps and the count of platform calls can be seen.
+class RecordingScreen final : public TextScreen {
+ public:
+  explicit RecordingScreen(ScreenGeometry geometry)
+      : screen_(geometry),
+        requested_row_(geometry.cursor_row),
+        requested_column_(geometry.cursor_column) {}
+
+  [[nodiscard]] ScreenGeometry Geometry() const override { return screen_.Geometry(); }
+  void Put(int row, int column, std::string_view characters) override {
+    ++puts_;
+    screen_.Put(row, column, characters);
+  }
+  void ScrollUp(int top, int bottom) override {
+    log_.push_back("ScrollUp " + std::to_string(top) + "-" + std::to_string(bottom));
+    screen_.ScrollUp(top, bottom);
+  }
+  void Clear(int top, int bottom) override {
+    log_.push_back("Clear " + std::to_string(top) + "-" + std::to_string(bottom));
+    screen_.Clear(top, bottom);
+  }
+  void SetTextMode(int columns) override {
+    log_.push_back("SetTextMode " + std::to_string(columns));
+    screen_.SetTextMode(columns);
+  }
+  // The memory screen keeps its cursor on the screen whatever it is asked; the request itself
+  // is kept too.
+  void MoveCursor(int row, int column) override {
+    requested_row_ = row;
+    requested_column_ = column;
+    screen_.MoveCursor(row, column);
+  }
+  [[nodiscard]] int CursorRow() const override { return screen_.CursorRow(); }
+  [[nodiscard]] int CursorColumn() const override { return screen_.CursorColumn(); }
+  void SetCursorShape(CursorShape shape) override { screen_.SetCursorShape(shape); }
+  void Bell() override { screen_.Bell(); }
+
+  // Direct access, for setting up a screen without counting it.
+  [[nodiscard]] MemoryScreen& memory() { return screen_; }
+  [[nodiscard]] const MemoryScreen& memory() const { return screen_; }
+  [[nodiscard]] const std::vector<std::string>& log() const { return log_; }
+  [[nodiscard]] int puts() const { return puts_; }
+  [[nodiscard]] int requested_row() const { return requested_row_; }
+  [[nodiscard]] int requested_column() const { return requested_column_; }
+
+ private:
+  MemoryScreen screen_;
+  std::vector<std::string> log_;
+  int puts_ = 0;
+  int requested_row_;
+  int requested_column_;
+};
+
+class CountingStreams final : public StandardStreams {
+ public:
+  CountingStreams(bool input_is_console, bool output_is_console)
+      : streams_(input_is_console, output_is_console) {}
+
+  [[nodiscard]] bool InputIsConsole() const override { return streams_.InputIsConsole(); }
+  [[nodiscard]] bool OutputIsConsole() const override { return streams_.OutputIsConsole(); }
+  int ReadByte() override { return streams_.ReadByte(); }
+  void Write(std::string_view bytes) override {
+    ++writes_;
+    streams_.Write(bytes);
+  }
+  void Flush() override { streams_.Flush(); }
+
+  [[nodiscard]] const std::string& output() const { return streams_.output(); }
+  [[nodiscard]] int writes() const { return writes_; }
+
+ private:
+  MemoryStreams streams_;
+  int writes_ = 0;
+};
+
+enum class Path { kScreen, kRedirected };
+
+const char* Name(Path path) {
+  return path == Path::kScreen ? "screen" : "redirected";
+}
+
+// One console on the in-memory platform, after InitConsoleOutput only.
+struct Rig {
+  explicit Rig(Path path, ScreenGeometry geometry = {})
+      : screen(geometry), streams(true, path == Path::kScreen) {
+    console.InitConsoleOutput();
+  }
+  Rig(const Rig&) = delete;
+  Rig& operator=(const Rig&) = delete;
+
+  [[nodiscard]] ConsoleOutput& out() { return console.output(); }
+  [[nodiscard]] std::string Screen() const { return screen.memory().Text(); }
+  [[nodiscard]] std::string Row(int row) { return screen.memory().Row(row); }
+  [[nodiscard]] const std::string& Bytes() const { return streams.output(); }
+
+  RecordingScreen screen;
+  ScriptedKeyboard keyboard;
+  CountingStreams streams;
+  MemoryProcess process;
+  Platform platform{screen, keyboard, streams, process};
+  Runtime runtime{platform};
+  Console console{runtime};
+};
+
+// As the dialogue starts: initialised, then the screen cleared.
+struct Started : Rig {
+  explicit Started(Path path, ScreenGeometry geometry = {}) : Rig(path, geometry) {
+    console.ClearScreen();
+  }
+};
+
+constexpr Path kBothPaths[] = {Path::kScreen, Path::kRedirected};
+
+// The whole screen as MemoryScreen::Text shows it: rows without trailing blanks, each ended
+// by a line feed, trailing empty rows left out.
+std::string ScreenOf(std::initializer_list<std::string> rows) {
+  std::string text;
+  for (const std::string& row : rows)
+    text += row + "\n";
+  return text;
+}
+
+std::string Xs(std::size_t count) {
+  return std::string(count, 'x');
+}
+std::string Blanks(std::size_t count) {
+  return std::string(count, ' ');
+}
+
+void ExpectCursor(Rig& rig, int row, int column) {
+  EXPECT_EQ(rig.out().row, row);
+  EXPECT_EQ(rig.out().column, column);
+  // The visible cursor stands in the last column while the line is full.
+  EXPECT_EQ(rig.screen.requested_row(), row);
+  EXPECT_EQ(rig.screen.requested_column(),
+            std::min(column, static_cast<int>(rig.out().line_width)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fit rule
+
+TEST(FitRule, DecidesFromThePositionOfThePathInForce) {
+  struct Case {
+    int column;  // 1 + the characters already on the line
+    std::size_t length;
+    bool fits;
+    bool line_end;
+  };
+  const Case cases[] = {
+      {67, 14, true, false},  {68, 14, false, true}, {1, 80, true, false}, {1, 81, false, false},
+      {1, 256, false, false}, {1, 0, true, false},   {80, 1, true, false}, {80, 2, false, true},
+      {81, 0, true, false},   {81, 1, false, true},  {82, 0, false, true},
+  };
+  for (const Path path : kBothPaths) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(path)) + " column " + std::to_string(c.column) + " length " +
+                   std::to_string(c.length));
+      Started rig(path);
+      // The other path's column is set far off, so that reading the wrong one shows.
+      if (path == Path::kScreen) {
+        rig.out().column = static_cast<std::uint8_t>(c.column);
+        rig.out().redirected_column = 81;
+      } else {
+        rig.out().redirected_column = static_cast<std::uint8_t>(c.column);
+        rig.out().column = 81;
+      }
+      EXPECT_EQ(rig.console.FitsOnLine(c.length), c.fits);
+      if (path == Path::kScreen) {
+        EXPECT_EQ(rig.out().row, c.line_end ? 2 : 1);
+        EXPECT_EQ(rig.out().column, c.line_end ? 1 : c.column);
+        EXPECT_EQ(rig.Bytes(), "");
+      } else {
+        EXPECT_EQ(rig.Bytes(), c.line_end ? "\r\n" : "");
+        EXPECT_EQ(rig.out().redirected_column, c.line_end ? 1 : c.column);
+      }
+    }
+  }
+}
+
+TEST(FitRule, LongestNumberAtColumns67And68) {
+  for (const Path path : kBothPaths) {
+    SCOPED_TRACE(Name(path));
+    {
+      Started rig(path);
+      rig.console.PrintText(Xs(66), Separator::kStayOnLine);
+      rig.console.PrintSingle(single::FromFloat(12345678.0F), Separator::kStayOnLine);
+      if (path == Path::kScreen) {
+        EXPECT_EQ(rig.Screen(), ScreenOf({Xs(66) + " 1.234568E+07"}));
+        ExpectCursor(rig, 1, 81);
+      } else {
+        EXPECT_EQ(rig.Bytes(), Xs(66) + " 1.234568E+07 ");
+      }
+    }
+    {
+      Started rig(path);
+      rig.console.PrintText(Xs(67), Separator::kStayOnLine);
+      rig.console.PrintSingle(single::FromFloat(12345678.0F), Separator::kStayOnLine);
+      if (path == Path::kScreen) {
+        EXPECT_EQ(rig.Screen(), ScreenOf({Xs(67), " 1.234568E+07"}));
+        ExpectCursor(rig, 2, 15);
+      } else {
+        EXPECT_EQ(rig.Bytes(), Xs(67) + "\r\n 1.234568E+07 ");
+      }
+    }
+  }
+}
+
+TEST(FitRule, LineEndingInColumn80GivesNoEmptyLine) {
+  for (const Path path : kBothPaths) {
+    SCOPED_TRACE(Name(path));
+    {  // followed by an item
+      Started rig(path);
+      rig.console.PrintText(Xs(80), Separator::kStayOnLine);
+      if (path == Path::kScreen) ExpectCursor(rig, 1, 81);
+      rig.console.PrintText("A", Separator::kStayOnLine);
+      if (path == Path::kScreen) {
+        EXPECT_EQ(rig.Screen(), ScreenOf({Xs(80), "A"}));
+        ExpectCursor(rig, 2, 2);
+      } else {
+        EXPECT_EQ(rig.Bytes(), Xs(80) + "\r\nA");
+      }
+    }
+    {  // followed by a line end, then an item
+      Started rig(path);
+      rig.console.PrintText(Xs(80), Separator::kEndLine);
+      rig.console.PrintText("B", Separator::kStayOnLine);
+      if (path == Path::kScreen) {
+        EXPECT_EQ(rig.Screen(), ScreenOf({Xs(80), "B"}));
+        ExpectCursor(rig, 2, 2);
+      } else {
+        EXPECT_EQ(rig.Bytes(), Xs(80) + "\r\nB");
+      }
+    }
+  }
+}
+
+TEST(FitRule, ItemLongerThanTheLine) {
+  const std::string hundred = Xs(75) + "abcdefghijklmnopqrstuvwxy";
+  {  // at column 1 on the screen: no line end first, the 81st character in column 1 below
+    Started rig(Path::kScreen);
+    rig.console.PrintText(hundred, Separator::kStayOnLine);
+    EXPECT_EQ(rig.Screen(), ScreenOf({hundred.substr(0, 80), "fghijklmnopqrstuvwxy"}));
+    ExpectCursor(rig, 2, 21);
+    rig.console.PrintText("Z", Separator::kStayOnLine);
+    EXPECT_EQ(rig.Row(2), "fghijklmnopqrstuvwxyZ");
+  }
+  {  // after other text on the screen the fit rule ends the line first
+    Started rig(Path::kScreen);
+    rig.console.PrintText("abcd", Separator::kStayOnLine);
+    rig.console.PrintText(hundred, Separator::kStayOnLine);
+    EXPECT_EQ(rig.Screen(), ScreenOf({"abcd", hundred.substr(0, 80), "fghijklmnopqrstuvwxy"}));
+  }
+  // Redirected, the text goes out unbroken, and the next item, even the empty text, starts a
+  // new line: also when the count has passed what its byte can hold.
+  for (const std::size_t length : {std::size_t{100}, std::size_t{300}}) {
+    SCOPED_TRACE(length);
+    Started rig(Path::kRedirected);
+    rig.console.PrintText(Xs(length), Separator::kStayOnLine);
+    EXPECT_EQ(rig.Bytes(), Xs(length));
+    rig.console.PrintText("", Separator::kStayOnLine);
+    EXPECT_EQ(rig.Bytes(), Xs(length) + "\r\n");
+    rig.console.PrintText("abcd", Separator::kStayOnLine);
+    EXPECT_EQ(rig.Bytes(), Xs(length) + "\r\nabcd");
+  }
+  {
+    Started rig(Path::kRedirected);
+    rig.console.PrintText("abcd", Separator::kStayOnLine);
+    rig.console.PrintText(hundred, Separator::kStayOnLine);
+    EXPECT_EQ(rig.Bytes(), "abcd\r\n" + hundred);
+  }
+}
+
+TEST(FitRule, EmptyTextWithLineEnd) {
+  struct Case {
+    std::string before;
+    std::string screen;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"", ScreenOf({"", "A"}), "\r\nA"},              // an empty line
+      {"abcd", ScreenOf({"abcd", "A"}), "abcd\r\nA"},  // only the end of the line
+  };
+  for (const Path path : kBothPaths) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(path)) + " after '" + c.before + "'");
+      Started rig(path);
+      rig.console.PrintText(c.before, Separator::kStayOnLine);
+      rig.console.PrintText("", Separator::kEndLine);
+      rig.console.PrintText("A", Separator::kStayOnLine);
+      if (path == Path::kScreen) {
+        EXPECT_EQ(rig.Screen(), c.screen);
+      } else {
+        EXPECT_EQ(rig.Bytes(), c.bytes);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items
+
+TEST(PrintItems, TextsAndNumbersAreWrittenExactly) {
+  using Item = std::variant<std::string_view, float>;
+  struct Case {
+    std::vector<Item> items;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"a(", 1.0F, ","}, "a( 1 ,"},
+      {{1.0F, 2.0F}, " 1  2 "},
+      {{1.0F, -2.0F}, " 1 -2 "},
+      {{1.0F, 0.5F, 1.5F}, " 1  .5  1.5 "},
+      {{"U", 2.0F, "=", 1.4F}, "U 2 = 1.4 "},
+  };
+  for (const Path path : kBothPaths) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(path)) + " '" + c.line + "'");
+      Started rig(path);
+      for (const Item& item : c.items) {
+        if (const auto* text = std::get_if<std::string_view>(&item)) {
+          rig.console.PrintText(*text, Separator::kStayOnLine);
+        } else {
+          rig.console.PrintSingle(single::FromFloat(std::get<float>(item)), Separator::kStayOnLine);
+        }
+      }
+      if (path == Path::kScreen) {
+        EXPECT_EQ(rig.Row(1), c.line.substr(0, c.line.find_last_not_of(' ') + 1));
+        ExpectCursor(rig, 1, static_cast<int>(c.line.size()) + 1);  // the trailing blank too
+      } else {
+        EXPECT_EQ(rig.Bytes(), c.line);
+        EXPECT_EQ(static_cast<std::size_t>(rig.out().redirected_column), c.line.size() + 1);
+      }
+    }
+  }
+}
+
+TEST(PrintItems, ZoneStep) {
+  struct Case {
+    int column;  // where the comma is applied
+    int column_after;
+    bool line_end;
+  };
+  const Case cases[] = {
+      {1, 15, false},  {2, 15, false}, {14, 15, false}, {15, 29, false}, {30, 43, false},
+      {56, 57, false}, {57, 1, true},  {66, 1, true},   {81, 1, true},
+  };
+  for (const Path path : kBothPaths) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(path)) + " column " + std::to_string(c.column));
+      Started rig(path);
+      const std::string before = Xs(static_cast<std::size_t>(c.column - 1));
+      rig.console.PrintText(before, Separator::kNextZone);
+      const std::string moved =
+          c.line_end ? "\r\n" : Blanks(static_cast<std::size_t>(c.column_after - c.column));
+      if (path == Path::kScreen) {
+        EXPECT_EQ(rig.out().row, c.line_end ? 2 : 1);
+        EXPECT_EQ(rig.out().column, c.column_after);
+      } else {
+        EXPECT_EQ(rig.Bytes(), before + moved);
+        EXPECT_EQ(rig.out().redirected_column, c.column_after);
+      }
+    }
+  }
+}
+
+TEST(PrintItems, CommasFillTheZonesOfOneLine) {
+  const std::string gap = Blanks(13);
+  for (const Path path : kBothPaths) {
+    SCOPED_TRACE(Name(path));
+    Started rig(path);
+    for (const char* item : {"1", "2", "3", "4", "5"})
+      rig.console.PrintText(item, Separator::kNextZone);
+    rig.console.PrintText("6", Separator::kStayOnLine);
+    const std::string line = "1" + gap + "2" + gap + "3" + gap + "4" + gap + "5";
+    if (path == Path::kScreen) {
+      EXPECT_EQ(rig.Screen(), ScreenOf({line, "6"}));
+    } else {
+      EXPECT_EQ(rig.Bytes(), line + "\r\n6");
+    }
+  }
+}
+
+TEST(PrintItems, FortyColumnScreenUsesItsOwnWidth) {
+  Started rig(Path::kScreen, {.columns = 40});
+  rig.console.PrintText(Xs(40), Separator::kStayOnLine);
+  ExpectCursor(rig, 1, 41);
+  rig.console.PrintText("a", Separator::kNextZone);  // from column 2, a zone at 15 still fits
+  rig.console.PrintText("b", Separator::kNextZone);  // from column 16, 29 would leave no full zone
+  rig.console.PrintText(Xs(41), Separator::kStayOnLine);
+  const std::string zones = std::string("a").append(13, ' ').append("b");
+  EXPECT_EQ(rig.Screen(), ScreenOf({Xs(40), zones, Xs(40), "x"}));
+}
+
+// A fitting text on the screen is one Put; an item on the redirected path is one Write.
+TEST(PrintItems, CommonItemsCostOnePlatformCall) {
+  {
+    Started rig(Path::kScreen);
+    const int puts_before = rig.screen.puts();
+    rig.console.PrintText("uravn? ", Separator::kStayOnLine);
+    rig.console.PrintSingle(single::FromFloat(-2.0F), Separator::kStayOnLine);
+    EXPECT_EQ(rig.screen.puts() - puts_before, 2);
+    EXPECT_EQ(rig.Row(1), "uravn? -2");
+  }
+  {
+    Started rig(Path::kRedirected);
+    rig.console.PrintText("uravn? ", Separator::kStayOnLine);
+    rig.console.PrintSingle(single::FromFloat(-2.0F), Separator::kStayOnLine);
+    rig.console.PrintText("ab\tcd", Separator::kStayOnLine);  // split at the tab
+    EXPECT_EQ(rig.streams.writes(), 5);
+    EXPECT_EQ(rig.Bytes(), "uravn? -2 ab\tcd");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The screen path
+
+TEST(ScreenOutput, TabsAdvanceToTheNextStop) {
+  struct Case {
+    std::string text;  // written from column 1 as one item
+    std::string screen;
+    int row_after;
+    int column_after;
+    int redirected_column_after;
+  };
+  const Case cases[] = {
+      {"ab\tc", ScreenOf({"ab      c"}), 1, 10, 10},
+      {"abcdefgh\tc", ScreenOf({"abcdefgh" + Blanks(8) + "c"}), 1, 18, 18},  // at a stop: 8
+      {Xs(79) + "\tc", ScreenOf({Xs(79), "c"}), 2, 2, 82},                   // column 80: one
+      {Xs(80) + "\tc", ScreenOf({Xs(80), Blanks(8) + "c"}), 2, 10, 90},      // full line
+  };
+  for (const Path path : kBothPaths) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(path)) + " " + std::to_string(c.text.size()));
+      Started rig(path);
+      rig.console.PrintText(c.text, Separator::kStayOnLine);
+      if (path == Path::kScreen) {
+        EXPECT_EQ(rig.Screen(), c.screen);
+        ExpectCursor(rig, c.row_after, c.column_after);
+      } else {
+        EXPECT_EQ(rig.Bytes(), c.text);
+        EXPECT_EQ(rig.out().redirected_column, c.redirected_column_after);
+      }
+    }
+  }
+}
+
+TEST(ScreenOutput, ScrollingKeepsTheLastRow) {
+  Started rig(Path::kScreen);
+  rig.screen.memory().Put(25, 1, "status");
+  for (int line = 1; line <= 25; ++line) {
+    rig.console.PrintText("line " + std::to_string(line), Separator::kEndLine);
+  }
+  std::string expected;
+  for (int line = 3; line <= 25; ++line)
+    expected += "line " + std::to_string(line) + "\n";
+  expected += "\nstatus\n";
+  EXPECT_EQ(rig.Screen(), expected);
+  ExpectCursor(rig, 24, 1);
+
+  // A line wrapped at the bottom row scrolls too.
+  rig.console.PrintText(Xs(80) + "yz", Separator::kStayOnLine);
+  EXPECT_EQ(rig.Row(22), "line 25");
+  EXPECT_EQ(rig.Row(23), Xs(80));
+  EXPECT_EQ(rig.Row(24), "yz");
+  EXPECT_EQ(rig.Row(25), "status");
+  EXPECT_EQ(rig.Row(1), "line 4");
+
+  // From the last screen row, the new line is the bottom row of the area, scrolled.
+  rig.out().row = 25;
+  rig.console.WriteLineEnd();
+  ExpectCursor(rig, 24, 1);
+  EXPECT_EQ(rig.Row(23), "yz");
+  EXPECT_EQ(rig.Row(24), "");
+  EXPECT_EQ(rig.Row(25), "status");
+}
+
+TEST(ScreenOutput, ControlCodes) {
+  struct Case {
+    std::uint8_t code;
+    int row;
+    int column;
+    int row_after;
+    int column_after;
+    bool glyph;  // shown at (row, column), or at column 1 below when the line was full
+    bool cleared;
+    int bells;
+  };
+  const Case cases[] = {
+      {7, 3, 5, 3, 5, false, false, 1},      {10, 3, 5, 4, 1, false, false, 0},
+      {13, 3, 5, 4, 1, false, false, 0},     {11, 3, 5, 1, 1, false, false, 0},
+      {12, 3, 5, 1, 1, false, true, 0},      {28, 3, 5, 3, 6, false, false, 0},
+      {28, 3, 80, 4, 1, false, false, 0},    {28, 3, 81, 4, 1, false, false, 0},
+      {28, 24, 80, 24, 80, false, false, 0}, {29, 3, 5, 3, 4, false, false, 0},
+      {29, 3, 2, 3, 1, false, false, 0},     {28, 3, 79, 3, 80, false, false, 0},
+      {29, 3, 1, 2, 80, false, false, 0},    {29, 1, 1, 1, 1, false, false, 0},
+      {29, 3, 81, 3, 80, false, false, 0},   {30, 3, 5, 2, 5, false, false, 0},
+      {30, 1, 5, 1, 5, false, false, 0},     {31, 3, 5, 4, 5, false, false, 0},
+      {31, 24, 5, 24, 5, false, false, 0},   {0, 3, 5, 3, 6, true, false, 0},
+      {1, 3, 5, 3, 6, true, false, 0},       {6, 3, 5, 3, 6, true, false, 0},
+      {8, 3, 5, 3, 6, true, false, 0},       {14, 3, 5, 3, 6, true, false, 0},
+      {27, 3, 5, 3, 6, true, false, 0},      {8, 3, 81, 4, 2, true, false, 0},
+      {'A', 3, 80, 3, 81, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code) + " at " + std::to_string(c.row) + "," +
+                 std::to_string(c.column));
+    Started rig(Path::kScreen);
+    std::vector<std::string> expected(25, std::string(80, '.'));
+    for (int row = 1; row <= 25; ++row)
+      rig.screen.memory().Put(row, 1, expected[row - 1]);
+    if (c.cleared) expected.assign(25, "");
+    if (c.glyph) {
+      const bool wrapped = c.column > 80;
+      expected[static_cast<std::size_t>((wrapped ? c.row + 1 : c.row) - 1)]
+              [static_cast<std::size_t>((wrapped ? 1 : c.column) - 1)] = static_cast<char>(c.code);
+    }
+    rig.out().row = static_cast<std::uint8_t>(c.row);
+    rig.out().column = static_cast<std::uint8_t>(c.column);
+
+    rig.console.WriteChar(c.code);
+
+    ExpectCursor(rig, c.row_after, c.column_after);
+    EXPECT_EQ(rig.screen.memory().bells(), c.bells);
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(rig.Row(row), expected[static_cast<std::size_t>(row - 1)]) << "row " << row;
+    }
+    EXPECT_EQ(rig.Bytes(), "");
+  }
+}
+
+TEST(ScreenOutput, FirstCharacterOnTheScreenMakesTheStartStep) {
+  {  // cursor on the last row: the area scrolls once, so the character starts a cleared line
+    Rig rig(Path::kScreen, {.cursor_row = 25, .cursor_column = 1});
+    rig.screen.memory().Put(24, 1, "old 24");
+    rig.screen.memory().Put(25, 1, "old 25");
+    rig.console.WriteChar('x');
+    rig.console.WriteChar('y');
+    EXPECT_EQ(rig.screen.log(), std::vector<std::string>{"ScrollUp 1-24"});
+    EXPECT_EQ(rig.Row(23), "old 24");
+    EXPECT_EQ(rig.Row(24), "xy");
+    EXPECT_EQ(rig.Row(25), "old 25");
+    ExpectCursor(rig, 24, 3);
+    EXPECT_TRUE(rig.out().screen_used);
+  }
+  {  // a taller screen: the switch to 25 rows homes the cursor
+    Rig rig(Path::kScreen, {.rows = 43, .cursor_row = 43, .cursor_column = 9});
+    rig.console.WriteChar('x');
+    EXPECT_EQ(rig.screen.log(), std::vector<std::string>{"SetTextMode 80"});
+    EXPECT_EQ(rig.Screen(), ScreenOf({"x"}));
+    ExpectCursor(rig, 1, 2);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The redirected path
+
+TEST(RedirectedOutput, BytesAndColumn) {
+  struct Case {
+    std::uint8_t code;
+    int column;
+    std::string bytes;
+    int column_after;
+  };
+  const Case cases[] = {
+      {13, 5, "\r\n", 1}, {10, 5, "\r\n", 1},  {11, 5, "\x0b", 1}, {12, 5, "\x0c", 1},
+      {9, 1, "\t", 9},    {9, 8, "\t", 9},     {9, 9, "\t", 17},   {9, 84, "\t", 89},
+      {0, 5, "", 5},      {7, 5, "\x07", 6},   {8, 5, "\x08", 6},  {28, 5, "\x1c", 6},
+      {'A', 81, "A", 82}, {200, 5, "\xc8", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code) + " at " + std::to_string(c.column));
+    Started rig(Path::kRedirected);
+    rig.out().redirected_column = static_cast<std::uint8_t>(c.column);
+    rig.console.WriteChar(c.code);
+    EXPECT_EQ(rig.Bytes(), c.bytes);
+    EXPECT_EQ(rig.out().redirected_column, c.column_after);
+    // Nothing shown, and the screen's own position stays.
+    EXPECT_EQ(rig.Screen(), "");
+    EXPECT_EQ(rig.screen.memory().bells(), 0);
+    ExpectCursor(rig, 1, 1);
+  }
+}
+
+TEST(RedirectedOutput, ScreenCharactersStayOnTheScreen) {
+  Started rig(Path::kRedirected);
+  rig.console.PrintText("ab", Separator::kStayOnLine);
+  rig.console.WriteScreenChar('x');
+  rig.console.WriteScreenChar(13);
+  rig.console.WriteScreenChar('y');
+  EXPECT_EQ(rig.Bytes(), "ab");
+  EXPECT_EQ(rig.out().redirected_column, 3);
+  EXPECT_EQ(rig.Screen(), ScreenOf({"x", "y"}));
+  ExpectCursor(rig, 2, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and clearing
+
+TEST(ClearScreen, StartStates) {
+  struct Case {
+    const char* name;
+    ScreenGeometry geometry;
+    std::vector<std::string> log;  // of two clears in a row
+    int line_width;
+  };
+  const Case cases[] = {
+      {"normal", {.cursor_row = 10, .cursor_column = 5}, {"Clear 1-25", "Clear 1-25"}, 80},
+      {"last row", {.cursor_row = 25}, {"ScrollUp 1-24", "Clear 1-25", "Clear 1-25"}, 80},
+      {"40 columns",
+       {.columns = 40, .cursor_row = 25},
+       {"ScrollUp 1-24", "Clear 1-25", "Clear 1-25"},
+       40},
+      {"graphics", {.text_mode = false}, {"SetTextMode 80", "Clear 1-25", "Clear 1-25"}, 80},
+      {"graphics 40",
+       {.columns = 40, .text_mode = false},
+       {"SetTextMode 40", "Clear 1-25", "Clear 1-25"},
+       40},
+      {"43 rows",
+       {.rows = 43, .cursor_row = 43},
+       {"SetTextMode 80", "Clear 1-25", "Clear 1-25"},
+       80},
+      {"132 columns",
+       {.columns = 132, .cursor_row = 20, .cursor_column = 100},
+       {"SetTextMode 80", "Clear 1-25", "Clear 1-25"},
+       80},
+  };
+  for (const Path path : kBothPaths) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(path)) + " " + c.name);
+      Rig rig(path, c.geometry);
+      rig.screen.memory().Put(1, 1, "before");
+      rig.screen.memory().Put(c.geometry.rows, 1, "last");
+      EXPECT_FALSE(rig.out().screen_used);
+      rig.console.ClearScreen();
+      EXPECT_TRUE(rig.out().screen_used);
+      rig.console.ClearScreen();
+      EXPECT_EQ(rig.screen.log(), c.log);
+      EXPECT_EQ(rig.Screen(), "");
+      EXPECT_EQ(rig.Bytes(), "");
+      EXPECT_EQ(rig.out().line_width, c.line_width);
+      EXPECT_EQ(rig.out().screen_rows, 25);
+      EXPECT_EQ(rig.out().area_bottom, 24);
+      ExpectCursor(rig, 1, 1);
+
+      // Output then runs on the cleared screen of that width.
+      rig.console.PrintText(Xs(static_cast<std::size_t>(c.line_width) + 1), Separator::kEndLine);
+      if (path == Path::kScreen) {
+        EXPECT_EQ(rig.Screen(), ScreenOf({Xs(static_cast<std::size_t>(c.line_width)), "x"}));
+        ExpectCursor(rig, 3, 1);
+      }
+    }
+  }
+}
+
+TEST(ClearScreen, RedirectedKeepsTheByteColumn) {
+  Started rig(Path::kRedirected);
+  rig.console.PrintText("abcd", Separator::kStayOnLine);
+  rig.out().row = 7;
+  rig.out().column = 9;
+  rig.console.ClearScreen();
+  EXPECT_EQ(rig.Bytes(), "abcd");
+  EXPECT_EQ(rig.out().redirected_column, 5);
+  ExpectCursor(rig, 1, 1);
+}
+
+TEST(InitConsoleOutput, RedirectionFlags) {
+  struct Case {
+    bool input_is_console;
+    bool output_is_console;
+  };
+  for (const Case c :
+       {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+    SCOPED_TRACE(std::to_string(c.input_is_console) + std::to_string(c.output_is_console));
+    MemoryScreen screen;
+    ScriptedKeyboard keyboard;
+    MemoryStreams streams(c.input_is_console, c.output_is_console);
+    MemoryProcess process;
+    Platform platform{screen, keyboard, streams, process};
+    Runtime runtime(platform);
+    Console console(runtime);
+    console.InitConsoleOutput();
+    EXPECT_EQ(console.output().input_redirected, !c.input_is_console);
+    EXPECT_EQ(console.output().output_redirected, !c.output_is_console);
+    const ConsoleFlags& flags = console;
+    EXPECT_EQ(flags.InputRedirected(), !c.input_is_console);
+    EXPECT_EQ(flags.OutputRedirected(), !c.output_is_console);
+    EXPECT_FALSE(flags.ScreenUsed());
+    EXPECT_EQ(console.output().redirected_column, 1);
+    EXPECT_FALSE(console.output().printer_echo);
+  }
+}
+
+TEST(InitConsoleOutput, TakesTheScreenAsFound) {
+  struct Case {
+    ScreenGeometry geometry;
+    int row;
+    int column;
+    int line_width;
+    int screen_rows;
+  };
+  const Case cases[] = {
+      {{.cursor_row = 10, .cursor_column = 33}, 10, 33, 80, 25},
+      {{.cursor_row = 25, .cursor_column = 7}, 24, 7, 80, 25},
+      {{.columns = 40, .cursor_row = 3, .cursor_column = 40}, 3, 40, 40, 25},
+      {{.text_mode = false, .cursor_row = 10, .cursor_column = 33}, 1, 1, 80, 25},
+      {{.rows = 43, .cursor_row = 43, .cursor_column = 2}, 42, 2, 80, 43},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.geometry.rows) + " rows, cursor at " +
+                 std::to_string(c.geometry.cursor_row));
+    Rig rig(Path::kScreen, c.geometry);
+    EXPECT_EQ(rig.out().row, c.row);
+    EXPECT_EQ(rig.out().column, c.column);
+    EXPECT_EQ(rig.out().line_width, c.line_width);
+    EXPECT_EQ(rig.out().screen_rows, c.screen_rows);
+    EXPECT_EQ(rig.out().area_top, 1);
+    EXPECT_EQ(rig.out().area_bottom, c.screen_rows - 1);
+    EXPECT_TRUE(rig.screen.log().empty());  // nothing is drawn at start
+    EXPECT_EQ(rig.screen.puts(), 0);
+  }
+}
+
+TEST(InitConsoleOutput, RestoreCursorGivesBackTheStartShape) {
+  Started rig(Path::kScreen, {.cursor_shape = CursorShape::kHalfBlock});
+  rig.screen.SetCursorShape(CursorShape::kHidden);
+  rig.console.RestoreCursor();
+  EXPECT_EQ(rig.screen.memory().cursor_shape(), CursorShape::kHalfBlock);
+}
+
+}  // namespace
+}  // namespace tevlan

@@ -1,0 +1,83 @@
+// The key wait: it waits for a key to go down at the console, leaves the keys where they are,
+// and reads and writes nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "console/key_wait.hpp"
+#include "platform/memory_platform.hpp"
+
+namespace tevlan {
+namespace {
+
+struct KeyWaitPlatform {
+  explicit KeyWaitPlatform(bool keyboard_present = true) : keyboard(keyboard_present) {}
+
+  MemoryScreen screen;
+  ScriptedKeyboard keyboard;
+  MemoryStreams streams{false, false, "9\r"};
+  MemoryProcess process;
+  Platform platform{screen, keyboard, streams, process};
+};
+
+TEST(KeyWait, TypedAheadKeysStayInOrderAndTheEndingKeyFollowsThem) {
+  KeyWaitPlatform run;
+  run.keyboard.TypeAhead("ab");
+  run.keyboard.Type("c");
+  KeyWait(run.platform, 0);
+  EXPECT_EQ(run.keyboard.waits(), 1U);
+  ASSERT_EQ(run.keyboard.unread(), 3U);
+  EXPECT_EQ(run.keyboard.ReadKey(), Key::Character('a'));
+  EXPECT_EQ(run.keyboard.ReadKey(), Key::Character('b'));
+  EXPECT_EQ(run.keyboard.ReadKey(), Key::Character('c'));
+}
+
+TEST(KeyWait, AKeyWithoutCharacterEndsItAndLeavesNothing) {
+  KeyWaitPlatform run;
+  run.keyboard.PressWithoutCharacter();
+  run.keyboard.Type("z");
+  KeyWait(run.platform, 0);
+  EXPECT_EQ(run.keyboard.waits(), 1U);
+  EXPECT_EQ(run.keyboard.unread(), 0U);
+  EXPECT_EQ(run.keyboard.bursts_left(), 1U);
+}
+
+TEST(KeyWait, ReadsAndWritesNothing) {
+  KeyWaitPlatform run;
+  run.keyboard.Type("c");
+  KeyWait(run.platform, 0);
+  EXPECT_EQ(run.streams.input_left(), 2U);
+  EXPECT_EQ(run.streams.output(), "");
+  EXPECT_EQ(run.screen.Text(), "");
+  EXPECT_EQ(run.screen.CursorRow(), 1);
+  EXPECT_EQ(run.screen.CursorColumn(), 1);
+  EXPECT_EQ(run.screen.bells(), 0);
+}
+
+TEST(KeyWait, WithoutAConsoleKeyboardReturnsAtOnce) {
+  KeyWaitPlatform run(false);
+  run.keyboard.Type("c");
+  KeyWait(run.platform, 0);
+  EXPECT_EQ(run.keyboard.waits(), 0U);
+  EXPECT_EQ(run.keyboard.bursts_left(), 1U);
+  EXPECT_EQ(run.streams.input_left(), 2U);
+}
+
+// No argument sets a time limit: with no key to come, every wait is still waiting when the
+// scripted keyboard runs out.
+class KeyWaitLimit : public testing::TestWithParam<std::int32_t> {};
+
+TEST_P(KeyWaitLimit, WaitsForAKeyWhateverTheArgument) {
+  KeyWaitPlatform run;
+  EXPECT_THROW(KeyWait(run.platform, GetParam()), KeyboardExhausted);
+  EXPECT_EQ(run.keyboard.waits(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, KeyWaitLimit,
+                         testing::Values(0, -1, 1, 5, 131071, 131072,
+                                         std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max()));
+
+}  // namespace
+}  // namespace tevlan

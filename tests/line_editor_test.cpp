@@ -1,0 +1,390 @@
+// The line editor: what every command does to the text (through redirected input, where each
+// byte is a key and the accepted line comes back as its copy in the output), how the keyboard's
+// keys map onto the commands, and what the screen shows while a line is being edited.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input_harness.hpp"
+#include "runtime/run_time_error.hpp"
+
+namespace tevlan {
+namespace {
+
+// Control codes as they stand in redirected input.
+constexpr char kWordLeft = 2;
+constexpr char kEraseToEnd = 5;
+constexpr char kWordRight = 6;
+constexpr char kBell = 7;
+constexpr char kBackspace = 8;
+constexpr char kTab = 9;
+constexpr char kHome = 11;
+constexpr char kEnd = 14;
+constexpr char kInsert = 18;
+constexpr char kNoCommand = 20;
+constexpr char kEraseLineU = 21;
+constexpr char kEscape = 27;
+constexpr char kRight = 28;
+constexpr char kLeft = 29;
+
+std::string Code(int code) {
+  return std::string(1, static_cast<char>(code));
+}
+std::string Zeros(std::size_t count) {
+  return std::string(count, '0');
+}
+
+struct EditCase {
+  const char* name;
+  std::string input;           // one line of redirected input, ended by a carriage return
+  std::string copied;          // what follows "? " in the output: the bells, then the line's copy
+  std::optional<float> value;  // none: the line is no number and is refused
+};
+
+// Both streams redirected: the line reaches the output only as its copy, so the copy shows the
+// text exactly as the editor left it.
+class RedirectedEditing : public testing::TestWithParam<EditCase> {};
+
+TEST_P(RedirectedEditing, LeavesTheText) {
+  const EditCase& edit = GetParam();
+  InputHarness harness(false, false, edit.input);
+  std::optional<single> value;
+  std::optional<std::uint16_t> error;
+  try {
+    value = harness.Ask();
+  } catch (const RunTimeError& raised) {
+    error = raised.code();
+  }
+  const std::string line = "? " + edit.copied + "\r\n";
+  if (edit.value) {
+    EXPECT_EQ(harness.output(), line);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->value(), *edit.value);
+  } else {
+    // Refused, then asked again with nothing left to read.
+    EXPECT_EQ(harness.output().substr(0, line.size()), line);
+    EXPECT_EQ(error, kErrorInputPastEndOfFile);
+  }
+}
+
+const std::vector<EditCase> kEditCases = {
+    {"Typed", "12\r", "12", 12},
+    {"LineFeedAloneEndsTheLine", "12\n", "12", 12},
+    // Delete left.
+    {"BackspaceAtEnd", "123\b\r", "12", 12},
+    {"BackspaceInside", "123" + Code(kLeft) + Code(kLeft) + "\b\r", "23", 23},
+    {"BackspaceAtZeroDeletesUnderCursor", "12" + Code(kHome) + "\b\r", "2", 2},
+    {"BackspaceOnEmptyText", "\b5\r", "5", 5},
+    // Tab: blanks to the next multiple of 8, put in like typed characters.
+    {"TabAtThree", "123" + Code(kTab) + "4\r", "123     4", 1234},
+    {"TabAtEight", "12345678" + Code(kTab) + "9\r", "12345678        9", 123456789},
+    {"TabOverwrites", "1234567890" + Code(kHome) + Code(kTab) + "\r", "        90", 90},
+    // Erasing.
+    {"EscapeErasesLine", "123" + Code(kEscape) + "45\r", "45", 45},
+    {"CtrlUErasesLine", "123" + Code(kEraseLineU) + "6\r", "6", 6},
+    {"EraseToEnd", "1234" + Code(kLeft) + Code(kLeft) + Code(kEraseToEnd) + "\r", "12", 12},
+    // Cursor moves; typing overwrites where the cursor went.
+    {"Home", "23" + Code(kHome) + "1\r", "13", 13},
+    {"End", "123" + Code(kHome) + Code(kEnd) + "4\r", "1234", 1234},
+    {"RightAtEndAddsBlank", "12" + Code(kRight) + "3\r", "12 3", 123},
+    {"RightInside", "12" + Code(kHome) + Code(kRight) + "5\r", "15", 15},
+    {"Left", "12" + Code(kLeft) + "3\r", "13", 13},
+    {"LeftAtZero", "1" + Code(kHome) + Code(kLeft) + "2\r", "2", 2},
+    {"WordLeftOnce", "12 34" + Code(kWordLeft) + "9\r", "12 94", 1294},
+    {"WordLeftTwice", "12 34" + Code(kWordLeft) + Code(kWordLeft) + "9\r", "92 34", 9234},
+    {"WordLeftAtZero", "12 34" + Code(kHome) + Code(kWordLeft) + "9\r", "92 34", 9234},
+    {"WordRightOnce", "12 34" + Code(kHome) + Code(kWordRight) + "9\r", "12 94", 1294},
+    {"WordRightTwice", "12 34" + Code(kHome) + Code(kWordRight) + Code(kWordRight) + "9\r",
+     "12 349", 12349},
+    {"PointSeparatesWords", "12.34" + Code(kWordLeft) + "9\r", "12.94", 12.94F},
+    // Insert mode, and the commands that end it before they act.
+    {"InsertAtStart", "23" + Code(kHome) + Code(kInsert) + "1\r", "123", 123},
+    {"InsertGroup", "56" + Code(kHome) + Code(kInsert) + "1234\r", "123456", 123456},
+    {"InsertToggledTwice", "12" + Code(kHome) + Code(kInsert) + Code(kInsert) + "9\r", "92", 92},
+    {"HomeEndsInsert", "123" + Code(kLeft) + Code(kInsert) + Code(kHome) + "9\r", "923", 923},
+    {"RightEndsInsert", "123" + Code(kHome) + Code(kInsert) + Code(kRight) + "9\r", "193", 193},
+    {"LeftEndsInsert", "123" + Code(kInsert) + Code(kLeft) + "9\r", "129", 129},
+    {"WordLeftEndsInsert", "12 34" + Code(kInsert) + Code(kWordLeft) + "9\r", "12 94", 1294},
+    {"WordRightEndsInsert", "12 34" + Code(kHome) + Code(kInsert) + Code(kWordRight) + "9\r",
+     "12 94", 1294},
+    {"BackspaceKeepsInsert", "123" + Code(kLeft) + Code(kInsert) + "\b9\r", "193", 193},
+    {"TabKeepsInsert", "12" + Code(kHome) + Code(kInsert) + Code(kTab) + "9\r", "        912", 912},
+    {"NoCommandKeepsInsert", "12" + Code(kHome) + Code(kInsert) + Code(kNoCommand) + "9\r", "912",
+     912},
+    {"BellKeepsInsert", "12" + Code(kHome) + Code(kInsert) + Code(kBell) + "9\r", "\a912", 912},
+    // The codes that only sound the bell, and the one that does nothing.
+    {"Bell7", "1" + Code(7) + "2\r", "\a12", 12},
+    {"Bell12", "1" + Code(12) + "2\r", "\a12", 12},
+    {"Bell30", "1" + Code(30) + "2\r", "\a12", 12},
+    {"Bell31", "1" + Code(31) + "2\r", "\a12", 12},
+    {"NoCommand", "1" + Code(kNoCommand) + "2\r", "12", 12},
+    // Control codes taken as text; the null byte stands for the character 254.
+    {"Text1", "1" + Code(1) + "2\r", "1" + Code(1) + "2", std::nullopt},
+    {"Text4", "1" + Code(4) + "2\r", "1" + Code(4) + "2", std::nullopt},
+    {"Text15", "1" + Code(15) + "2\r", "1" + Code(15) + "2", std::nullopt},
+    {"Text16", "1" + Code(16) + "2\r", "1" + Code(16) + "2", std::nullopt},
+    {"Text17", "1" + Code(17) + "2\r", "1" + Code(17) + "2", std::nullopt},
+    {"Text19", "1" + Code(19) + "2\r", "1" + Code(19) + "2", std::nullopt},
+    {"Text22", "1" + Code(22) + "2\r", "1" + Code(22) + "2", std::nullopt},
+    {"Text23", "1" + Code(23) + "2\r", "1" + Code(23) + "2", std::nullopt},
+    {"Text24", "1" + Code(24) + "2\r", "1" + Code(24) + "2", std::nullopt},
+    {"Text25", "1" + Code(25) + "2\r", "1" + Code(25) + "2", std::nullopt},
+    {"Text26", "1" + Code(26) + "2\r", "1" + Code(26) + "2", std::nullopt},
+    {"TextCodeInserted", "12" + Code(kHome) + Code(kInsert) + Code(1) + "\r", Code(1) + "12",
+     std::nullopt},
+    {"NullAfterPending", "12" + Code(0) + "3\r", "12" + Code(254) + "3", std::nullopt},
+    // The 255-character limit. Code 20 puts the gathered characters in without changing them.
+    {"OneTooMany", Zeros(255) + Code(kNoCommand) + "1\r", "\a" + Zeros(255), 0},
+    {"OverwriteAtLimit", Zeros(255) + Code(kNoCommand) + Code(kLeft) + "7\r", Zeros(254) + "7", 7},
+    {"OverwriteGroupAtLimit", Zeros(255) + Code(kNoCommand) + Code(kHome) + "12\r",
+     "12" + Zeros(253), std::nullopt},
+    {"InsertAtLimit", Zeros(255) + Code(kNoCommand) + Code(kHome) + Code(kInsert) + "7\r",
+     "\a" + Zeros(255), 0},
+    {"RightAtLimit", Zeros(255) + Code(kNoCommand) + Code(kRight) + "\r", "\a" + Zeros(255), 0},
+    {"NullAtLimit", Zeros(255) + Code(0) + "\r", "\a" + Zeros(255), 0},
+    {"TabRefusedWhole", Zeros(250) + Code(kTab) + "\r", "\a" + Zeros(250), 0},
+    {"GroupRefusedWhole", Zeros(250) + Code(kNoCommand) + "123456\r", "\a" + Zeros(250), 0},
+    // Redirected input is gathered 16 characters at a time: 15 groups fit, the next three
+    // would pass 255 and are refused whole, the last 12 fit again.
+    {"GatheredAcrossLongLine", Zeros(300) + "\r", "\a\a\a" + Zeros(252), 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, RedirectedEditing, testing::ValuesIn(kEditCases),
+                         [](const testing::TestParamInfo<EditCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Keys at the keyboard, each followed by the state of the screen at the next wait for a key.
+struct KeyCase {
+  const char* name;
+  std::vector<Key> keys;
+  std::string row;    // screen row 1 while the next key is awaited
+  int cursor_column;  // the cursor's column then (row 1)
+  int bells;
+};
+
+Key Char(char c) {
+  return Key::Character(static_cast<std::uint8_t>(c));
+}
+Key Named(KeyName name) {
+  return Key::Named(name);
+}
+
+std::vector<Key> Keys(std::string_view typed, std::vector<Key> then = {}) {
+  std::vector<Key> keys;
+  for (const char c : typed)
+    keys.push_back(Char(c));
+  keys.insert(keys.end(), then.begin(), then.end());
+  return keys;
+}
+
+class KeyboardEditing : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyboardEditing, ShowsTheLine) {
+  const KeyCase& edit = GetParam();
+  InputHarness harness(true, true);
+  for (const Key key : edit.keys)
+    harness.keyboard().Press(key);
+  EXPECT_THROW(harness.Ask(), KeyboardExhausted);
+  EXPECT_EQ(harness.screen().Row(1), edit.row);
+  EXPECT_EQ(harness.Cursor(), "1," + std::to_string(edit.cursor_column));
+  EXPECT_EQ(harness.screen().bells(), edit.bells);
+}
+
+const std::vector<KeyCase> kKeyCases = {
+    {"Typed", Keys("12"), "? 12", 5, 0},
+    {"Left", Keys("12", {Named(KeyName::kLeft), Char('3')}), "? 13", 5, 0},
+    {"Right", Keys("12", {Named(KeyName::kHome), Named(KeyName::kRight), Char('5')}), "? 15", 5, 0},
+    {"Home", Keys("23", {Named(KeyName::kHome)}), "? 23", 3, 0},
+    {"End", Keys("12", {Named(KeyName::kHome), Named(KeyName::kEnd)}), "? 12", 5, 0},
+    {"CtrlLeft", Keys("12 34", {Named(KeyName::kCtrlLeft)}), "? 12 34", 6, 0},
+    {"CtrlRight", Keys("12 34", {Named(KeyName::kHome), Named(KeyName::kCtrlRight)}), "? 12 34", 6,
+     0},
+    {"CtrlEnd",
+     Keys("1234", {Named(KeyName::kLeft), Named(KeyName::kLeft), Named(KeyName::kCtrlEnd)}), "? 12",
+     5, 0},
+    {"Insert", Keys("23", {Named(KeyName::kHome), Named(KeyName::kInsert), Char('1')}), "? 123", 4,
+     0},
+    {"DeleteUnderCursor", Keys("123", {Named(KeyName::kHome), Named(KeyName::kDelete)}), "? 23", 3,
+     0},
+    {"DeleteAtEnd", Keys("12", {Named(KeyName::kDelete)}), "? 12", 5, 0},
+    {"BackspaceBlanksOldEnd", Keys("123", {Named(KeyName::kLeft), Named(KeyName::kLeft), Char(8)}),
+     "? 23", 3, 0},
+    {"EscapeBlanksText", Keys("123", {Char(27)}), "?", 3, 0},
+    {"Tab", Keys("1", {Char(9), Char('2')}), "? 1       2", 12, 0},
+    {"CtrlJDoesNothing", Keys("12", {Char(10), Char('3')}), "? 123", 6, 0},
+    {"FunctionKeyDoesNothing", Keys("1", {Key::Named(KeyName::kFunction, 1), Char('2')}), "? 12", 5,
+     0},
+    {"UnlistedKeyIgnored", Keys("1", {Named(KeyName::kOther), Char('2')}), "? 12", 5, 0},
+    {"UpRings", Keys("1", {Named(KeyName::kUp), Char('2')}), "? 12", 5, 1},
+    {"CtrlPrintScreenRings", Keys("1", {Named(KeyName::kCtrlPrintScreen)}), "? 1", 4, 1},
+    {"AltRings", Keys("1", {Named(KeyName::kAlt)}), "? 1", 4, 1},
+    {"CtrlTwoRings", Keys("1", {Named(KeyName::kCtrlTwo), Char(0)}), "? 1", 4, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyboardEditing, testing::ValuesIn(kKeyCases),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The cursor's shape while the next key is awaited: insert mode on or off.
+struct ShapeCase {
+  const char* name;
+  std::vector<Key> keys;
+  CursorShape shape;
+};
+
+class CursorShapes : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(CursorShapes, FollowInsertMode) {
+  InputHarness harness(true, true);
+  for (const Key key : Keys("12 34", GetParam().keys))
+    harness.keyboard().Press(key);
+  EXPECT_THROW(harness.Ask(), KeyboardExhausted);
+  EXPECT_EQ(harness.screen().cursor_shape(), GetParam().shape);
+}
+
+const Key kIns = Key::Named(KeyName::kInsert);
+const std::vector<ShapeCase> kShapeCases = {
+    {"Overwrite", {}, CursorShape::kUnderline},
+    {"Insert", {kIns}, CursorShape::kHalfBlock},
+    {"InsertTwice", {kIns, kIns}, CursorShape::kUnderline},
+    {"InsertByCode", {Char(kInsert)}, CursorShape::kHalfBlock},
+    {"EndEnds", {kIns, Named(KeyName::kEnd)}, CursorShape::kUnderline},
+    {"HomeEnds", {kIns, Named(KeyName::kHome)}, CursorShape::kUnderline},
+    {"LeftEnds", {kIns, Named(KeyName::kLeft)}, CursorShape::kUnderline},
+    {"RightEnds", {kIns, Named(KeyName::kRight)}, CursorShape::kUnderline},
+    {"WordLeftEnds", {kIns, Named(KeyName::kCtrlLeft)}, CursorShape::kUnderline},
+    {"WordRightEnds", {kIns, Named(KeyName::kCtrlRight)}, CursorShape::kUnderline},
+    {"EraseToEndEnds", {kIns, Named(KeyName::kCtrlEnd)}, CursorShape::kUnderline},
+    {"EraseToEndCodeEnds", {kIns, Char(kEraseToEnd)}, CursorShape::kUnderline},
+    {"EscapeEnds", {kIns, Char(kEscape)}, CursorShape::kUnderline},
+    {"CtrlUEnds", {kIns, Char(kEraseLineU)}, CursorShape::kUnderline},
+    {"LineFeedEnds", {kIns, Char(10)}, CursorShape::kUnderline},
+    {"BackspaceKeeps", {kIns, Char(kBackspace)}, CursorShape::kHalfBlock},
+    {"DeleteKeeps", {kIns, Named(KeyName::kDelete)}, CursorShape::kHalfBlock},
+    {"TabKeeps", {kIns, Char(kTab)}, CursorShape::kHalfBlock},
+    {"NoCommandKeeps", {kIns, Char(kNoCommand)}, CursorShape::kHalfBlock},
+    {"FunctionKeyKeeps", {kIns, Key::Named(KeyName::kFunction, 5)}, CursorShape::kHalfBlock},
+    {"BellKeyKeeps", {kIns, Named(KeyName::kDown)}, CursorShape::kHalfBlock},
+    {"TextCodeKeeps", {kIns, Char(1)}, CursorShape::kHalfBlock},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, CursorShapes, testing::ValuesIn(kShapeCases),
+                         [](const testing::TestParamInfo<ShapeCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(LineEditorScreen, InsertRedrawsFromTheCursorOn) {
+  InputHarness harness(true, true);
+  harness.keyboard().Type("1234");
+  for (const Key key : {Named(KeyName::kLeft), Named(KeyName::kLeft), kIns}) {
+    harness.keyboard().Press(key);
+  }
+  harness.keyboard().Type("9");
+  EXPECT_THROW(harness.Ask("uravn"), KeyboardExhausted);
+  EXPECT_EQ(harness.screen().Row(1), "uravn? 12934");
+  EXPECT_EQ(harness.Cursor(), "1,11");
+}
+
+TEST(LineEditorScreen, CursorHiddenOnceTheLineIsEntered) {
+  InputHarness harness(true, true);
+  harness.keyboard().Type("7\r");
+  EXPECT_EQ(harness.Ask().value(), 7.0F);
+  EXPECT_EQ(harness.screen().cursor_shape(), CursorShape::kHidden);
+  EXPECT_EQ(harness.Cursor(), "2,1");
+}
+
+// A pasted answer longer than what is left of row 1 ("? " takes columns 1 and 2, so 78
+// characters fill it), then keys, then the screen while the next key is awaited.
+struct WrapCase {
+  const char* name;
+  std::size_t pasted;
+  std::vector<Key> keys;
+  std::string row1;
+  std::string row2;
+  std::string cursor;
+};
+
+class WrappedLine : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrappedLine, FollowsTheTextAcrossRows) {
+  const WrapCase& wrap = GetParam();
+  InputHarness harness(true, true);
+  harness.keyboard().Paste(std::string(wrap.pasted, '1'));
+  for (const Key key : wrap.keys)
+    harness.keyboard().Press(key);
+  EXPECT_THROW(harness.Ask(), KeyboardExhausted);
+  EXPECT_EQ(harness.screen().Row(1), wrap.row1);
+  EXPECT_EQ(harness.screen().Row(2), wrap.row2);
+  EXPECT_EQ(harness.Cursor(), wrap.cursor);
+}
+
+const std::string kFullRow = "? " + std::string(78, '1');
+const std::vector<Key> kEightBackspaces(8, Char(kBackspace));
+const std::vector<WrapCase> kWrapCases = {
+    {"Wraps", 85, {}, kFullRow, "1111111", "2,8"},
+    {"HomeGoesBackAcrossRows", 85, {Named(KeyName::kHome)}, kFullRow, "1111111", "1,3"},
+    {"EndComesBack", 85, {Named(KeyName::kHome), Named(KeyName::kEnd)}, kFullRow, "1111111", "2,8"},
+    {"BackspaceAcrossRows", 85, kEightBackspaces, "? " + std::string(77, '1'), "", "1,80"},
+    // The cursor never waits beyond the edge: after column 80 it stands in column 1 below.
+    {"ExactlyFull", 78, {}, kFullRow, "", "2,1"},
+    {"BackToTheEdge", 78, {Char(kBackspace)}, "? " + std::string(77, '1'), "", "1,80"},
+    {"InsertPushesAcrossRows",
+     78,
+     {Named(KeyName::kHome), kIns, Char('9')},
+     "? 9" + std::string(77, '1'),
+     "1",
+     "1,4"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screen, WrappedLine, testing::ValuesIn(kWrapCases),
+                         [](const testing::TestParamInfo<WrapCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// At the keyboard only the keys already waiting are gathered: a paste goes in 16 at a time, so
+// its last group of 16 passes the limit and is refused whole, while keys typed one by one fill
+// the line to 255. "? " and 242 characters end in column 2 of row 4; 257 in column 17.
+TEST(LineEditorScreen, PasteIsGatheredTypingIsNot) {
+  struct Entry {
+    bool pasted;
+    std::string row4;
+  };
+  for (const Entry& entry : {Entry{true, "00"}, Entry{false, Zeros(17)}}) {
+    InputHarness harness(true, true);
+    if (entry.pasted) {
+      harness.keyboard().Paste(Zeros(256));
+    } else {
+      harness.keyboard().Type(Zeros(256));
+    }
+    EXPECT_THROW(harness.Ask(), KeyboardExhausted);
+    EXPECT_EQ(harness.screen().Row(4), entry.row4) << (entry.pasted ? "pasted" : "typed");
+    EXPECT_EQ(harness.screen().bells(), 1);
+  }
+}
+
+// A prompt that leaves the line full: the answer starts on the next row, and the cursor waits
+// there, not at the edge of the prompt's row.
+TEST(LineEditorScreen, AnswerAfterAFullPromptStartsOnTheNextRow) {
+  InputHarness harness(true, true);
+  const std::string prompt(78, 'p');
+  EXPECT_THROW(harness.Ask(prompt), KeyboardExhausted);
+  EXPECT_EQ(harness.screen().Row(1), prompt + "?");
+  EXPECT_EQ(harness.Cursor(), "2,1");
+}
+
+TEST(LineEditorScreen, AnswerAfterAFullPromptOnTheLastRowScrolls) {
+  InputHarness harness(true, true, {}, ScreenGeometry{.cursor_row = 24});
+  const std::string prompt(78, 'p');
+  harness.keyboard().Type("5");
+  EXPECT_THROW(harness.Ask(prompt), KeyboardExhausted);
+  EXPECT_EQ(harness.screen().Row(23), prompt + "?");
+  EXPECT_EQ(harness.screen().Row(24), "5");
+  EXPECT_EQ(harness.Cursor(), "24,2");
+}
+
+}  // namespace
+}  // namespace tevlan

@@ -1,0 +1,183 @@
+// The real program with standard input and output redirected and no terminal at all: the
+// whole dialogue as bytes, exactly, with its exit code.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "subprocess.hpp"
+
+namespace tevlan {
+namespace {
+
+using ::tevlan::testing::RunProcess;
+
+// The address in an error report depends on where the statement stands in the program; the
+// transcripts show it as SSSS:OOOO. An address must be two groups of four upper-case
+// hexadecimal digits joined by a colon and end the report's line.
+constexpr std::string_view kAddressLead = " at address ";
+constexpr std::size_t kAddressLength = 9;
+
+bool IsAddress(std::string_view text) {
+  if (text.size() < kAddressLength + 2 || text.substr(kAddressLength, 2) != "\r\n") return false;
+  for (std::size_t i = 0; i < kAddressLength; ++i) {
+    const char c = text[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (i == 4 ? c != ':' : !hex) return false;
+  }
+  return true;
+}
+
+// The address of the last report in `output`, or empty when it has none.
+std::string LastAddress(const std::string& output) {
+  const std::size_t lead = output.rfind(kAddressLead);
+  if (lead == std::string::npos) return {};
+  const std::string_view rest = std::string_view(output).substr(lead + kAddressLead.size());
+  return IsAddress(rest) ? std::string(rest.substr(0, kAddressLength)) : std::string();
+}
+
+std::string MaskAddresses(std::string output) {
+  for (std::size_t at = output.find(kAddressLead); at != std::string::npos;
+       at = output.find(kAddressLead, at + 1)) {
+    const std::size_t address = at + kAddressLead.size();
+    if (IsAddress(std::string_view(output).substr(address))) {
+      output.replace(address, kAddressLength, "SSSS:OOOO");
+    }
+  }
+  return output;
+}
+
+std::string Lines(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines)
+    text += std::string(line) + "\r\n";
+  return text;
+}
+
+const std::string kTypicalEntry = Lines({"uravn? 2", "a( 1 , 1 )? 2", "a( 1 , 2 )? 1", "b? 3",
+                                         "a( 2 , 1 )? 1", "a( 2 , 2 )? 3", "b? 5"});
+const std::string kTypicalSteps =
+    Lines({" 1  .5  1.5 ", "", " 0  2.5  3.5 ", "", " 1  .5  1.5 ", "", " 0  1  1.4 ", ""});
+const std::string kTypicalResult =
+    Lines({" 1  0  .8 ", "", " 0  1  1.4 ", "", "U 1 = .8 ", "U 2 = 1.4 "});
+
+std::string Report(const char* message) {
+  return std::string("\r\n") + message + " in module TEVLAN   at address SSSS:OOOO\r\n";
+}
+
+struct Transcript {
+  const char* name;
+  std::string input;
+  std::string output;
+  std::map<std::string, std::string> environment = {};
+};
+
+void PrintTo(const Transcript& transcript, std::ostream* os) {
+  *os << transcript.name;
+}
+
+class RedirectedRun : public ::testing::TestWithParam<Transcript> {};
+
+TEST_P(RedirectedRun, WritesExactlyTheTranscript) {
+  const Transcript& t = GetParam();
+  const auto result = RunProcess(TEVLAN_BINARY, t.input, t.environment);
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(MaskAddresses(result.output), t.output);
+}
+
+std::string Zeros(std::size_t n) {
+  return std::string(n, '0');
+}
+
+const Transcript kTranscripts[] = {
+    {"typical_run", "2\r\n2\r\n1\r\n3\r\n1\r\n3\r\n5\r\n",
+     kTypicalEntry + kTypicalSteps + kTypicalResult},
+    {"line_feeds_alone_end_lines", "2\n2\n1\n3\n1\n3\n5\n",
+     kTypicalEntry + kTypicalSteps + kTypicalResult},
+    {"n_zero", "0\r\n", Lines({"uravn? 0"})},
+    {"n_negative", "-1\r\n", Lines({"uravn? -1"})},
+    {"empty_answer_is_zero", "\r\n", Lines({"uravn? "})},
+    {"n_one", "1\r\n2\r\n4\r\n",
+     Lines({"uravn? 1", "a( 1 , 1 )? 2", "b? 4", " 1  2 ", "", " 1  2 ", "", "U 1 = 2 "})},
+    {"n_not_whole", "2.5\r\n2\r\n1\r\n3\r\n1\r\n3\r\n5\r\n",
+     Lines({"uravn? 2.5", "a( 1 , 1 )? 2", "a( 1 , 2 )? 1", "b? 3", "a( 2 , 1 )? 1",
+            "a( 2 , 2 )? 3", "b? 5"}) +
+         kTypicalSteps + kTypicalResult},
+    {"zero_first_pivot", "2\r\n0\r\n1\r\n1\r\n1\r\n1\r\n2\r\n",
+     Lines({"uravn? 2", "a( 1 , 1 )? 0", "a( 1 , 2 )? 1", "b? 1", "a( 2 , 1 )? 1", "a( 2 , 2 )? 1",
+            "b? 2"}) +
+         Report("Overflow")},
+    {"singular_system", "2\r\n1\r\n1\r\n1\r\n2\r\n2\r\n2\r\n",
+     Lines({"uravn? 2", "a( 1 , 1 )? 1", "a( 1 , 2 )? 1", "b? 1", "a( 2 , 1 )? 2", "a( 2 , 2 )? 2",
+            "b? 2", " 1  1  1 ", "", " 0  0  0 ", ""}) +
+         Report("Overflow")},
+    {"overflow_in_reduction", "1\r\n1E-30\r\n1E30\r\n",
+     Lines({"uravn? 1", "a( 1 , 1 )? 1E-30", "b? 1E30"}) + Report("Overflow")},
+    {"refused_text", "abc\r\n0\r\n", Lines({"uravn? abc", "", "Redo from start", "uravn? 0"})},
+    {"refused_two_values", "5,6\r\n0\r\n",
+     Lines({"uravn? 5,6", "", "Redo from start", "uravn? 0"})},
+    {"refused_trailing_comma", "5,\r\n0\r\n",
+     Lines({"uravn? 5,", "", "Redo from start", "uravn? 0"})},
+    {"refused_overflow", "1E39\r\n0\r\n",
+     Lines({"uravn? 1E39", "", "Overflow", "Redo from start", "uravn? 0"})},
+    {"refused_type_mismatch", "1.5%\r\n0\r\n",
+     Lines({"uravn? 1.5%", "", "Type mismatch", "Redo from start", "uravn? 0"})},
+    {"refused_coefficient_asks_with_question_mark_alone", "1\r\nx\r\n2\r\n4\r\n",
+     Lines({"uravn? 1", "a( 1 , 1 )? x", "", "Redo from start", "? 2", "b? 4", " 1  2 ", "",
+            " 1  2 ", "", "U 1 = 2 "})},
+    {"editing_codes_act_on_the_text", "9\b0\r\n", Lines({"uravn? 0"})},
+    {"escape_erases_the_line",
+     "123\x1b"
+     "0\r\n",
+     Lines({"uravn? 0"})},
+    {"insert_mode_and_cursor_moves", "0\x1d\x12-\r\n", Lines({"uravn? -0"})},
+    {"character_256_rings_the_bell", Zeros(256) + "\r\n", "uravn? \x07" + Zeros(240) + "\r\n"},
+    {"input_ends_mid_line", "12", "uravn? " + Report("Input past end of file")},
+    {"input_ends_before_any_line", "", "uravn? " + Report("Input past end of file")},
+    {"break_in_an_answer",
+     "12\x03"
+     "5\r\n",
+     "uravn? 12*Break*"},
+    {"no87_text_comes_first", "0\r\n", "x\r\n" + Lines({"uravn? 0"}), {{"NO87", "x"}}},
+    {"no87_blanks_write_nothing", "0\r\n", Lines({"uravn? 0"}), {{"NO87", "   "}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Transcripts, RedirectedRun, ::testing::ValuesIn(kTranscripts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RedirectedRunFailures, EachFailingStatementHasItsOwnAddress) {
+  const char* const inputs[] = {
+      "2\r\n0\r\n1\r\n1\r\n1\r\n1\r\n2\r\n",  // the pivot row's first division
+      "1\r\n1E-30\r\n1E30\r\n",               // the right-hand side's division
+      "12",                                   // the first input statement
+      "1\r\n1\r\n",                           // the right-hand side's input statement
+  };
+  std::set<std::string> addresses;
+  for (const char* input : inputs) {
+    const auto result = RunProcess(TEVLAN_BINARY, input);
+    const std::string address = LastAddress(result.output);
+    ASSERT_FALSE(address.empty()) << result.output;
+    addresses.insert(address);
+    // The same run gives the same address again.
+    EXPECT_EQ(RunProcess(TEVLAN_BINARY, input).output, result.output);
+  }
+  EXPECT_EQ(addresses.size(), std::size(inputs));
+}
+
+TEST(RedirectedRunFailures, SubscriptBeyondTenIsRaisedWhereTheAnswerIsStored) {
+  std::string input = "11\r\n";
+  for (int i = 0; i < 11; ++i)
+    input += "1\r\n";
+  std::string expected = "uravn? 11\r\n";
+  for (int column = 1; column <= 10; ++column) {
+    expected += "a( 1 , " + std::to_string(column) + " )? 1\r\n";
+  }
+  expected += "a( 1 , 11 )? 1\r\n" + Report("Subscript out of range");
+  const auto result = RunProcess(TEVLAN_BINARY, input);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(MaskAddresses(result.output), expected);
+}
+
+}  // namespace
+}  // namespace tevlan

@@ -1,0 +1,80 @@
+// A whole platform in memory around one Runtime, so that a run's end can be watched.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/memory_platform.hpp"
+#include "runtime/conversion_guard.hpp"
+#include "runtime/fp_environment.hpp"
+#include "runtime/runtime.hpp"
+
+namespace tevlan {
+
+// What the console would tell termination; set by each test.
+class FakeConsoleFlags final : public ConsoleFlags {
+ public:
+  bool input_redirected = false;
+  bool output_redirected = false;
+  bool screen_used = false;
+  int cursor_restores = 0;
+
+  [[nodiscard]] bool InputRedirected() const override { return input_redirected; }
+  [[nodiscard]] bool OutputRedirected() const override { return output_redirected; }
+  [[nodiscard]] bool ScreenUsed() const override { return screen_used; }
+  void RestoreCursor() override { ++cursor_restores; }
+};
+
+// The control word as the hardware gives it back after the floating-point reset (a reserved
+// bit reads as set), taken from a reset so that tests compare like with like.
+inline std::uint16_t ResetControlWord() {
+  FpReset();
+  return ReadControlWord();
+}
+
+// A word that differs from the run's in every field: 53-bit precision, round up, projective.
+inline constexpr std::uint16_t kForeignControlWord = 0x0A7F;
+
+using Environment = std::map<std::string, std::string, std::less<>>;
+
+struct StreamSetup {
+  bool input_is_console = false;
+  bool output_is_console = false;
+};
+
+inline constexpr StreamSetup kRedirected{false, false};
+inline constexpr StreamSetup kConsole{true, true};
+
+class RuntimeRig {
+ public:
+  explicit RuntimeRig(StreamSetup streams, Environment environment = {},
+                      bool keyboard_present = true)
+      : keyboard(keyboard_present),
+        streams(streams.input_is_console, streams.output_is_console),
+        process(std::move(environment)) {
+    runtime.SetKeyPromptPause(std::chrono::milliseconds(0));
+  }
+
+  // Runs `step`, which must end the run, and gives its exit code.
+  int ExitCodeOf(const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const ProgramExit& exit) {
+      return exit.exit_code;
+    }
+    ADD_FAILURE() << "the run did not end";
+    return -1;
+  }
+
+  MemoryScreen screen;
+  ScriptedKeyboard keyboard;
+  MemoryStreams streams;
+  MemoryProcess process;
+  Platform platform{screen, keyboard, streams, process};
+  Runtime runtime{platform};
+};
+
+}  // namespace tevlan

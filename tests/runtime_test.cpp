@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/conversion_guard.hpp"
+#include "runtime/fp_environment.hpp"
+#include "runtime/run_time_error.hpp"
+#include "runtime_fixture.hpp"
+
+namespace tevlan {
+namespace {
+
+constexpr std::string_view kLocationPrefix = " in module TEVLAN   at address ";
+
+struct ReportCase {
+  std::string name;
+  std::uint16_t code;
+  std::optional<FailingPoint> failing_point;
+  std::string output;
+};
+
+TEST(ErrorReport, RedirectedBytesForEachKindOfCode) {
+  const FailingPoint point{0x00A5, 0x1234};
+  const std::string located = std::string(kLocationPrefix) + "00A5:1234\r\n";
+  const std::vector<ReportCase> cases = {
+      {"numbered error", 6, point, "\r\nOverflow" + located},
+      {"numbered error without text", 1, point, "\r\nUnprintable error" + located},
+      {"another without text", 77, point, "\r\nUnprintable error" + located},
+      {"the last numbered error", 255, point, "\r\nUnprintable error" + located},
+      {"environment error", 0x9000, point, "\r\nString space corrupt" + located},
+      {"start-up error", 0x9802, point, "\r\nOut of memory\r\n"},
+      {"start-up error of the version", 0x9800, point, "\r\nRequires DOS 2.10 or later\r\n"},
+      {"line-number group", 0x9400, point, "\r\nNo line number in \r\n"},
+      {"before the first statement", 62, std::nullopt, "\r\nInput past end of file\r\n"},
+      {"environment error before it", 0x9007, std::nullopt, "\r\nOut of stack space\r\n"},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RuntimeRig rig(kRedirected);
+    rig.runtime.state().failing_point = c.failing_point;
+    EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(c.code); }), 0);
+    EXPECT_EQ(rig.streams.output(), c.output);
+    EXPECT_EQ(rig.runtime.state().error_code, c.code);
+    EXPECT_TRUE(rig.runtime.state().terminating);
+  }
+}
+
+TEST(ErrorReport, AddressIsTwoGroupsOfFourUpperCaseHexDigits) {
+  const std::vector<std::pair<FailingPoint, std::string>> cases = {
+      {{0x00A5, 0x1234}, "00A5:1234"}, {{0x0000, 0x0000}, "0000:0000"},
+      {{0xFFFF, 0xABCD}, "FFFF:ABCD"}, {{0x1000, 0x000F}, "1000:000F"},
+      {{0xBEEF, 0x0C0D}, "BEEF:0C0D"},
+  };
+  for (const auto& [point, address] : cases) {
+    RuntimeRig rig(kRedirected);
+    rig.runtime.state().failing_point = point;
+    rig.ExitCodeOf([&] { rig.runtime.ReportError(11); });
+    EXPECT_EQ(rig.streams.output(),
+              "\r\nDivision by zero" + std::string(kLocationPrefix) + address + "\r\n");
+  }
+}
+
+TEST(ErrorReport, ResetsTheFloatingPointEnvironmentBeforeReporting) {
+  const std::uint16_t run_word = ResetControlWord();
+  RuntimeRig rig(kRedirected);
+  LoadControlWord(kForeignControlWord);
+  rig.ExitCodeOf([&] { rig.runtime.ReportError(6); });
+  const std::uint16_t after = ReadControlWord();
+  FpReset();
+  EXPECT_EQ(after, run_word);
+}
+
+TEST(ErrorReport, RaiseErrorOnlyThrowsSoTheInputStatementCanTrapIt) {
+  RuntimeRig rig(kRedirected);
+  rig.runtime.state().failing_point = FailingPoint{1, 2};
+  try {
+    Runtime::RaiseError(13);
+    ADD_FAILURE() << "RaiseError returned";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.code(), 13);
+  }
+  EXPECT_EQ(rig.streams.output(), "");
+  EXPECT_EQ(rig.runtime.state().error_code, 0);
+}
+
+struct ConsoleReportCase {
+  std::string name;
+  int cursor_column;  // on row 2, after the text "12" there
+  std::string screen;
+};
+
+TEST(ErrorReportOnConsole, ReportAtTheCursorThenTheKeyPrompt) {
+  const std::string report = "Overflow" + std::string(kLocationPrefix) + "00A5:1234";
+  const std::string prompt = "Hit any key to return to system";
+  const std::vector<ConsoleReportCase> cases = {
+      {"after a completed line", 1, "uravn? 2\n\n" + report + "\n\n" + prompt + "\n"},
+      {"within a line", 3, "uravn? 2\n12\n" + report + "\n\n" + prompt + "\n"},
+  };
+  for (const ConsoleReportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RuntimeRig rig(kConsole);
+    FakeConsoleFlags console;
+    rig.runtime.AttachConsole(console);
+    rig.screen.Put(1, 1, "uravn? 2");
+    if (c.cursor_column > 1) rig.screen.Put(2, 1, "12");
+    rig.screen.MoveCursor(2, c.cursor_column);
+    rig.runtime.state().failing_point = FailingPoint{0x00A5, 0x1234};
+    rig.keyboard.TypeAhead("x");  // typed before the prompt: must not answer it
+    rig.keyboard.Type("y");
+
+    EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(6); }), 0);
+    EXPECT_EQ(rig.screen.Text(), c.screen);
+    EXPECT_EQ(rig.keyboard.bursts_left(), 0U) << "the prompt did not wait for a new key";
+    EXPECT_EQ(rig.keyboard.unread(), 0U);
+    // The line end after the key leaves the cursor at the start of the next row.
+    EXPECT_EQ(rig.screen.CursorRow(), 6);
+    EXPECT_EQ(rig.screen.CursorColumn(), 1);
+    EXPECT_EQ(rig.streams.output(), "") << "the report went to the stream, not the screen";
+  }
+}
+
+TEST(ErrorReportOnConsole, WithoutAKeyboardThePromptIsWrittenButNotWaitedFor) {
+  RuntimeRig rig(kConsole, {}, /*keyboard_present=*/false);
+  // A read would throw: the script is empty.
+  EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(0x9802); }), 0);
+  EXPECT_EQ(rig.screen.Text(), "\nOut of memory\n\nHit any key to return to system\n");
+}
+
+struct RedirectionCase {
+  std::string name;
+  StreamSetup streams;
+  bool attach_console;
+  bool input_redirected;
+  bool output_redirected;
+  bool key_prompt;
+};
+
+TEST(Termination, KeyPromptOnlyWhenNeitherStreamIsRedirected) {
+  const std::vector<RedirectionCase> cases = {
+      {"console flags: nothing redirected", kConsole, true, false, false, true},
+      {"console flags: input redirected", kConsole, true, true, false, false},
+      {"console flags: output redirected", kConsole, true, false, true, false},
+      {"console flags: both redirected", kConsole, true, true, true, false},
+      {"no console yet: both streams console", kConsole, false, false, false, true},
+      {"no console yet: input redirected", {false, true}, false, false, false, false},
+      {"no console yet: output redirected", {true, false}, false, false, false, false},
+  };
+  for (const RedirectionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RuntimeRig rig(c.streams);
+    FakeConsoleFlags console;
+    console.input_redirected = c.input_redirected;
+    console.output_redirected = c.output_redirected;
+    if (c.attach_console) rig.runtime.AttachConsole(console);
+    rig.keyboard.Type("k");
+
+    EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(62); }), 0);
+    const std::string written = rig.screen.Text() + rig.streams.output();
+    EXPECT_EQ(written.find("Hit any key to return to system") != std::string::npos, c.key_prompt);
+    EXPECT_EQ(rig.keyboard.bursts_left(), c.key_prompt ? 0U : 1U);
+  }
+}
+
+TEST(Termination, RedirectedReportEndsWithItsOwnLineEnd) {
+  RuntimeRig rig({true, false});
+  rig.runtime.state().failing_point = FailingPoint{0x1000, 0x0042};
+  rig.ExitCodeOf([&] { rig.runtime.ReportError(6); });
+  EXPECT_EQ(rig.streams.output(), "\r\nOverflow" + std::string(kLocationPrefix) + "1000:0042\r\n");
+}
+
+TEST(Termination, EndProgramWritesNothingAndAsksForNoKey) {
+  RuntimeRig rig(kConsole);
+  FakeConsoleFlags console;
+  rig.runtime.AttachConsole(console);
+  rig.screen.Put(1, 1, "U 1 = .8");
+  rig.screen.MoveCursor(2, 1);
+  rig.keyboard.Type("k");
+
+  EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.EndProgram(); }), 0);
+  EXPECT_EQ(rig.screen.Text(), "U 1 = .8\n");
+  EXPECT_EQ(rig.screen.CursorRow(), 2);
+  EXPECT_EQ(rig.keyboard.bursts_left(), 1U);
+  EXPECT_EQ(rig.runtime.state().error_code, 0);
+  EXPECT_TRUE(rig.runtime.state().terminating);
+}
+
+TEST(Termination, GivesTheCursorItsShapeBackOnlyWhenTheScreenWasUsed) {
+  for (const bool screen_used : {false, true}) {
+    RuntimeRig rig(kConsole);
+    FakeConsoleFlags console;
+    console.screen_used = screen_used;
+    rig.runtime.AttachConsole(console);
+    rig.ExitCodeOf([&] { rig.runtime.EndProgram(); });
+    EXPECT_EQ(console.cursor_restores, screen_used ? 1 : 0);
+  }
+}
+
+TEST(Termination, BreakRedirectedEndsWithTheBreakTextAlone) {
+  RuntimeRig rig({false, false});
+  rig.keyboard.TypeAhead("z");
+  EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.BreakAtPrompt(); }), 0);
+  EXPECT_EQ(rig.streams.output(), "*Break*");
+  EXPECT_EQ(rig.runtime.state().error_code, kBreakCode);
+  EXPECT_EQ(rig.keyboard.unread(), 0U) << "keys typed ahead are discarded";
+}
+
+TEST(Termination, BreakOnConsoleStandsAfterTheTypedTextThenTheKeyPrompt) {
+  RuntimeRig rig(kConsole);
+  FakeConsoleFlags console;
+  rig.runtime.AttachConsole(console);
+  rig.screen.Put(1, 1, "uravn? 12");
+  rig.screen.MoveCursor(1, 10);
+  rig.keyboard.TypeAhead("3");
+  rig.keyboard.Type("k");
+
+  EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.BreakAtPrompt(); }), 0);
+  EXPECT_EQ(rig.screen.Text(), "uravn? 12*Break*\nHit any key to return to system\n");
+  EXPECT_EQ(rig.keyboard.bursts_left(), 0U);
+  EXPECT_EQ(rig.screen.CursorRow(), 3);
+}
+
+struct FatalCase {
+  std::uint8_t number;
+  std::string output;
+};
+
+TEST(FatalFault, HeadingThenTheFaultTextAndExitCode255) {
+  const std::vector<FatalCase> cases = {
+      {2, "\r\nrun-time error R6002\r\n- floating point not loaded\r\n"},
+      {0, "\r\nrun-time error R6000\r\n- stack overflow\r\n"},
+      {0x0F, "\r\nrun-time error R6015\r\n- unexpected interrupt\r\n"},
+      {1, "\r\nrun-time error Unprintable error"},
+  };
+  for (const FatalCase& c : cases) {
+    RuntimeRig rig(kRedirected);
+    rig.runtime.state().failing_point = FailingPoint{0x1000, 0x0001};
+    EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.RaiseFatalFault(c.number); }), 255);
+    EXPECT_EQ(rig.streams.output(), c.output);
+    EXPECT_EQ(rig.runtime.state().error_code, 0);
+  }
+}
+
+TEST(FatalFault, OnTheConsoleNoKeyIsAskedFor) {
+  RuntimeRig rig(kConsole);
+  rig.keyboard.Type("k");
+  EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.RaiseFatalFault(3); }), 255);
+  EXPECT_EQ(rig.screen.Text(), "\nrun-time error R6003\n- integer divide by 0\n");
+  EXPECT_EQ(rig.keyboard.bursts_left(), 1U);
+}
+
+}  // namespace
+}  // namespace tevlan

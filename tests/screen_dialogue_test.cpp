@@ -1,0 +1,128 @@
+// Whole dialogues in-process on the in-memory console: typed answers, key waits, the screen
+// afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memory_platform.hpp"
+#include "solver/run.hpp"
+
+namespace tevlan {
+namespace {
+
+struct ConsoleRun {
+  MemoryScreen screen;
+  ScriptedKeyboard keyboard;
+  MemoryStreams streams{true, true};
+  MemoryProcess process;
+  Platform platform{screen, keyboard, streams, process};
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  lines.push_back(text.substr(start));
+  for (std::string& line : lines)
+    line.erase(line.find_last_not_of(' ') + 1);
+  return lines;
+}
+
+TEST(ScreenDialogue, TypicalRunLeavesTheDialogueOnTheScreen) {
+  ConsoleRun run;
+  for (const char* answer : {"2\r", "2\r", "1\r", "3\r", "1\r", "3\r", "5\r"}) {
+    run.keyboard.Type(answer);
+  }
+  run.keyboard.PressWithoutCharacter();  // ends the wait after pivot step 1
+  run.keyboard.Type("x");                // ends the wait after pivot step 2, stays unread
+  EXPECT_EQ(RunTevlan(run.platform), 0);
+
+  const std::vector<std::string> expected = {"uravn? 2",
+                                             "a( 1 , 1 )? 2",
+                                             "a( 1 , 2 )? 1",
+                                             "b? 3",
+                                             "a( 2 , 1 )? 1",
+                                             "a( 2 , 2 )? 3",
+                                             "b? 5",
+                                             " 1  .5  1.5",
+                                             "",
+                                             " 0  2.5  3.5",
+                                             "",
+                                             " 1  .5  1.5",
+                                             "",
+                                             " 0  1  1.4",
+                                             "",
+                                             " 1  0  .8",
+                                             "",
+                                             " 0  1  1.4",
+                                             "",
+                                             "U 1 = .8",
+                                             "U 2 = 1.4"};
+  for (int row = 1; row <= 25; ++row) {
+    const std::size_t index = static_cast<std::size_t>(row - 1);
+    EXPECT_EQ(run.screen.Row(row), index < expected.size() ? expected[index] : "") << row;
+  }
+  EXPECT_EQ(run.screen.CursorRow(), 22);
+  EXPECT_EQ(run.screen.CursorColumn(), 1);
+  EXPECT_EQ(run.keyboard.waits(), 2U);
+  EXPECT_EQ(run.keyboard.unread(), 1U) << "the key that ended a wait stays typed ahead";
+  EXPECT_EQ(run.streams.output(), "") << "nothing goes to standard output on the console";
+  EXPECT_EQ(run.screen.bells(), 0);
+}
+
+// The screen shows the last rows of what the redirected run writes, once output has scrolled
+// past row 24; row 25 stays outside the text area.
+TEST(ScreenDialogue, ScreenMatchesTheRedirectedTranscriptAfterScrolling) {
+  const std::vector<std::string> answers = {"3", "4", "1", "0", "5", "1",   "5",
+                                            "2", "1", "3", "1", "6", "-2.5"};
+  std::string bytes;
+  ConsoleRun console;
+  for (const std::string& answer : answers) {
+    bytes += answer + "\r";
+    console.keyboard.Type(answer + "\r");
+  }
+  for (int wait = 0; wait < 3; ++wait)
+    console.keyboard.PressWithoutCharacter();
+
+  MemoryScreen unused_screen;
+  ScriptedKeyboard no_keyboard(false);
+  MemoryStreams redirected(false, false, bytes);
+  MemoryProcess process;
+  Platform redirected_platform{unused_screen, no_keyboard, redirected, process};
+
+  ASSERT_EQ(RunTevlan(redirected_platform), 0);
+  ASSERT_EQ(RunTevlan(console.platform), 0);
+
+  const std::vector<std::string> lines = SplitLines(redirected.output());
+  ASSERT_GT(lines.size(), 24U) << "the case must scroll";
+  for (int row = 1; row <= 24; ++row) {
+    EXPECT_EQ(console.screen.Row(row), lines[lines.size() - 24 + static_cast<std::size_t>(row - 1)])
+        << row;
+  }
+  EXPECT_EQ(console.screen.Row(25), "");
+  EXPECT_EQ(console.screen.CursorRow(), 24);
+}
+
+TEST(ScreenDialogue, ErrorOnTheConsoleEndsWithTheKeyPrompt) {
+  ConsoleRun run;
+  for (const char* answer : {"1\r", "0\r", "1\r"})
+    run.keyboard.Type(answer);
+  run.keyboard.Type("k");  // answers the key prompt
+  EXPECT_EQ(RunTevlan(run.platform), 0);
+  EXPECT_EQ(run.screen.Row(1), "uravn? 1");
+  EXPECT_EQ(run.screen.Row(2), "a( 1 , 1 )? 0");
+  EXPECT_EQ(run.screen.Row(3), "b? 1");
+  EXPECT_EQ(run.screen.Row(4), "");
+  EXPECT_TRUE(run.screen.Row(5).starts_with("Overflow in module TEVLAN   at address "))
+      << run.screen.Row(5);
+  EXPECT_EQ(run.screen.Row(6), "");
+  EXPECT_EQ(run.screen.Row(7), "Hit any key to return to system");
+  EXPECT_EQ(run.screen.CursorRow(), 8);
+  EXPECT_EQ(run.keyboard.bursts_left(), 0U);
+}
+
+}  // namespace
+}  // namespace tevlan
