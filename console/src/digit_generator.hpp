@@ -64,8 +64,9 @@ constexpr WidenedFields FieldsOfSingle(std::uint32_t magnitude_bits) {
   if (field != 0) {
     return {static_cast<int>(field) - 127 + kExponentBias, 0x80U | (fraction >> 16U)};
   }
+  if (fraction == 0) return {0, 0};  // zero has no fields; callers never pass it
   // Subnormal: fraction * 2^-149 with its top bit at 2^(width - 150).
-  const int width = std::bit_width(fraction);
+  const auto width = static_cast<int>(std::bit_width(fraction));
   return {width - 150 + kExponentBias, (fraction << (32 - width)) >> 24U};
 }
 

@@ -29,7 +29,9 @@ class NumberText {
   // Filled in place by `write`, which gets the storage and returns the length it wrote.
   template <typename Writer>
   requires std::is_invocable_r_v<std::size_t, Writer, char*>
-  explicit NumberText(Writer&& write) : length_(write(chars_.data())) {}
+  explicit NumberText(Writer&& write) {  // NOLINT(bugprone-forwarding-reference-overload)
+    length_ = write(chars_.data());
+  }
   [[nodiscard]] std::string_view view() const { return {chars_.data(), length_}; }
   void Append(char c) { chars_[length_++] = c; }
 
