@@ -14,7 +14,7 @@
 namespace tevlan {
 
 void PrintTo(const Key& key, std::ostream* out) {
-  static constexpr std::array<const char*, 25> kNames = {"Character",
+  static constexpr std::array<const char*, 26> kNames = {"Character",
                                                          "Delete",
                                                          "Insert",
                                                          "Home",
@@ -38,6 +38,7 @@ void PrintTo(const Key& key, std::ostream* out) {
                                                          "Function",
                                                          "ModifiedFunction",
                                                          "Alt",
+                                                         "Unmappable",
                                                          "Other"};
   *out << kNames.at(static_cast<std::size_t>(key.name)) << "(" << static_cast<int>(key.code) << ")";
 }
@@ -211,7 +212,8 @@ const KeyCase kKeyCases[] = {
     {"bytes", "\x7f", Char(8)},
     {"bytes", "\t", Char(9)},
     {"bytes", "\r", Char(13)},
-    {"bytes", "\n", Char(13)},
+    {"bytes", "\n", Char(10)},
+    {"keypad Enter", "\x1bOM", Char(13)},
     {"bytes", "\x1f", Char(31)},
     {"bytes", " ", Char(' ')},
     {"bytes", "~", Char('~')},
@@ -222,8 +224,12 @@ const KeyCase kKeyCases[] = {
     {"UTF-8", "\u2302", Char(127)},
     {"UTF-8", "\u00DF", Char(225)},
     {"UTF-8", "\u2591", Char(176)},
-    {"UTF-8", "\u20AC", kOtherKey},
-    {"UTF-8", "\U0001F600", kOtherKey},
+    {"UTF-8 beyond the code page", "\u20AC", Named(kUnmappable)},
+    {"UTF-8 beyond the code page", "\u0100", Named(kUnmappable)},
+    {"UTF-8 beyond the code page", "\U0001F600", Named(kUnmappable)},
+    {"late cursor report", "\x1b[?24;1R", kOtherKey},
+    {"late cursor report", "\x1b[?24;1;1R", kOtherKey},
+    {"late device attributes", "\x1b[?62;22c", kOtherKey},
 };
 // clang-format on
 

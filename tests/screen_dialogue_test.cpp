@@ -7,6 +7,7 @@
 
 #include "platform/memory_platform.hpp"
 #include "solver/run.hpp"
+#include "typical_run.hpp"
 
 namespace tevlan {
 namespace {
@@ -33,34 +34,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 TEST(ScreenDialogue, TypicalRunLeavesTheDialogueOnTheScreen) {
   ConsoleRun run;
-  for (const char* answer : {"2\r", "2\r", "1\r", "3\r", "1\r", "3\r", "5\r"}) {
-    run.keyboard.Type(answer);
-  }
+  for (const std::string& answer : testing::kTypicalAnswers)
+    run.keyboard.Type(answer + "\r");
   run.keyboard.PressWithoutCharacter();  // ends the wait after pivot step 1
   run.keyboard.Type("x");                // ends the wait after pivot step 2, stays unread
   EXPECT_EQ(RunTevlan(run.platform), 0);
 
-  const std::vector<std::string> expected = {"uravn? 2",
-                                             "a( 1 , 1 )? 2",
-                                             "a( 1 , 2 )? 1",
-                                             "b? 3",
-                                             "a( 2 , 1 )? 1",
-                                             "a( 2 , 2 )? 3",
-                                             "b? 5",
-                                             " 1  .5  1.5",
-                                             "",
-                                             " 0  2.5  3.5",
-                                             "",
-                                             " 1  .5  1.5",
-                                             "",
-                                             " 0  1  1.4",
-                                             "",
-                                             " 1  0  .8",
-                                             "",
-                                             " 0  1  1.4",
-                                             "",
-                                             "U 1 = .8",
-                                             "U 2 = 1.4"};
+  const std::vector<std::string>& expected = testing::kTypicalScreen;
   for (int row = 1; row <= 25; ++row) {
     const std::size_t index = static_cast<std::size_t>(row - 1);
     EXPECT_EQ(run.screen.Row(row), index < expected.size() ? expected[index] : "") << row;

@@ -57,6 +57,7 @@ EditCommand CommandOfNamedKey(KeyName name) {
     case KeyName::kCtrlTwo:
     case KeyName::kModifiedFunction:
     case KeyName::kAlt:
+    case KeyName::kUnmappable:
       return kBell;
     case KeyName::kCharacter:
     case KeyName::kOther:

@@ -217,7 +217,7 @@ Key KeyOfControlSequence(std::string_view parameter_text, char final_byte, bool 
   return Resolve(key, modifiers);
 }
 
-// ESC O params final; lower-case a to d are arrows with Ctrl.
+// ESC O params final; lower-case a to d are arrows with Ctrl, M the keypad's Enter.
 Key KeyOfSingleShift(std::string_view parameter_text, char final_byte, bool alt) {
   const std::optional<Parameters> parameters = ParseParameters(parameter_text);
   if (!parameters) return Other();
@@ -226,6 +226,9 @@ Key KeyOfSingleShift(std::string_view parameter_text, char final_byte, bool alt)
   if (IsImpliedModifierArrow(final_byte)) {
     key = ArrowOfLowerCase(final_byte);
     modifiers.ctrl = true;
+  } else if (final_byte == 'M' && parameter_text.empty()) {
+    // Enter on the numeric keypad of a terminal left in keypad application mode.
+    return alt ? Other() : Key::Character(13);
   } else {
     key = KeyOfFinalLetter(final_byte);
     modifiers = ModifiersOfParameter(parameters->Modifier());
@@ -290,7 +293,8 @@ Decoded DecodeSingleShift(std::string_view bytes, std::size_t start, bool alt) {
   return FinishSequence(bytes, start, end, alt, KeyOfSingleShift);
 }
 
-// A character beyond ASCII from a UTF-8 terminal: its code when the code page shows it.
+// A character beyond ASCII from a UTF-8 terminal: its code when the code page shows it, else a
+// key of its own so the editor can refuse it aloud. Malformed bytes are no character at all.
 Decoded DecodeUtf8(std::string_view bytes) {
   const unsigned char lead = Byte(bytes, 0);
   std::size_t length = 0;
@@ -319,8 +323,9 @@ Decoded DecodeUtf8(std::string_view bytes) {
   }
   const bool valid = code_point >= smallest && code_point <= 0x10FFFF &&
                      !(code_point >= 0xD800 && code_point <= 0xDFFF);
-  const std::optional<std::uint8_t> code = valid ? CodeOfGlyph(code_point) : std::nullopt;
-  return Complete(code ? Key::Character(*code) : Other(), length);
+  if (!valid) return Complete(Other(), length);
+  const std::optional<std::uint8_t> code = CodeOfGlyph(code_point);
+  return Complete(code ? Key::Character(*code) : Key::Named(KeyName::kUnmappable), length);
 }
 
 bool IsAltKey(char c) {
@@ -355,11 +360,11 @@ Key KeyOfByte(unsigned char byte) {
   switch (byte) {
     case 0:
       return Key::Named(KeyName::kCtrlTwo);
+    // Enter sends 13; 10 is Ctrl-J, the line feed, also what a terminal in new-line mode
+    // sends after the 13 of Enter.
     case 8:
     case 127:
       return Key::Character(8);
-    case 10:
-      return Key::Character(13);
     default:
       return Key::Character(byte);
   }

@@ -18,11 +18,14 @@ constexpr std::uint8_t kCtrlC = 3;
 
 }  // namespace
 
+// The screen is flushed only when the keyboard must wait, so keys that have already come,
+// a paste above all, are drawn together in one write.
 Key TerminalKeyboard::ReadKey() {
-  screen_.Flush();
   for (;;) {
     if (const std::optional<Key> key = decoder_.Next()) return *key;
     if (gone_) return Key::Character(kCtrlC);
+    if (Receive(0)) continue;
+    screen_.Flush();
     if (decoder_.Incomplete()) {
       if (Receive(kEscapeWaitMs)) continue;
       if (decoder_.SettleLoneEscape()) continue;
@@ -53,9 +56,12 @@ bool TerminalKeyboard::Receive(int timeout_ms) {
   if (gone_) return false;
   pollfd readable{fd_, POLLIN, 0};
   int ready = 0;
-  do {
+  for (;;) {
     ready = poll(&readable, 1, timeout_ms);
-  } while (ready < 0 && errno == EINTR);
+    if (ready >= 0 || errno != EINTR) break;
+    // A signal woke the wait: if the terminal changed its size, the screen is drawn anew.
+    if (timeout_ms != 0) screen_.Flush();
+  }
   if (ready == 0) return false;
   std::array<char, 256> bytes{};
   ssize_t got = -1;

@@ -2,6 +2,8 @@
 // has been read from the terminal and not yet taken as keys.
 #pragma once
 
+#include <string_view>
+
 #include "key_decoder.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/text_screen.hpp"
@@ -10,8 +12,13 @@ namespace tevlan {
 
 class TerminalKeyboard final : public Keyboard {
  public:
-  // `screen` is flushed before the keyboard blocks, so the user sees what the run waits on.
-  TerminalKeyboard(int fd, TextScreen& screen) : fd_(fd), screen_(screen) {}
+  // `screen` is flushed before the keyboard blocks, so the user sees what the run waits on,
+  // and when the terminal changes size while the keyboard waits. `typed_ahead` is what was
+  // read from the terminal before the keyboard took it over.
+  TerminalKeyboard(int fd, TextScreen& screen, std::string_view typed_ahead = {})
+      : fd_(fd), screen_(screen) {
+    decoder_.Feed(typed_ahead);
+  }
 
   [[nodiscard]] bool Present() const override { return true; }
   // A terminal that has gone away (hung up, or failing) gives Ctrl-C from then on, so the run

@@ -5,11 +5,11 @@
 namespace tevlan {
 namespace {
 
-int SetAttributes(int fd, const termios& settings) noexcept {
+// Output already sent is drained first in either case.
+int SetAttributes(int fd, int when, const termios& settings) noexcept {
   int result = 0;
   do {
-    // Output already sent is drained first; keys typed ahead are kept.
-    result = tcsetattr(fd, TCSADRAIN, &settings);
+    result = tcsetattr(fd, when, &settings);
   } while (result != 0 && errno == EINTR);
   return result;
 }
@@ -30,12 +30,14 @@ std::optional<TerminalMode> TerminalMode::Enter(int fd, bool keys, bool drawing)
     run.c_cc[VTIME] = 0;
   }
   if (drawing) run.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  if (SetAttributes(fd, run) != 0) return std::nullopt;
-  return TerminalMode(fd, found);
+  // Keys typed before the run are the run's type-ahead, so they are kept.
+  if (SetAttributes(fd, TCSADRAIN, run) != 0) return std::nullopt;
+  return TerminalMode(fd, found, keys);
 }
 
+// What the run never read was typed for the run, not for whoever reads the terminal next.
 void TerminalMode::Restore() const noexcept {
-  SetAttributes(fd_, found_);
+  SetAttributes(fd_, reads_keys_ ? TCSAFLUSH : TCSADRAIN, found_);
 }
 
 }  // namespace tevlan

@@ -15,14 +15,17 @@ class TerminalMode {
   // when `fd` is not a terminal whose settings can be read and set.
   static std::optional<TerminalMode> Enter(int fd, bool keys, bool drawing);
 
-  // Puts the found settings back. Only async-signal-safe calls.
+  // Puts the found settings back; on the keyboard's terminal, input not read by then is
+  // discarded in the same step. Only async-signal-safe calls.
   void Restore() const noexcept;
 
  private:
-  TerminalMode(int fd, const termios& found) : fd_(fd), found_(found) {}
+  TerminalMode(int fd, const termios& found, bool reads_keys)
+      : fd_(fd), found_(found), reads_keys_(reads_keys) {}
 
   int fd_;
   termios found_;
+  bool reads_keys_;
 };
 
 }  // namespace tevlan

@@ -22,6 +22,8 @@ constexpr std::string_view kResetScrollRegion =
     "8";
 // The terminal's own cursor shape (DECSCUSR 0), visible.
 constexpr std::string_view kResetCursor = "\x1b[0 q\x1b[?25h";
+// CAN: ends a control sequence that was cut off, so the restore's own are read as such.
+constexpr std::string_view kCancelSequence = "\x18";
 
 bool IsTerminal(int fd) {
   return isatty(fd) == 1;
@@ -76,7 +78,13 @@ OwnedDescriptor& OwnedDescriptor::operator=(OwnedDescriptor&& other) noexcept {
 std::unique_ptr<TerminalSession> TerminalSession::Open() {
   auto session = std::make_unique<TerminalSession>(OpenOnly{});
   session->Choose();
-  session->EnterModes();
+  {
+    // A signal between the change of mode and its handler would leave the terminal raw.
+    const TerminalSignals::Held held;
+    session->signals_.Route(*session);
+    session->EnterModes();
+  }
+  if (!session->key_mode_ && !session->screen_mode_) session->signals_.Release();
   if (session->key_fd_ < 0 && session->screen_fd_ < 0) return nullptr;
   return session;
 }
@@ -105,6 +113,7 @@ void TerminalSession::EnterModes() {
     screen_mode_ = TerminalMode::Enter(screen_fd_, false, true);
     if (!screen_mode_) screen_fd_ = -1;
   }
+  one_terminal_ = one_terminal && key_fd_ >= 0 && screen_fd_ >= 0;
 }
 
 TerminalSession::~TerminalSession() {
@@ -122,8 +131,22 @@ std::optional<int> TerminalSession::screen_fd() const {
 }
 
 void TerminalSession::Restore() noexcept {
+  {
+    const TerminalSignals::Held held;
+    GiveBack(false);
+  }
+  // A request to end that came during the restore is delivered now, as the run found it set.
+  signals_.Release();
+}
+
+void TerminalSession::RestoreFromSignal() noexcept {
+  GiveBack(true);
+}
+
+void TerminalSession::GiveBack(bool interrupted) noexcept {
   if (restored_.exchange(true)) return;
   if (screen_fd_ >= 0) {
+    if (interrupted) WriteToTerminal(screen_fd_, kCancelSequence);
     if (display_state_.scroll_region_set.load()) WriteToTerminal(screen_fd_, kResetScrollRegion);
     if (display_state_.cursor_shape_changed.load()) WriteToTerminal(screen_fd_, kResetCursor);
   }

@@ -12,15 +12,19 @@
 #include <optional>
 
 #include "terminal_mode.hpp"
+#include "terminal_signals.hpp"
 
 namespace tevlan {
 
-// What the screen has changed on the terminal beyond its cells, for the restore to undo.
-// Atomic so that a signal handler may read it.
+// What the screen has changed on the terminal beyond its cells, for the restore to undo, and
+// whether the terminal has changed its size since the screen last looked. Atomic so that a
+// signal handler may read and set it.
 struct TerminalDisplayState {
   std::atomic<bool> cursor_shape_changed{false};
   std::atomic<bool> scroll_region_set{false};
+  std::atomic<bool> size_changed{false};
 };
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 class OwnedDescriptor {
  public:
@@ -44,7 +48,8 @@ class TerminalSession {
   };
 
  public:
-  // Nothing when the run reaches no terminal at all. Sets the terminal's mode for the run.
+  // Nothing when the run reaches no terminal at all. Sets the terminal's mode for the run,
+  // and from then until the restore a signal that ends the process restores first.
   static std::unique_ptr<TerminalSession> Open();
   explicit TerminalSession(OpenOnly) {}
 
@@ -57,15 +62,22 @@ class TerminalSession {
   [[nodiscard]] std::optional<int> key_fd() const;
   // The descriptor the screen is drawn on, if the run draws.
   [[nodiscard]] std::optional<int> screen_fd() const;
+  // Keyboard and screen are one terminal, so an answer to a question sent on the screen
+  // comes back among the keys.
+  [[nodiscard]] bool KeysAndScreenShareTerminal() const { return one_terminal_; }
   [[nodiscard]] TerminalDisplayState& display_state() { return display_state_; }
 
-  // Gives the terminal back its cursor, scrolling region and settings. Runs once; later calls
-  // do nothing. Only async-signal-safe calls, so a signal handler may make it.
+  // Gives the terminal back its cursor, scrolling region and settings, and drops the input
+  // that the run did not read. Runs once; later calls do nothing.
   void Restore() noexcept;
+  // The same from a signal handler that interrupted the program: only async-signal-safe
+  // calls, and a control sequence the program was in the middle of sending is cancelled first.
+  void RestoreFromSignal() noexcept;
 
  private:
   void Choose();
   void EnterModes();
+  void GiveBack(bool interrupted) noexcept;
 
   OwnedDescriptor opened_for_keys_;
   OwnedDescriptor opened_for_screen_;
@@ -73,8 +85,10 @@ class TerminalSession {
   int screen_fd_ = -1;
   std::optional<TerminalMode> key_mode_;
   std::optional<TerminalMode> screen_mode_;  // only when the screen is another terminal
+  bool one_terminal_ = false;
   TerminalDisplayState display_state_;
   std::atomic<bool> restored_{false};
+  TerminalSignals signals_;
 };
 
 }  // namespace tevlan

@@ -32,6 +32,7 @@ enum class KeyName : std::uint8_t {
   kFunction,          // F1 to F12, number in `code`
   kModifiedFunction,  // Shift, Ctrl or Alt with F1 to F12
   kAlt,               // Alt with a letter, a digit, "-" or "="
+  kUnmappable,        // a typed character that no 8-bit code shows (sounds the bell)
   kOther,             // a key that no command uses (ignored without a bell)
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/platform.hpp"
 
@@ -22,6 +23,9 @@ class PosixPlatform {
  private:
   // First, so it outlives the screen and keyboard on it and restores the terminal last.
   std::unique_ptr<TerminalSession> terminal_;
+  // Keys that arrived while the screen asked the terminal where its cursor stands, for the
+  // keyboard to take as typed ahead.
+  std::string typed_before_keyboard_;
   std::unique_ptr<TextScreen> screen_;
   std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<StandardStreams> streams_;

@@ -1,0 +1,126 @@
+#include "terminal_cursor_report.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include "terminal_output.hpp"
+
+namespace tevlan {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kQuestions = "\x1b[?6n\x1b[c";
+constexpr std::string_view kAnswerStart = "\x1b[?";
+// Far beyond any screen: a longer number is not an answer.
+constexpr int kLargestNumber = 99999;
+constexpr std::size_t kMostNumbers = 16;
+
+struct Answer {
+  std::size_t end = 0;  // just after the final byte
+  char final_byte = 0;
+  std::array<int, kMostNumbers> numbers{};
+  std::size_t count = 0;
+};
+
+// Reads "digits" at `at`; nothing when there is no digit there or the number is too large.
+std::optional<int> NumberAt(std::string_view text, std::size_t& at) {
+  const std::size_t begin = at;
+  int value = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+    value = value * 10 + (text[at] - '0');
+    if (value > kLargestNumber) return std::nullopt;
+    ++at;
+  }
+  if (at == begin) return std::nullopt;
+  return value;
+}
+
+// ESC [ ? numbers final, beginning at `begin`, if the bytes from there are one.
+std::optional<Answer> AnswerAt(std::string_view text, std::size_t begin) {
+  if (!text.substr(begin).starts_with(kAnswerStart)) return std::nullopt;
+  std::size_t at = begin + kAnswerStart.size();
+  Answer answer;
+  for (;;) {
+    const std::optional<int> number = NumberAt(text, at);
+    if (!number || at == text.size()) return std::nullopt;
+    answer.numbers[answer.count++] = *number;
+    if (text[at] != ';') break;
+    if (answer.count == kMostNumbers) return std::nullopt;
+    ++at;
+  }
+  answer.final_byte = text[at];
+  answer.end = at + 1;
+  return answer;
+}
+
+bool IsCursorAnswer(const Answer& answer) {
+  return answer.final_byte == 'R' && (answer.count == 2 || answer.count == 3);
+}
+bool IsAttributesAnswer(const Answer& answer) {
+  return answer.final_byte == 'c';
+}
+
+int MillisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+}  // namespace
+
+CursorReportSearch FindCursorReport(std::string_view received) {
+  CursorReportSearch search;
+  std::size_t kept_from = 0;
+  for (std::size_t at = received.find('\x1b'); at != std::string_view::npos;
+       at = received.find('\x1b', at)) {
+    const std::optional<Answer> answer = AnswerAt(received, at);
+    const bool cursor = answer && !search.found && IsCursorAnswer(*answer);
+    const bool attributes = answer && !search.complete && IsAttributesAnswer(*answer);
+    if (!cursor && !attributes) {
+      ++at;
+      continue;
+    }
+    if (cursor) {
+      search.found = true;
+      if (answer->numbers[0] > 0 && answer->numbers[1] > 0) {
+        search.position = CursorPosition{answer->numbers[0], answer->numbers[1]};
+      }
+    } else {
+      search.complete = true;
+    }
+    search.other_bytes.append(received.substr(kept_from, at - kept_from));
+    kept_from = answer->end;
+    at = answer->end;
+  }
+  search.other_bytes.append(received.substr(kept_from));
+  return search;
+}
+
+std::optional<CursorPosition> AskCursorPosition(int key_fd, int screen_fd,
+                                                std::chrono::milliseconds patience,
+                                                std::string& typed_ahead) {
+  const Clock::time_point deadline = Clock::now() + patience;
+  WriteToTerminal(screen_fd, kQuestions);
+  std::string received;
+  for (;;) {
+    pollfd readable{key_fd, POLLIN, 0};
+    const int ready = poll(&readable, 1, MillisecondsUntil(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    std::array<char, 256> bytes{};
+    const ssize_t got = read(key_fd, bytes.data(), bytes.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    received.append(bytes.data(), static_cast<std::size_t>(got));
+    if (FindCursorReport(received).complete) break;
+  }
+  CursorReportSearch search = FindCursorReport(received);
+  typed_ahead.append(search.other_bytes);
+  return search.position;
+}
+
+}  // namespace tevlan

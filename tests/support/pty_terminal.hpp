@@ -1,0 +1,116 @@
+// The real program on a pseudo-terminal whose other side is an emulated 80x25 terminal: keys
+// go in as the bytes a terminal sends, everything the program writes is fed to the emulator,
+// and the emulator's replies to queries go back to the program as a terminal's would.
+//
+// Nothing runs in the background: output is taken in only while a Wait... call runs, and every
+// wait is bounded, so a program that hangs fails the test instead of blocking it.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+#include <termios.h>
+
+namespace tevlan::testing {
+
+using std::chrono::milliseconds;
+
+inline constexpr milliseconds kPtyWait{5000};
+// No output for this long after the program has been given something to do: it has done it
+// and waits for the next key.
+inline constexpr milliseconds kPtySettle{60};
+
+struct CursorPosition {
+  int row = 0;  // 1-based, like the program's own rows and columns
+  int column = 0;
+  friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
+};
+
+enum class CursorLook { kBlock, kUnderline, kBar };
+
+struct PtyOptions {
+  // Standard input from a pipe holding `input`, instead of the terminal.
+  bool redirect_input = false;
+  std::string input;
+  // Standard output into a pipe, read back with redirected_output().
+  bool redirect_output = false;
+};
+
+// The terminal settings that `stty -g` shows, as text, so that a difference reads plainly.
+std::string SettingsText(const termios& settings);
+
+class PtyTerminal {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+
+  explicit PtyTerminal(const std::string& program, PtyOptions options = {});
+  // Kills the program if it is still running.
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Bytes as the terminal sends them for keys, all in one write.
+  void Type(std::string_view keys);
+  void Signal(int signal_number);
+
+  // Takes in output until `done` holds for the screen, or the time runs out; true when it held.
+  bool WaitFor(const std::function<bool()>& done, milliseconds timeout = kPtyWait);
+  bool WaitForText(std::string_view text, milliseconds timeout = kPtyWait);
+  // Until nothing has arrived for `quiet`; false when output still flowed at the time-out.
+  bool WaitUntilQuiet(milliseconds quiet = kPtySettle, milliseconds timeout = kPtyWait);
+  // The exit code once the program has ended (-1 after a signal), nothing at the time-out.
+  std::optional<int> WaitForExit(milliseconds timeout = kPtyWait);
+  [[nodiscard]] bool Running();
+
+  // Row `row` (1-based) as UTF-8, trailing blanks removed.
+  [[nodiscard]] std::string Row(int row) const;
+  [[nodiscard]] std::vector<std::string> Rows() const;
+  [[nodiscard]] bool ScreenContains(std::string_view text) const;
+  [[nodiscard]] CursorPosition Cursor() const;
+  [[nodiscard]] bool CursorVisible() const;
+  [[nodiscard]] CursorLook CursorShape() const;
+  [[nodiscard]] int bells() const;
+
+  // Every byte the program has written to the terminal so far.
+  [[nodiscard]] std::size_t bytes_written() const { return written_.size(); }
+  // The bytes themselves, for a look at where they go.
+  [[nodiscard]] const std::string& written() const { return written_; }
+  [[nodiscard]] const std::string& redirected_output() const { return redirected_output_; }
+  [[nodiscard]] std::optional<int> exit_code() const { return exit_code_; }
+  [[nodiscard]] bool signalled() const { return signalled_; }
+
+  // The terminal's settings before the program started, now, and when it had ended.
+  [[nodiscard]] const termios& settings_at_start() const { return settings_at_start_; }
+  [[nodiscard]] termios CurrentSettings() const;
+  [[nodiscard]] const std::optional<termios>& settings_at_exit() const { return settings_at_exit_; }
+
+ private:
+  struct Emulator;
+
+  // Takes in what is there within `timeout`; false when nothing came.
+  bool Pump(milliseconds timeout);
+  void Feed(const char* bytes, std::size_t length);
+  void CheckExit();
+  void DrainAfterExit();
+
+  std::unique_ptr<Emulator> emulator_;
+  int master_fd_ = -1;
+  int slave_fd_ = -1;  // kept open so the settings can be read after the program has ended
+  int output_pipe_ = -1;
+  pid_t pid_ = -1;
+  termios settings_at_start_{};
+  std::optional<termios> settings_at_exit_;
+  std::optional<int> exit_code_;
+  bool signalled_ = false;
+  std::string written_;
+  std::string redirected_output_;
+};
+
+}  // namespace tevlan::testing

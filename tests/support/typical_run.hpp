@@ -1,0 +1,35 @@
+// The dialogue every front end is checked with: 2x + y = 3, x + 3y = 5.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tevlan::testing {
+
+// The answers, in the order they are asked for.
+inline const std::vector<std::string> kTypicalAnswers = {"2", "2", "1", "3", "1", "3", "5"};
+
+// The screen rows it leaves, trailing blanks removed, from row 1 down; the rows below are blank.
+inline const std::vector<std::string> kTypicalScreen = {"uravn? 2",
+                                                        "a( 1 , 1 )? 2",
+                                                        "a( 1 , 2 )? 1",
+                                                        "b? 3",
+                                                        "a( 2 , 1 )? 1",
+                                                        "a( 2 , 2 )? 3",
+                                                        "b? 5",
+                                                        " 1  .5  1.5",
+                                                        "",
+                                                        " 0  2.5  3.5",
+                                                        "",
+                                                        " 1  .5  1.5",
+                                                        "",
+                                                        " 0  1  1.4",
+                                                        "",
+                                                        " 1  0  .8",
+                                                        "",
+                                                        " 0  1  1.4",
+                                                        "",
+                                                        "U 1 = .8",
+                                                        "U 2 = 1.4"};
+
+}  // namespace tevlan::testing

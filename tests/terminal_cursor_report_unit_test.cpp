@@ -1,0 +1,141 @@
+// Reading the starting cursor back from the terminal: the answers are found among typed keys,
+// the keys are kept in their order, and a terminal that does not answer costs a short wait.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "terminal_cursor_report.hpp"
+#include "terminal_unit_fixture.hpp"
+
+namespace tevlan {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ReportCase {
+  const char* what;
+  std::string_view received;
+  bool found;
+  std::optional<CursorPosition> position;
+  std::string_view other_bytes;
+  bool complete = false;
+};
+
+TEST(CursorReport, IsFoundAmongOtherBytesAndOnlyInItsPrivateForm) {
+  const ReportCase cases[] = {
+      {"alone", "\x1b[?5;7R", true, CursorPosition{5, 7}, ""},
+      {"with a page", "\x1b[?12;40;1R", true, CursorPosition{12, 40}, ""},
+      {"between keys", "ab\x1b[?3;4Rc", true, CursorPosition{3, 4}, "abc"},
+      {"after a key sequence", "\x1b[A\x1b[?24;80R\x1b", true, CursorPosition{24, 80},
+       "\x1b[A\x1b"},
+      {"plain form is a key", "\x1b[5;7R", false, std::nullopt, "\x1b[5;7R"},
+      {"not complete yet", "x\x1b[?5;7", false, std::nullopt, "x\x1b[?5;7"},
+      {"one number", "\x1b[?5R", false, std::nullopt, "\x1b[?5R"},
+      {"four numbers", "\x1b[?1;2;3;4R", false, std::nullopt, "\x1b[?1;2;3;4R"},
+      {"empty number", "\x1b[?;4R", false, std::nullopt, "\x1b[?;4R"},
+      {"number too long", "\x1b[?1234567;1R", false, std::nullopt, "\x1b[?1234567;1R"},
+      {"zero is no position", "\x1b[?0;3R", true, std::nullopt, ""},
+      {"a later answer after a broken one", "\x1b[?5\x1b[?6;2R", true, CursorPosition{6, 2},
+       "\x1b[?5"},
+      {"both answers", "\x1b[?5;7R\x1b[?62;22c", true, CursorPosition{5, 7}, "", true},
+      {"both answers among keys", "a\x1b[?5;7Rb\x1b[?1;2cc", true, CursorPosition{5, 7}, "abc",
+       true},
+      {"only the attributes", "x\x1b[?6c", false, std::nullopt, "x", true},
+      {"attributes not complete", "\x1b[?62;2", false, std::nullopt, "\x1b[?62;2"},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CursorReportSearch search = FindCursorReport(c.received);
+    EXPECT_EQ(search.found, c.found);
+    EXPECT_EQ(search.position, c.position);
+    EXPECT_EQ(search.other_bytes, c.other_bytes);
+    EXPECT_EQ(search.complete, c.complete);
+  }
+}
+
+// The keyboard's end of a terminal that the test answers for.
+struct Answering {
+  testing_terminal::PseudoTerminal pty{25, 80};
+  void Type(std::string_view bytes) const {
+    ASSERT_EQ(write(pty.controller(), bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+  }
+};
+
+TEST(CursorReport, TheAnswerIsReadAndKeysTypedMeanwhileAreKeptInOrder) {
+  Answering terminal;
+  terminal.Type("1\x1b[?3;9R2\x1b[?62;1c3");
+  std::string typed = "0";
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<CursorPosition> position =
+      AskCursorPosition(terminal.pty.device(), terminal.pty.device(), 2000ms, typed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms) << "the answers ended the wait";
+  EXPECT_EQ(position, (CursorPosition{3, 9}));
+  EXPECT_EQ(terminal.pty.Sent(), "\x1b[?6n\x1b[c");
+  // What came in the same read after the answer stays too.
+  EXPECT_EQ(typed, "0123");
+}
+
+TEST(CursorReport, AnAnswerInPiecesIsPutTogether) {
+  Answering terminal;
+  std::thread answer([&] {
+    terminal.Type("\x1b[?1");
+    std::this_thread::sleep_for(20ms);
+    terminal.Type("7;2R\x1b[?1;");
+    std::this_thread::sleep_for(20ms);
+    terminal.Type("2c");
+  });
+  std::string typed;
+  const std::optional<CursorPosition> position =
+      AskCursorPosition(terminal.pty.device(), terminal.pty.device(), 1000ms, typed);
+  answer.join();
+  EXPECT_EQ(position, (CursorPosition{17, 2}));
+  EXPECT_EQ(typed, "");
+}
+
+TEST(CursorReport, ASilentTerminalCostsOnlyThePatienceAndKeepsItsKeys) {
+  Answering terminal;
+  terminal.Type("\x1b[5;7R");  // a modified F3, not an answer
+  std::string typed;
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<CursorPosition> position =
+      AskCursorPosition(terminal.pty.device(), terminal.pty.device(), 100ms, typed);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(position, std::nullopt);
+  EXPECT_EQ(typed, "\x1b[5;7R");
+  EXPECT_GE(waited, 95ms);
+  EXPECT_LT(waited, 600ms);
+}
+
+TEST(CursorReport, ATerminalThatKnowsOnlyTheOtherQuestionEndsTheWaitAtOnce) {
+  Answering terminal;
+  terminal.Type("q\x1b[?6c");
+  std::string typed;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(AskCursorPosition(terminal.pty.device(), terminal.pty.device(), 2000ms, typed),
+            std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+  EXPECT_EQ(typed, "q");
+}
+
+TEST(CursorReport, AKeyboardThatIsGoneEndsTheWaitAtOnce) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[1]);
+  const int nowhere = open("/dev/null", O_WRONLY);
+  std::string typed;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(AskCursorPosition(ends[0], nowhere, 5000ms, typed), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+  close(ends[0]);
+  close(nowhere);
+}
+
+}  // namespace
+}  // namespace tevlan

@@ -1,0 +1,691 @@
+// The real program on a pseudo-terminal, read back from an emulated 80x25 terminal: the
+// screens of whole dialogues, every editing key as a terminal sends it, the ends of a run,
+// and the terminal's settings given back on every way out.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/memory_platform.hpp"
+#include "pty_terminal.hpp"
+#include "solver/run.hpp"
+#include "subprocess.hpp"
+#include "typical_run.hpp"
+
+namespace tevlan {
+namespace {
+
+using ::tevlan::testing::CursorLook;
+using ::tevlan::testing::CursorPosition;
+using ::tevlan::testing::milliseconds;
+using ::tevlan::testing::PtyOptions;
+using ::tevlan::testing::PtyTerminal;
+using ::tevlan::testing::SettingsText;
+
+constexpr const char* kLeft = "\x1b[D";
+constexpr const char* kRight = "\x1b[C";
+constexpr const char* kHome = "\x1b[H";
+constexpr const char* kInsert = "\x1b[2~";
+constexpr const char* kKeyPrompt = "Hit any key to return to system";
+constexpr CursorPosition kFirstAnswer{1, 8};
+// The key prompt throws away what is typed during its short pause (keys still arriving from
+// the last answer); a key meant to answer it comes well after.
+constexpr milliseconds kKeyPromptPause{400};
+
+using ::tevlan::testing::kTypicalScreen;
+
+// The screen as the program should leave it: `rows` from the top, blank below.
+std::vector<std::string> Screen(std::vector<std::string> rows) {
+  rows.resize(PtyTerminal::kRows);
+  return rows;
+}
+
+std::string Repeat(char c, std::size_t count) {
+  return std::string(count, c);
+}
+
+class TerminalRun : public ::testing::Test {
+ protected:
+  // Starts the program and waits for its first prompt.
+  void Start(PtyOptions options = {}) {
+    // With a stream redirected the prompt is elsewhere or is answered at once.
+    const bool waits_at_the_first_prompt = !options.redirect_input && !options.redirect_output;
+    terminal_ = std::make_unique<PtyTerminal>(TEVLAN_BINARY, std::move(options));
+    if (!waits_at_the_first_prompt) return;
+    ASSERT_TRUE(terminal_->WaitFor([&] { return t().Row(1) == "uravn?"; }))
+        << "no first prompt; row 1: " << t().Row(1);
+    ASSERT_EQ(t().Cursor(), kFirstAnswer);
+  }
+
+  PtyTerminal& t() { return *terminal_; }
+
+  // Waits until row `row` reads `text` and the program has stopped writing.
+  void AwaitRow(int row, const std::string& text) {
+    ASSERT_TRUE(t().WaitFor([&] { return t().Row(row) == text; }))
+        << "row " << row << " is \"" << t().Row(row) << "\", not \"" << text << "\"";
+    ASSERT_TRUE(t().WaitUntilQuiet());
+  }
+
+  void ExpectScreen(const std::vector<std::string>& rows) {
+    for (int row = 1; row <= PtyTerminal::kRows; ++row) {
+      EXPECT_EQ(t().Row(row), rows[static_cast<std::size_t>(row - 1)]) << "row " << row;
+    }
+  }
+
+  void ExpectSettingsRestored() {
+    ASSERT_TRUE(t().settings_at_exit().has_value());
+    EXPECT_EQ(SettingsText(*t().settings_at_exit()), SettingsText(t().settings_at_start()));
+  }
+
+  std::unique_ptr<PtyTerminal> terminal_;
+};
+
+// Each answer, each key wait and the results, with the cursor where the next key goes.
+TEST_F(TerminalRun, TypicalRunShowsEveryStepAndEndsAfterTheResults) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(t().CursorVisible());
+  EXPECT_EQ(t().CursorShape(), CursorLook::kUnderline) << "overwrite mode";
+
+  const struct {
+    const char* answer;
+    const char* next_prompt;
+  } entries[] = {{"2", "a( 1 , 1 )?"}, {"2", "a( 1 , 2 )?"}, {"1", "b?"},
+                 {"3", "a( 2 , 1 )?"}, {"1", "a( 2 , 2 )?"}, {"3", "b?"}};
+  int row = 1;
+  for (const auto& entry : entries) {
+    t().Type(std::string(entry.answer) + "\r");
+    ++row;
+    AwaitRow(row, entry.next_prompt);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(t().Row(row - 1), kTypicalScreen[static_cast<std::size_t>(row - 2)]);
+    EXPECT_EQ(t().Cursor(),
+              (CursorPosition{row, static_cast<int>(std::strlen(entry.next_prompt)) + 2}));
+  }
+
+  t().Type("5\r");
+  AwaitRow(10, " 0  2.5  3.5");
+  ASSERT_FALSE(HasFatalFailure());
+  ExpectScreen(Screen({kTypicalScreen.begin(), kTypicalScreen.begin() + 11}));
+  EXPECT_EQ(t().Cursor(), (CursorPosition{12, 1}));
+  EXPECT_FALSE(t().CursorVisible()) << "the cursor shows only while an answer is edited";
+  EXPECT_TRUE(t().Running()) << "waits for a key after the first step";
+
+  t().Type("x");
+  AwaitRow(14, " 0  1  1.4");
+  ASSERT_FALSE(HasFatalFailure());
+  ExpectScreen(Screen({kTypicalScreen.begin(), kTypicalScreen.begin() + 15}));
+  EXPECT_EQ(t().Cursor(), (CursorPosition{16, 1}));
+  EXPECT_TRUE(t().Running()) << "waits for a key after the second step";
+
+  t().Type(" ");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  ExpectScreen(Screen(kTypicalScreen));
+  EXPECT_EQ(t().Cursor(), (CursorPosition{22, 1}));
+  EXPECT_TRUE(t().CursorVisible()) << "the terminal gets its cursor back";
+  EXPECT_EQ(t().bells(), 0);
+  ExpectSettingsRestored();
+}
+
+struct Refusal {
+  const char* name;
+  const char* keys;
+  std::vector<std::string> rows;
+  CursorPosition cursor;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* os) {
+  *os << refusal.name;
+}
+
+class TerminalRefusal : public TerminalRun, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(TerminalRefusal, AsksAgainBelowTheMessages) {
+  const Refusal& refusal = GetParam();
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type(refusal.keys);
+  AwaitRow(refusal.cursor.row, refusal.rows.back());
+  ASSERT_FALSE(HasFatalFailure());
+  ExpectScreen(Screen(refusal.rows));
+  EXPECT_EQ(t().Cursor(), refusal.cursor);
+  EXPECT_TRUE(t().Running());
+}
+
+const Refusal kRefusals[] = {
+    {"not_a_number", "abc\r", {"uravn? abc", "", "Redo from start", "uravn?"}, {4, 8}},
+    {"overflow", "1E39\r", {"uravn? 1E39", "", "Overflow", "Redo from start", "uravn?"}, {5, 8}},
+    {"type_mismatch",
+     "1.5%\r",
+     {"uravn? 1.5%", "", "Type mismatch", "Redo from start", "uravn?"},
+     {5, 8}},
+    {"coefficient_asks_with_question_mark_alone",
+     "1\rx\r",
+     {"uravn? 1", "a( 1 , 1 )? x", "", "Redo from start", "?"},
+     {5, 3}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, TerminalRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One editing case: keys typed at the first prompt, in groups that each reach the program
+// only after it has finished with the group before (so that an Esc stands alone).
+struct Edit {
+  const char* name;
+  std::vector<std::string> keys;
+  std::string row;  // row 1 afterwards, with the prompt
+  CursorPosition cursor;
+  int bells = 0;
+  bool insert_mode = false;  // shown by the cursor's shape
+};
+
+void PrintTo(const Edit& edit, std::ostream* os) {
+  *os << edit.name;
+}
+
+class TerminalEditing : public TerminalRun, public ::testing::WithParamInterface<Edit> {};
+
+TEST_P(TerminalEditing, LeavesTheLineAndTheCursor) {
+  const Edit& edit = GetParam();
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  for (const std::string& group : edit.keys) {
+    t().Type(group);
+    ASSERT_TRUE(t().WaitUntilQuiet());
+  }
+  t().WaitFor([&] {
+    return t().Row(1) == edit.row && t().Cursor() == edit.cursor && t().bells() == edit.bells;
+  });
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  EXPECT_EQ(t().Row(1), edit.row);
+  EXPECT_EQ(t().Cursor(), edit.cursor);
+  EXPECT_EQ(t().bells(), edit.bells);
+  EXPECT_TRUE(t().Running());
+  if (edit.cursor.row == 1) {
+    EXPECT_TRUE(t().CursorVisible());
+    EXPECT_EQ(t().CursorShape(), edit.insert_mode ? CursorLook::kBlock : CursorLook::kUnderline);
+  }
+}
+
+std::string Keys(std::initializer_list<const char*> parts) {
+  std::string keys;
+  for (const char* part : parts)
+    keys += part;
+  return keys;
+}
+
+const Edit kKeyCommands[] = {
+    {"characters", {"12"}, "uravn? 12", {1, 10}},
+    {"backspace_127", {"12\x7f"}, "uravn? 1", {1, 9}},
+    {"backspace_8", {"12\b"}, "uravn? 1", {1, 9}},
+    {"backspace_at_start_deletes_under_cursor", {Keys({"12", kHome, "\x7f"})}, "uravn? 2", {1, 8}},
+    {"backspace_on_empty_line", {"\x7f"}, "uravn?", {1, 8}},
+    {"delete", {Keys({"123", kHome, "\x1b[3~"})}, "uravn? 23", {1, 8}},
+    {"delete_at_end", {"12\x1b[3~"}, "uravn? 12", {1, 10}},
+    {"left", {Keys({"12", kLeft})}, "uravn? 12", {1, 9}},
+    {"left_at_start", {Keys({"12", kHome, kLeft})}, "uravn? 12", {1, 8}},
+    {"right", {Keys({"12", kHome, kRight})}, "uravn? 12", {1, 9}},
+    {"right_at_end_adds_a_blank", {Keys({"12", kRight, "3"})}, "uravn? 12 3", {1, 12}},
+    {"home_csi_h", {"123\x1b[H"}, "uravn? 123", {1, 8}},
+    {"home_csi_1_tilde", {"123\x1b[1~"}, "uravn? 123", {1, 8}},
+    {"end_csi_f", {Keys({"123", kHome, "\x1b[F"})}, "uravn? 123", {1, 11}},
+    {"end_csi_4_tilde", {Keys({"123", kHome, "\x1b[4~"})}, "uravn? 123", {1, 11}},
+    {"overwrite", {Keys({"123", kHome, "9"})}, "uravn? 923", {1, 9}},
+    {"word_left", {"12 34\x1b[1;5D"}, "uravn? 12 34", {1, 11}},
+    {"word_left_twice", {"12 34\x1b[1;5D\x1b[1;5D"}, "uravn? 12 34", {1, 8}},
+    {"word_right", {Keys({"12 34", kHome, "\x1b[1;5C"})}, "uravn? 12 34", {1, 11}},
+    {"word_right_twice", {Keys({"12 34", kHome, "\x1b[1;5C\x1b[1;5C"})}, "uravn? 12 34", {1, 13}},
+    {"erase_to_end", {Keys({"1234", kLeft, kLeft, "\x1b[1;5F"})}, "uravn? 12", {1, 10}},
+    {"escape_alone", {"123\x1b"}, "uravn?", {1, 8}},
+    {"escape_then_typing", {"123\x1b", "4"}, "uravn? 4", {1, 9}},
+    {"tab_from_3", {"123\t4"}, "uravn? 123     4", {1, 17}},
+    {"tab_from_8", {"12345678\tx"}, "uravn? 12345678        x", {1, 25}},
+    {"tab_from_0", {"\t"}, "uravn?", {1, 16}},
+    {"insert", {Keys({"123", kHome, kInsert, "9"})}, "uravn? 9123", {1, 9}, 0, true},
+    {"insert_twice_is_overwrite",
+     {Keys({"123", kHome, kInsert, kInsert, "9"})},
+     "uravn? 923",
+     {1, 9}},
+    {"up_rings", {"12\x1b[A"}, "uravn? 12", {1, 10}, 1},
+    {"down_rings", {"12\x1b[B"}, "uravn? 12", {1, 10}, 1},
+    {"f1_does_nothing", {"12\x1bOP"}, "uravn? 12", {1, 10}},
+    {"f1_tilde_form_does_nothing", {"12\x1b[11~"}, "uravn? 12", {1, 10}},
+    {"ctrl_two_rings", {std::string("12\0", 3)}, "uravn? 12", {1, 10}, 1},
+    {"text_codes_show_their_glyphs",
+     {"\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a"},
+     "uravn? \u263A\u2666\u263C\u25BA\u25C4\u203C\u25AC\u21A8\u2191\u2193\u2192",
+     {1, 19}},
+    {"bell_codes", {"12\x07\x0c\x1e\x1f"}, "uravn? 12", {1, 10}, 4},
+    {"line_feed_does_nothing", {"12\n"}, "uravn? 12", {1, 10}},
+    {"code_20_does_nothing", {"12\x14"}, "uravn? 12", {1, 10}},
+    {"code_2_word_left", {"12 34\x02"}, "uravn? 12 34", {1, 11}},
+    {"code_6_word_right", {"12 34\x0b\x06"}, "uravn? 12 34", {1, 11}},
+    {"code_11_home_code_14_end", {"123\x0b\x0e"}, "uravn? 123", {1, 11}},
+    {"code_29_left_code_5_erase_to_end", {"1234\x1d\x1d\x05"}, "uravn? 12", {1, 10}},
+    {"code_28_right",
+     {"12\x1c"
+      "3"},
+     "uravn? 12 3",
+     {1, 12}},
+    {"code_18_insert",
+     {"123\x0b\x12"
+      "9"},
+     "uravn? 9123",
+     {1, 9},
+     0,
+     true},
+    {"code_21_erases_the_line", {"123\x15"}, "uravn?", {1, 8}},
+    {"enter_accepts_with_the_cursor_anywhere",
+     {Keys({"12", kLeft, kLeft, "\r"})},
+     "uravn? 12",
+     {2, 13}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, TerminalEditing, ::testing::ValuesIn(kKeyCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "1234" with the cursor before the 3 and insert mode on; then the command and a typed 9.
+std::string InInsertMode(const char* command) {
+  return Keys({"1234", kLeft, kLeft, kInsert, command, "9"});
+}
+
+const Edit kInsertModeEnds[] = {
+    {"left_ends_it", {InInsertMode(kLeft)}, "uravn? 1934", {1, 10}},
+    {"right_ends_it", {InInsertMode(kRight)}, "uravn? 1239", {1, 12}},
+    {"home_ends_it", {InInsertMode(kHome)}, "uravn? 9234", {1, 9}},
+    {"end_ends_it", {InInsertMode("\x1b[F")}, "uravn? 12349", {1, 13}},
+    {"word_left_ends_it", {InInsertMode("\x1b[1;5D")}, "uravn? 9234", {1, 9}},
+    {"word_right_ends_it", {InInsertMode("\x1b[1;5C")}, "uravn? 12349", {1, 13}},
+    {"erase_to_end_ends_it", {InInsertMode("\x1b[1;5F")}, "uravn? 129", {1, 11}},
+    {"escape_ends_it", {Keys({"1234", kLeft, kLeft, kInsert, "\x1b"}), "9"}, "uravn? 9", {1, 9}},
+    {"insert_again_ends_it", {InInsertMode(kInsert)}, "uravn? 1294", {1, 11}},
+    {"backspace_keeps_it", {InInsertMode("\x7f")}, "uravn? 1934", {1, 10}, 0, true},
+    {"delete_keeps_it", {InInsertMode("\x1b[3~")}, "uravn? 1294", {1, 11}, 0, true},
+    {"tab_keeps_it", {InInsertMode("\t")}, "uravn? 12      934", {1, 17}, 0, true},
+    {"up_keeps_it", {InInsertMode("\x1b[A")}, "uravn? 12934", {1, 11}, 1, true},
+    {"f1_keeps_it", {InInsertMode("\x1bOP")}, "uravn? 12934", {1, 11}, 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(InsertMode, TerminalEditing, ::testing::ValuesIn(kInsertModeEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TerminalRun, InsertModeIsOffAgainWhenARefusedAnswerIsAskedFor) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type(Keys({kInsert, "abc\r"}));
+  AwaitRow(4, "uravn?");
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type(Keys({"12", kHome, "9"}));
+  AwaitRow(4, "uravn? 92");
+  EXPECT_EQ(t().CursorShape(), CursorLook::kUnderline);
+}
+
+// The prompt takes 7 columns, so 255 characters fill the rest of row 1 (73), rows 2 and 3,
+// and 22 columns of row 4.
+TEST_F(TerminalRun, TheLineHoldsAtMost255Characters) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type(Repeat('1', 255));
+  AwaitRow(4, Repeat('1', 22));
+  ASSERT_FALSE(HasFatalFailure());
+  ExpectScreen(
+      Screen({"uravn? " + Repeat('1', 73), Repeat('1', 80), Repeat('1', 80), Repeat('1', 22)}));
+  EXPECT_EQ(t().Cursor(), (CursorPosition{4, 23}));
+  EXPECT_EQ(t().bells(), 0);
+
+  t().Type("2");
+  ASSERT_TRUE(t().WaitFor([&] { return t().bells() == 1; })) << "a 256th character rings";
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  EXPECT_EQ(t().Row(4), Repeat('1', 22));
+  EXPECT_EQ(t().Cursor(), (CursorPosition{4, 23}));
+
+  t().Type(Keys({kInsert, "3"}));
+  ASSERT_TRUE(t().WaitFor([&] { return t().bells() == 2; })) << "nor can one be inserted";
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  EXPECT_EQ(t().Row(4), Repeat('1', 22));
+
+  t().Type(Keys({kHome, "4"}));  // Home ends insert mode; overwriting is still allowed
+  AwaitRow(1, "uravn? 4" + Repeat('1', 72));
+  EXPECT_EQ(t().Cursor(), (CursorPosition{1, 9}));
+  EXPECT_EQ(t().bells(), 2);
+}
+
+// The cursor never waits beyond the last column: a full row puts it on the next row, and
+// going left from column 1 reaches column 80 of the row above.
+TEST_F(TerminalRun, AnAnswerAtTheRightEdgeContinuesOnTheNextRow) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type(Repeat('7', 73));
+  AwaitRow(1, "uravn? " + Repeat('7', 73));
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(t().Cursor(), (CursorPosition{2, 1}));
+
+  t().Type("\x7f");
+  AwaitRow(1, "uravn? " + Repeat('7', 72));
+  EXPECT_EQ(t().Cursor(), (CursorPosition{1, 80}));
+
+  t().Type(kLeft);
+  ASSERT_TRUE(t().WaitFor([&] { return t().Cursor() == CursorPosition{1, 79}; }));
+
+  t().Type(Keys({"\x1b[F", "88"}));
+  AwaitRow(2, "8");
+  EXPECT_EQ(t().Row(1), "uravn? " + Repeat('7', 72) + "8");
+  EXPECT_EQ(t().Cursor(), (CursorPosition{2, 2}));
+}
+
+TEST_F(TerminalRun, AnAcceptedAnswerWiderThanTheRowEndsBelowItsLastPart) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type(Repeat('0', 90) + "\r");  // N = 0: the run ends at once
+  EXPECT_EQ(t().WaitForExit(), 0);
+  ExpectScreen(Screen({"uravn? " + Repeat('0', 73), Repeat('0', 17)}));
+  EXPECT_EQ(t().Cursor(), (CursorPosition{3, 1}));
+}
+
+// Past row 24 the text area scrolls and row 25 stays blank: the screen then shows the last
+// 24 lines of what the same answers give with both streams redirected.
+TEST_F(TerminalRun, ScrollsLikeTheRedirectedTranscript) {
+  const std::vector<std::string> answers = {"3", "4", "1", "0", "5", "1",   "5",
+                                            "2", "1", "3", "1", "6", "-2.5"};
+  std::string input;
+  for (const std::string& answer : answers)
+    input += answer + "\r";
+  const auto redirected = ::tevlan::testing::RunProcess(TEVLAN_BINARY, input);
+  ASSERT_EQ(redirected.exit_code, 0);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = redirected.output.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    lines.push_back(redirected.output.substr(start, end - start));
+  }
+  lines.push_back(redirected.output.substr(start));  // the row the last line end opened
+  for (std::string& line : lines)
+    line.erase(line.find_last_not_of(' ') + 1);
+  ASSERT_GT(lines.size(), 24U) << "the case must scroll";
+
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type(input);
+  for (int wait = 0; wait < 3; ++wait) {
+    ASSERT_TRUE(t().WaitUntilQuiet());
+    t().Type("k");
+  }
+  EXPECT_EQ(t().WaitForExit(), 0);
+  for (int row = 1; row <= 24; ++row) {
+    EXPECT_EQ(t().Row(row), lines[lines.size() - 24 + static_cast<std::size_t>(row - 1)])
+        << "row " << row;
+  }
+  EXPECT_EQ(t().Row(25), "");
+  EXPECT_EQ(t().Cursor(), (CursorPosition{24, 1}));
+}
+
+// An address is two groups of four upper-case hexadecimal digits joined by a colon.
+bool IsAddress(std::string_view text) {
+  if (text.size() != 9) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (i == 4 ? c != ':' : !hex) return false;
+  }
+  return true;
+}
+
+// A zero pivot; the k typed with the answers is typed ahead and must not answer the prompt.
+TEST_F(TerminalRun, AnErrorEndsWithTheKeyPromptAndAKeyEndsTheRun) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("1\r0\r1\rk");
+  AwaitRow(7, kKeyPrompt);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string report_lead = "Overflow in module TEVLAN   at address ";
+  const std::string report = t().Row(5);
+  ASSERT_TRUE(report.starts_with(report_lead)) << report;
+  EXPECT_TRUE(IsAddress(report.substr(report_lead.size()))) << report;
+  ExpectScreen(Screen({"uravn? 1", "a( 1 , 1 )? 0", "b? 1", "", report, "", kKeyPrompt}));
+  ASSERT_TRUE(t().WaitUntilQuiet(kKeyPromptPause));
+  EXPECT_TRUE(t().Running()) << "the key typed ahead answered the key prompt";
+
+  t().Type("z");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  EXPECT_EQ(t().Row(7), kKeyPrompt);
+  EXPECT_EQ(t().Row(8), "");
+  EXPECT_EQ(t().Cursor(), (CursorPosition{8, 1}));
+  ExpectSettingsRestored();
+}
+
+struct Break {
+  const char* name;
+  const char* keys;
+  std::vector<std::string> rows;  // the last is the key prompt
+};
+
+void PrintTo(const Break& b, std::ostream* os) {
+  *os << b.name;
+}
+
+class TerminalBreak : public TerminalRun, public ::testing::WithParamInterface<Break> {};
+
+TEST_P(TerminalBreak, WritesBreakAfterTheTextAndAsksForAKey) {
+  const Break& b = GetParam();
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type(b.keys);
+  const int prompt_row = static_cast<int>(b.rows.size());
+  AwaitRow(prompt_row, kKeyPrompt);
+  ASSERT_FALSE(HasFatalFailure());
+  ExpectScreen(Screen(b.rows));
+  ASSERT_TRUE(t().WaitUntilQuiet(kKeyPromptPause));
+  EXPECT_TRUE(t().Running());
+  t().Type("k");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  EXPECT_EQ(t().Cursor(), (CursorPosition{prompt_row + 1, 1}));
+  ExpectSettingsRestored();
+}
+
+const Break kBreaks[] = {
+    {"at_the_end_of_the_text", "12\x03", {"uravn? 12*Break*", kKeyPrompt}},
+    {"with_the_cursor_inside_the_text", "12\x1b[D\x1b[D\x03", {"uravn? 12*Break*", kKeyPrompt}},
+    {"at_a_coefficient", "1\r5\x03", {"uravn? 1", "a( 1 , 1 )? 5*Break*", kKeyPrompt}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Prompts, TerminalBreak, ::testing::ValuesIn(kBreaks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// In a key wait Ctrl-C is only a key. With no prompt after the wait, the character it leaves
+// typed ahead is never read.
+TEST_F(TerminalRun, CtrlCInAKeyWaitOnlyEndsTheWait) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("1\r2\r4\r");
+  AwaitRow(4, " 1  2");
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("\x03");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  ExpectScreen(Screen({"uravn? 1", "a( 1 , 1 )? 2", "b? 4", " 1  2", "", " 1  2", "", "U 1 = 2"}));
+  EXPECT_FALSE(t().ScreenContains("*Break*"));
+}
+
+// Keys typed before a wait began stay typed ahead and do not end it, nor the next wait.
+TEST_F(TerminalRun, KeysTypedBeforeAKeyWaitDoNotEndIt) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("2\r2\r1\r3\r1\r3\r5\rx");
+  AwaitRow(10, " 0  2.5  3.5");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(150)));
+  EXPECT_EQ(t().Row(12), "") << "the x typed with the answers ended the first wait";
+
+  t().Type("y");
+  AwaitRow(14, " 0  1  1.4");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(150)));
+  EXPECT_EQ(t().Row(16), "") << "a key typed before the second wait ended it";
+  EXPECT_TRUE(t().Running());
+
+  t().Type("z");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  ExpectScreen(Screen(kTypicalScreen));
+}
+
+// Every way a run ends gives the terminal back the settings it had before the run.
+struct Ending {
+  const char* name;
+  void (*end)(PtyTerminal&);
+};
+
+void PrintTo(const Ending& ending, std::ostream* os) {
+  *os << ending.name;
+}
+
+class TerminalSettings : public TerminalRun, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(TerminalSettings, AreGivenBack) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  const termios during = t().CurrentSettings();
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0U) << "the run's own mode was not set";
+  EXPECT_NE(SettingsText(during), SettingsText(t().settings_at_start()));
+
+  GetParam().end(t());
+  ASSERT_TRUE(t().WaitForExit().has_value()) << "the run did not end";
+  ExpectSettingsRestored();
+}
+
+void KeyAfter(PtyTerminal& terminal, const char* keys, const char* awaited) {
+  terminal.Type(keys);
+  terminal.WaitForText(awaited);
+  terminal.WaitUntilQuiet(kKeyPromptPause);
+  terminal.Type("k");
+}
+
+void SignalAtPrompt(PtyTerminal& terminal, int signal_number) {
+  terminal.Type("12");
+  terminal.WaitFor([&] { return terminal.Row(1) == "uravn? 12"; });
+  terminal.Signal(signal_number);
+}
+
+const Ending kEndings[] = {
+    {"normal_end", [](PtyTerminal& terminal) { KeyAfter(terminal, "1\r2\r4\r", " 1  2"); }},
+    {"error", [](PtyTerminal& terminal) { KeyAfter(terminal, "1\r0\r1\r", kKeyPrompt); }},
+    {"break", [](PtyTerminal& terminal) { KeyAfter(terminal, "12\x03", kKeyPrompt); }},
+    {"sigterm_at_a_prompt", [](PtyTerminal& terminal) { SignalAtPrompt(terminal, SIGTERM); }},
+    {"sighup_at_a_prompt", [](PtyTerminal& terminal) { SignalAtPrompt(terminal, SIGHUP); }},
+    {"sigquit_at_a_prompt", [](PtyTerminal& terminal) { SignalAtPrompt(terminal, SIGQUIT); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Endings, TerminalSettings, ::testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const std::string kTypicalTranscript =
+    "uravn? 2\r\na( 1 , 1 )? 2\r\na( 1 , 2 )? 1\r\nb? 3\r\na( 2 , 1 )? 1\r\na( 2 , 2 )? 3\r\n"
+    "b? 5\r\n 1  .5  1.5 \r\n\r\n 0  2.5  3.5 \r\n\r\n 1  .5  1.5 \r\n\r\n 0  1  1.4 \r\n\r\n"
+    " 1  0  .8 \r\n\r\n 0  1  1.4 \r\n\r\nU 1 = .8 \r\nU 2 = 1.4 \r\n";
+
+// Keys from the terminal, the dialogue into a pipe: the pipe gets the whole transcript and
+// the key waits still wait at the terminal.
+TEST_F(TerminalRun, OutputRedirectedGetsTheTranscriptWhileKeysComeFromTheTerminal) {
+  Start({.input = {}, .redirect_output = true});
+  const auto piped = [&](const std::string& text) {
+    return t().WaitFor([&] { return t().redirected_output().find(text) != std::string::npos; });
+  };
+  ASSERT_TRUE(piped("uravn? "));
+  for (const char* answer : {"2", "2", "1", "3", "1", "3", "5"}) {
+    const std::size_t before = t().redirected_output().size();
+    t().Type(std::string(answer) + "\r");
+    ASSERT_TRUE(t().WaitFor([&] { return t().redirected_output().size() > before; }));
+  }
+  ASSERT_TRUE(piped(" 0  2.5  3.5 \r\n\r\n"));
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  EXPECT_TRUE(t().Running()) << "the first key wait ended by itself";
+  t().Type("x");
+  ASSERT_TRUE(piped(" 0  1  1.4 \r\n\r\n"));
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  EXPECT_TRUE(t().Running()) << "the second key wait ended by itself";
+  t().Type("y");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  EXPECT_EQ(t().redirected_output(), kTypicalTranscript);
+  ExpectSettingsRestored();
+}
+
+TEST_F(TerminalRun, OutputRedirectedErrorAsksForNoKey) {
+  Start({.input = {}, .redirect_output = true});
+  // Keys typed before the program has set up the terminal would meet the terminal's own
+  // line editing.
+  ASSERT_TRUE(t().WaitFor([&] { return t().redirected_output() == "uravn? "; }));
+  t().Type("1\r0\r1\r");
+  EXPECT_EQ(t().WaitForExit(), 0) << "waited for a key with the output redirected";
+  const std::string& output = t().redirected_output();
+  const std::string lead =
+      "uravn? 1\r\na( 1 , 1 )? 0\r\nb? 1\r\n\r\nOverflow in module TEVLAN   at address ";
+  ASSERT_TRUE(output.starts_with(lead)) << output;
+  EXPECT_TRUE(IsAddress(output.substr(lead.size(), 9))) << output;
+  EXPECT_EQ(output.substr(lead.size() + 9), "\r\n");
+  ExpectSettingsRestored();
+}
+
+// Answers from a pipe, the screen on the terminal: the same screen as typed answers give,
+// and the key waits are answered at the terminal.
+TEST_F(TerminalRun, InputRedirectedShowsTheTypicalScreen) {
+  Start({.redirect_input = true, .input = "2\r2\r1\r3\r1\r3\r5\r"});
+  ASSERT_FALSE(HasFatalFailure());
+  AwaitRow(10, " 0  2.5  3.5");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(t().Running());
+  t().Type("x");
+  AwaitRow(14, " 0  1  1.4");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(t().Running());
+  t().Type("y");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  ExpectScreen(Screen(kTypicalScreen));
+  EXPECT_EQ(t().Cursor(), (CursorPosition{22, 1}));
+  ExpectSettingsRestored();
+}
+
+// The same keys on the in-memory console and on the terminal leave the same screen: editing
+// by control codes, a refused answer, the key waits, and a last line that scrolls.
+TEST_F(TerminalRun, MatchesTheInMemoryConsoleRowByRow) {
+  const std::vector<std::string> answers = {"2",
+                                            "2",
+                                            "1\x08"
+                                            "1",
+                                            "x3\x1d\x1d\x12-",
+                                            "3",
+                                            "1",
+                                            "3",
+                                            "5"};
+  const std::string wait_keys = "kk";
+
+  MemoryScreen screen;
+  ScriptedKeyboard keyboard;
+  MemoryStreams streams{true, true};
+  MemoryProcess process;
+  Platform platform{screen, keyboard, streams, process};
+  for (const std::string& answer : answers)
+    keyboard.Type(answer + "\r");
+  keyboard.Type(wait_keys);
+  ASSERT_EQ(RunTevlan(platform), 0);
+  ASSERT_NE(screen.Row(1), "uravn? 2") << "the case must scroll";
+
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  for (const std::string& answer : answers) {
+    t().Type(answer + "\r");
+    ASSERT_TRUE(t().WaitUntilQuiet());
+  }
+  for (const char key : wait_keys) {
+    t().Type(std::string(1, key));
+    ASSERT_TRUE(t().WaitUntilQuiet());
+  }
+  EXPECT_EQ(t().WaitForExit(), 0);
+  for (int row = 1; row <= PtyTerminal::kRows; ++row) {
+    EXPECT_EQ(t().Row(row), screen.Row(row)) << "row " << row;
+  }
+  EXPECT_EQ(t().Cursor(), (CursorPosition{screen.CursorRow(), screen.CursorColumn()}));
+}
+
+}  // namespace
+}  // namespace tevlan
