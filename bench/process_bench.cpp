@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 extern char** environ;
@@ -29,7 +30,7 @@ const std::string& InputFile() {
         input += row == column ? "10\r\n" : "1\r\n";
       input += std::to_string(row) + "\r\n";
     }
-    std::string name = "/tmp/tevlan-bench-XXXXXX";
+    std::string name = (std::filesystem::temp_directory_path() / "tevlan-bench-XXXXXX").string();
     const int fd = mkstemp(name.data());
     if (fd < 0 || write(fd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
       std::abort();
