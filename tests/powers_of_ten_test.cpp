@@ -90,7 +90,8 @@ TEST(DigitGeneratorConstants, DecadeLimitOneTenthAndHalfUnit) {
   EXPECT_EQ(limit.biased_exponent, detail::kExponentBias - 1);
   EXPECT_FALSE(limit.negative);
   // Exact: the difference of two nearby working values.
-  EXPECT_EQ(1.0L - detail::kDecadeLimit.Native(), std::ldexp(922.0L, -64));
+  EXPECT_EQ((Working::FromInteger(std::uint64_t{1}) - detail::kDecadeLimit).Parts(),
+            Working::FromParts(922, -1).Parts());
 
   const PowerOfTen tenth = NearestWorking(-1);
   const WorkingParts one_tenth = detail::kOneTenth.Parts();

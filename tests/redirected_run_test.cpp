@@ -146,6 +146,20 @@ const Transcript kTranscripts[] = {
 INSTANTIATE_TEST_SUITE_P(Transcripts, RedirectedRun, ::testing::ValuesIn(kTranscripts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With NO87 the run computes in software: after its line, every byte, the addresses of the
+// error reports included, and the exit code are those of the run on the hardware.
+TEST(RedirectedRunNo87, TheSoftwareArithmeticChangesNothingButTheFirstLine) {
+  for (const Transcript& t : kTranscripts) {
+    if (!t.environment.empty()) continue;
+    SCOPED_TRACE(t.name);
+    const auto hardware = RunProcess(TEVLAN_BINARY, t.input);
+    const auto software = RunProcess(TEVLAN_BINARY, t.input, {{"NO87", "software"}});
+    ASSERT_FALSE(software.timed_out);
+    EXPECT_EQ(software.output, "software\r\n" + hardware.output);
+    EXPECT_EQ(software.exit_code, hardware.exit_code);
+  }
+}
+
 TEST(RedirectedRunFailures, EachFailingStatementHasItsOwnAddress) {
   const char* const inputs[] = {
       "2\r\n0\r\n1\r\n1\r\n1\r\n1\r\n2\r\n",  // the pivot row's first division

@@ -15,28 +15,39 @@ struct No87Case {
   std::string name;
   Environment environment;
   std::string output;
+  bool software;  // NO87 present, whatever its value: the run computes in software
 };
 
-TEST(StartUp, No87TextIsTheFirstLineWithoutItsLeadingBlanks) {
+TEST(StartUp, No87TextIsTheFirstLineAndTheRunComputesInSoftware) {
   const std::vector<No87Case> cases = {
-      {"unset", {}, ""},
-      {"one letter", {{"NO87", "x"}}, "x\r\n"},
-      {"three blanks", {{"NO87", "   "}}, ""},
-      {"empty", {{"NO87", ""}}, ""},
-      {"leading blanks", {{"NO87", "  ab"}}, "ab\r\n"},
-      {"inner and trailing blanks kept", {{"NO87", " a b "}}, "a b \r\n"},
-      {"only the blank is stripped", {{"NO87", "\tx"}}, "\tx\r\n"},
-      {"name in the wrong case", {{"no87", "x"}, {"No87", "y"}}, ""},
+      {"unset", {}, "", false},
+      {"one letter", {{"NO87", "x"}}, "x\r\n", true},
+      {"three blanks", {{"NO87", "   "}}, "", true},
+      {"empty", {{"NO87", ""}}, "", true},
+      {"leading blanks", {{"NO87", "  ab"}}, "ab\r\n", true},
+      {"inner and trailing blanks kept", {{"NO87", " a b "}}, "a b \r\n", true},
+      {"only the blank is stripped", {{"NO87", "\tx"}}, "\tx\r\n", true},
+      {"name in the wrong case", {{"no87", "x"}, {"No87", "y"}}, "", false},
   };
+  // The build without the hardware format computes in software whatever the environment says.
+  constexpr bool kOnlySoftware = TEVLAN_SOFTWARE_FLOAT != 0;
   for (const No87Case& c : cases) {
     SCOPED_TRACE(c.name);
     RuntimeRig rig(kRedirected, c.environment);
     std::string at_init;
     std::string at_main;
+    bool software_in_main = false;
     const int exit_code =
         RunProgram(rig.runtime, {.init_console = [&] { at_init = rig.streams.output(); },
-                                 .main = [&] { at_main = rig.streams.output(); }});
+                                 .main =
+                                     [&] {
+                                       at_main = rig.streams.output();
+                                       software_in_main = RunFpEnvironment().software_arithmetic();
+                                     }});
     EXPECT_EQ(exit_code, 0);
+    EXPECT_EQ(software_in_main, c.software || kOnlySoftware);
+    EXPECT_EQ(RunFpEnvironment().software_arithmetic(), kOnlySoftware)
+        << "the next run in the process starts on the hardware again";
     EXPECT_EQ(at_init, c.output) << "the text comes before the console is set up";
     EXPECT_EQ(at_main, c.output);
     EXPECT_EQ(rig.streams.output(), c.output) << "nothing else is written";

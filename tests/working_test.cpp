@@ -14,11 +14,15 @@
 namespace tevlan {
 namespace {
 
-single Exact(long double v) {
-  single s;
-  s = Working::FromNative(v);
-  EXPECT_EQ(static_cast<long double>(s.value()), v) << "test operand is not a single";
-  return s;
+single Exact(double v) {
+  const auto f = static_cast<float>(v);
+  EXPECT_EQ(static_cast<double>(f), v) << "test operand is not a single";
+  return single::FromFloat(f);
+}
+
+// m * 2^e exactly, as a working value.
+constexpr Working Dyadic(std::uint64_t m, int e) {
+  return Working::FromParts(m, e + 63);
 }
 
 // The run-time error a computation raises, or nullopt when it completes.
@@ -35,9 +39,9 @@ std::optional<std::uint16_t> ErrorOf(F&& computation) {
 TEST(WorkingFormat, DifferenceOfProductRoundsTwice) {
   // The exact result lies 2^-66 below the midpoint between 1 + 2^-23 and 1 + 2^-22; rounding
   // to 64 bits lands on the midpoint and the store takes the even neighbour.
-  const single a = Exact(1 + std::ldexp(1.0L, -23));
-  const single b = Exact(std::ldexp(1.0L, -12) * (1 + std::ldexp(1.0L, -21)));
-  const single c = Exact(-std::ldexp(1.0L, -12) * (1 - std::ldexp(1.0L, -21)));
+  const single a = Exact(1 + std::ldexp(1.0, -23));
+  const single b = Exact(std::ldexp(1.0, -12) * (1 + std::ldexp(1.0, -21)));
+  const single c = Exact(-std::ldexp(1.0, -12) * (1 - std::ldexp(1.0, -21)));
   single result;
   result = a - b * c;
   EXPECT_EQ(result.value(), 1 + std::ldexp(1.0F, -22));
@@ -45,7 +49,7 @@ TEST(WorkingFormat, DifferenceOfProductRoundsTwice) {
 
 TEST(WorkingFormat, ProductIsNotRoundedToSingleBeforeTheDifference) {
   const single a = Exact(1);
-  const single b = Exact(1 + std::ldexp(1.0L, -12));
+  const single b = Exact(1 + std::ldexp(1.0, -12));
   single result;
   result = a - b * b;
   EXPECT_EQ(result.value(), -(std::ldexp(1.0F, -11) + std::ldexp(1.0F, -24)));
@@ -53,31 +57,32 @@ TEST(WorkingFormat, ProductIsNotRoundedToSingleBeforeTheDifference) {
 
 struct StoreCase {
   const char* name;
-  long double value;
+  Working value;
   std::optional<float> stored;  // nullopt: the overflow error
 };
 
 TEST(WorkingFormat, StoreRoundsToSingleAndFaultsOnlyOnOverflow) {
-  const long double largest = (2 - std::ldexp(1.0L, -23)) * std::ldexp(1.0L, 127);
+  // The largest single is (2^24 - 1) * 2^104.
+  const float largest = std::ldexp(static_cast<float>((1U << 24U) - 1), 104);
   const float tiny = std::ldexp(1.0F, -149);
   const StoreCase cases[] = {
-      {"2^127 * 2", std::ldexp(1.0L, 127) * 2, std::nullopt},
-      {"largest + 2^102", largest + std::ldexp(1.0L, 102), static_cast<float>(largest)},
-      {"2^128 - 2^103 rounds to even 2^128", std::ldexp(1.0L, 128) - std::ldexp(1.0L, 103),
-       std::nullopt},
-      {"-(2^128 - 2^103)", -(std::ldexp(1.0L, 128) - std::ldexp(1.0L, 103)), std::nullopt},
-      {"2^-130 is an exact subnormal", std::ldexp(1.0L, -130), std::ldexp(1.0F, -130)},
-      {"0.75 * 2^-149", 0.75L * std::ldexp(1.0L, -149), tiny},
-      {"-0.75 * 2^-149", -0.75L * std::ldexp(1.0L, -149), -tiny},
-      {"2^-150 ties to even zero", std::ldexp(1.0L, -150), 0.0F},
-      {"2^-160", std::ldexp(1.0L, -160), 0.0F},
-      {"just below 2^-126 rounds up to normal", std::ldexp(1.0L, -126) - std::ldexp(1.0L, -151),
+      {"2^127 * 2", Dyadic(1, 128), std::nullopt},
+      {"largest + 2^102", Dyadic((((1U << 24U) - 1) << 2U) + 1, 102), largest},
+      {"2^128 - 2^103 rounds to even 2^128", Dyadic((1U << 25U) - 1, 103), std::nullopt},
+      {"-(2^128 - 2^103)", -Dyadic((1U << 25U) - 1, 103), std::nullopt},
+      {"2^-130 is an exact subnormal", Dyadic(1, -130), std::ldexp(1.0F, -130)},
+      {"0.75 * 2^-149", Dyadic(3, -151), tiny},
+      {"-0.75 * 2^-149", -Dyadic(3, -151), -tiny},
+      {"2^-150 ties to even zero", Dyadic(1, -150), 0.0F},
+      {"-2^-150 ties to even zero", -Dyadic(1, -150), -0.0F},
+      {"2^-160", Dyadic(1, -160), 0.0F},
+      {"just below 2^-126 rounds up to normal", Dyadic((1U << 25U) - 1, -151),
        std::ldexp(1.0F, -126)},
   };
   for (const StoreCase& c : cases) {
     SCOPED_TRACE(c.name);
     single s;
-    const auto error = ErrorOf([&] { s = Working::FromNative(c.value); });
+    const auto error = ErrorOf([&] { s = c.value; });
     if (c.stored) {
       EXPECT_EQ(error, std::nullopt);
       EXPECT_EQ(s.bits(), single::FromFloat(*c.stored).bits());
@@ -104,14 +109,14 @@ TEST(WorkingFormat, DivisionFaults) {
 
 TEST(WorkingFormat, SubscriptRoundsToNearestEvenWithinSixteenBits) {
   const struct {
-    long double value;
+    double value;
     std::optional<std::int16_t> subscript;
   } cases[] = {
-      {2.5L, 2},      {3.5L, 4},           {-0.5L, 0},   {-2.5L, -2}, {1.5L, 2}, {32767, 32767},
-      {32767.5L, {}}, {-32768.5L, -32768}, {-32769, {}}, {40000, {}}, {0, 0},    {10.4999L, 10},
+      {2.5, 2},      {3.5, 4},           {-0.5, 0},    {-2.5, -2},  {1.5, 2}, {32767, 32767},
+      {32767.5, {}}, {-32768.5, -32768}, {-32769, {}}, {40000, {}}, {0, 0},   {10.4999, 10},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<double>(c.value));
+    SCOPED_TRACE(c.value);
     const auto check = [&](auto convert) {
       std::int16_t subscript = 0;
       const auto error = ErrorOf([&] { subscript = convert(); });
@@ -122,10 +127,10 @@ TEST(WorkingFormat, SubscriptRoundsToNearestEvenWithinSixteenBits) {
         EXPECT_EQ(error, kErrorOverflow);
       }
     };
-    check([&] { return ToSubscript(Working::FromNative(c.value)); });
+    check([&] { return ToSubscript(Working::FromDouble(c.value)); });
     // A counter loaded from a single takes the single's own path; it must agree.
     const auto as_float = static_cast<float>(c.value);
-    if (static_cast<long double>(as_float) == c.value) check([&] { return ToSubscript(as_float); });
+    if (static_cast<double>(as_float) == c.value) check([&] { return ToSubscript(as_float); });
   }
   const float huge = 3e38F;
   EXPECT_EQ(ErrorOf([&] { (void)ToSubscript(huge); }), kErrorOverflow);
@@ -138,8 +143,7 @@ TEST(WorkingFormat, ComparisonIsExactAndZerosAreEqual) {
   EXPECT_EQ(Compare(minus_zero, single{}), Comparison::kEqual);
   EXPECT_EQ(Compare(Exact(1), Exact(2)), Comparison::kLess);
   // 1 + 2^-40 is not a single but is a working value: the comparison must not round it.
-  EXPECT_EQ(Compare(Working::FromNative(1 + std::ldexp(1.0L, -40)), Exact(1)),
-            Comparison::kGreater);
+  EXPECT_EQ(Compare(Working::FromDouble(1 + std::ldexp(1.0, -40)), Exact(1)), Comparison::kGreater);
 }
 
 TEST(Faults, TranslateToRunTimeErrorsInPrecedenceOrder) {

@@ -79,12 +79,15 @@ struct ScaledMagnitude {
 // and the caller must hold the conversion guard: every product rounds to 64 bits, to nearest.
 inline ScaledMagnitude ScaleMagnitude(Working magnitude, int estimate) {
   int k = estimate;
-  Working y = ScaleByPowerOfTen(magnitude, -k);
-  // The estimate is at most one too low, so one step down a decade is all it can need.
-  if (y >= kDecadeLimit) {
-    ++k;
-    y = y * kOneTenth;
-  }
+  const Working y = WithArithmeticSelected([&] {
+    Working scaled = ScaleByPowerOfTen(magnitude, -k);
+    // The estimate is at most one too low, so one step down a decade is all it can need.
+    if (scaled >= kDecadeLimit) {
+      ++k;
+      scaled = scaled * kOneTenth;
+    }
+    return scaled;
+  });
   // y = significand * 2^(biased - 16383 - 63) with 2^-4 <= y < 1, so in units of 2^-72 it
   // is the significand shifted left by 5 to 8 bits: y fits the fraction exactly.
   const WorkingParts scaled = y.Parts();

@@ -1,6 +1,22 @@
 #include "runtime/conversion_guard.hpp"
 
+#include "runtime/fp_environment.hpp"
+
 namespace tevlan {
+
+#if TEVLAN_SOFTWARE_FLOAT
+
+// Without the 80-bit hardware the control word is the environment's record; the software
+// arithmetic always rounds as the conversions need.
+std::uint16_t ReadControlWord() noexcept {
+  return RunFpEnvironment().control_word();
+}
+
+void LoadControlWord(std::uint16_t word) noexcept {
+  RunFpEnvironment().set_control_word(word);
+}
+
+#else
 
 std::uint16_t ReadControlWord() noexcept {
   std::uint16_t word = 0;
@@ -11,6 +27,8 @@ std::uint16_t ReadControlWord() noexcept {
 void LoadControlWord(std::uint16_t word) noexcept {
   asm volatile("fldcw %0" : : "m"(word));
 }
+
+#endif
 
 // Loading a control word stalls the x87 pipeline, so the guard loads one only when the
 // caller's setting differs; the effect is the same as always loading it.

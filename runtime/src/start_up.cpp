@@ -8,17 +8,30 @@ namespace tevlan {
 
 namespace {
 
-// A value of NO87 is shown, without its leading blanks, as the run's first line.
+// A value of NO87 is shown, without its leading blanks, as the run's first line, and the run
+// computes in software whatever its value.
 void FloatingPointStart(Runtime& runtime) {
-  if (const std::optional<std::string> value = runtime.platform().process.Environment("NO87")) {
+  const std::optional<std::string> value = runtime.platform().process.Environment("NO87");
+  if (value) {
     const std::size_t first = value->find_first_not_of(' ');
     if (first != std::string::npos) {
       runtime.WriteStandardOutput(std::string_view(*value).substr(first));
       runtime.WriteStandardOutput("\r\n");
     }
   }
+  UseSoftwareArithmetic(value.has_value());
   FpReset();
 }
+
+// The floating-point stop: whatever the run chose, the hardware is the arithmetic again once
+// it has ended, so that nothing of one run reaches the next in the same process.
+class FloatingPointSession {
+ public:
+  FloatingPointSession() = default;
+  ~FloatingPointSession() { UseSoftwareArithmetic(false); }
+  FloatingPointSession(const FloatingPointSession&) = delete;
+  FloatingPointSession& operator=(const FloatingPointSession&) = delete;
+};
 
 [[noreturn]] void StartAndRun(Runtime& runtime, const Program& program) {
   try {
@@ -38,6 +51,7 @@ void FloatingPointStart(Runtime& runtime) {
 }  // namespace
 
 int RunProgram(Runtime& runtime, const Program& program) {
+  const FloatingPointSession session;
   try {
     StartAndRun(runtime, program);
   } catch (const ProgramExit& exit) {

@@ -1,7 +1,7 @@
 // The solver as one procedure over the workspace, written statement by statement.
 #pragma once
 
-#include <source_location>
+#include <cstdint>
 #include <string_view>
 
 #include "console/console_output.hpp"
@@ -14,13 +14,23 @@ namespace tevlan {
 inline constexpr single kOne = single::FromFloat(1.0F);
 inline constexpr single kMinusOne = single::FromFloat(-1.0F);
 
+// The line of the call that names a statement of the program. Built on __builtin_LINE, as
+// std::source_location is missing when clang 14 uses the GNU standard library.
+struct SourceLine {
+  static constexpr SourceLine current(std::uint_least32_t line = __builtin_LINE()) {
+    return SourceLine{line};
+  }
+  [[nodiscard]] constexpr std::uint_least32_t line() const { return line_; }
+  std::uint_least32_t line_;
+};
+
 class SolverProgram {
  public:
   SolverProgram(Workspace& workspace, Console& console, PromptedInput& input);
   void Dialogue();
 
  private:
-  using Here = std::source_location;
+  using Here = SourceLine;
 
   void RowReduction();
   void ShowAugmentedMatrix(single& row, single& column);

@@ -12,7 +12,7 @@ namespace {
 // an address of its own that stays the same from build to build of the same source.
 constexpr std::uint16_t kProgramCodeSegment = 0x1000;
 
-FailingPoint FailingPointAt(const std::source_location& here) {
+FailingPoint FailingPointAt(SourceLine here) {
   return {kProgramCodeSegment, static_cast<std::uint16_t>(here.line())};
 }
 

@@ -1,5 +1,6 @@
 #include "subprocess.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <vector>
@@ -31,15 +32,44 @@ void CloseIfOpen(int& fd) {
   fd = -1;
 }
 
+bool OutputIsPipe(OutputSink sink) {
+  return sink == OutputSink::kCaptured || sink == OutputSink::kEarlyReader;
+}
+
+// Only async-signal-safe calls: the parent may have other threads.
+[[noreturn]] void BecomeChild(char* program, char** argv, char** envp, int input, int output,
+                              OutputSink sink) {
+  setsid();
+  struct sigaction default_action = {};
+  default_action.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &default_action, nullptr);
+  dup2(input, STDIN_FILENO);
+  if (sink == OutputSink::kClosed) {
+    close(STDOUT_FILENO);
+  } else {
+    dup2(output, STDOUT_FILENO);
+  }
+  execve(program, argv, envp);
+  _exit(127);
+}
+
 }  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::string& input,
                          const std::map<std::string, std::string>& environment, int timeout_ms) {
+  ProcessOptions options;
+  options.environment = environment;
+  options.timeout_ms = timeout_ms;
+  return RunProcessWith(program, input, options);
+}
+
+ProcessResult RunProcessWith(const std::string& program, const std::string& input,
+                             const ProcessOptions& options) {
   // The child may end before it has read all its input; that must not end the test.
   signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> env_strings;
-  env_strings.reserve(environment.size());
-  for (const auto& [name, value] : environment)
+  env_strings.reserve(options.environment.size());
+  for (const auto& [name, value] : options.environment)
     env_strings.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& s : env_strings)
@@ -50,24 +80,28 @@ ProcessResult RunProcess(const std::string& program, const std::string& input,
 
   Pipe to_child;
   Pipe from_child;
+  if (!OutputIsPipe(options.output)) CloseIfOpen(from_child.read_end);
+  if (options.output == OutputSink::kFullDevice) {
+    CloseIfOpen(from_child.write_end);
+    from_child.write_end = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  }
   const pid_t pid = fork();
   if (pid == 0) {
-    setsid();
-    dup2(to_child.read_end, STDIN_FILENO);
-    dup2(from_child.write_end, STDOUT_FILENO);
-    execve(program_copy.c_str(), argv, envp.data());
-    _exit(127);
+    BecomeChild(program_copy.data(), argv, envp.data(), to_child.read_end, from_child.write_end,
+                options.output);
   }
   CloseIfOpen(to_child.read_end);
   CloseIfOpen(from_child.write_end);
   fcntl(to_child.write_end, F_SETFL, O_NONBLOCK);
 
   ProcessResult result;
-  std::size_t written = 0;
   if (input.empty()) CloseIfOpen(to_child.write_end);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeout_ms);
   char buffer[65536];
-  while (from_child.read_end >= 0) {
+  int status = 0;
+  bool exited = false;
+  while (!exited) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
@@ -75,29 +109,43 @@ ProcessResult RunProcess(const std::string& program, const std::string& input,
       kill(pid, SIGKILL);
       break;
     }
-    pollfd fds[2] = {{from_child.read_end, POLLIN, 0}, {to_child.write_end, POLLOUT, 0}};
-    const nfds_t count = to_child.write_end >= 0 ? 2 : 1;
-    if (poll(fds, count, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-    if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-      const ssize_t n = write(to_child.write_end, input.data() + written, input.size() - written);
-      if (n > 0) written += static_cast<std::size_t>(n);
-      if (n < 0 && errno != EAGAIN) written = input.size();
-      if (written == input.size()) CloseIfOpen(to_child.write_end);
+    pollfd fds[2];
+    nfds_t count = 0;
+    const bool reading = from_child.read_end >= 0;
+    const bool writing = to_child.write_end >= 0;
+    if (reading) fds[count++] = {from_child.read_end, POLLIN, 0};
+    if (writing) fds[count++] = {to_child.write_end, POLLOUT, 0};
+    // Without a pipe from the child its end shows only through waitpid, so look often.
+    const int wait_ms = static_cast<int>(reading ? left.count() : std::min<long>(left.count(), 2));
+    if (poll(fds, count, wait_ms) < 0 && errno != EINTR) break;
+    const pollfd* input_poll = writing ? &fds[reading ? 1 : 0] : nullptr;
+    if (input_poll != nullptr && (input_poll->revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      const ssize_t n = write(to_child.write_end, input.data() + result.input_taken,
+                              input.size() - result.input_taken);
+      if (n > 0) result.input_taken += static_cast<std::size_t>(n);
+      if ((n < 0 && errno != EAGAIN) || result.input_taken == input.size()) {
+        CloseIfOpen(to_child.write_end);
+      }
     }
-    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    if (reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       const ssize_t n = read(from_child.read_end, buffer, sizeof buffer);
       if (n > 0) {
         result.output.append(buffer, static_cast<std::size_t>(n));
+        if (options.output == OutputSink::kEarlyReader &&
+            result.output.size() >= options.early_reader_keeps) {
+          CloseIfOpen(from_child.read_end);
+        }
       } else if (n == 0 || errno != EINTR) {
         CloseIfOpen(from_child.read_end);
       }
     }
+    if (from_child.read_end < 0) exited = waitpid(pid, &status, WNOHANG) == pid;
   }
   CloseIfOpen(to_child.write_end);
   CloseIfOpen(from_child.read_end);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  if (!exited) waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }
 

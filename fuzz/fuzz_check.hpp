@@ -1,0 +1,16 @@
+// A broken invariant under the fuzzer: say which one, then abort so that libFuzzer keeps the
+// input that caused it.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tevlan::fuzz {
+
+inline void Require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
+  std::abort();
+}
+
+}  // namespace tevlan::fuzz

@@ -1,0 +1,78 @@
+// A whole run in-process, both streams redirected, on arbitrary input bytes and an arbitrary
+// NO87 value. The first byte splits the fuzz input: below 128 it is the length of the NO87
+// value that follows it, from 128 on NO87 is absent; the rest is standard input. Every run
+// must end with exit code 0, write the NO87 text first and end in one of the ways a run may.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "fuzz_check.hpp"
+#include "platform/memory_platform.hpp"
+#include "run_ending.hpp"
+#include "solver/run.hpp"
+
+namespace {
+
+using tevlan::fuzz::Require;
+
+constexpr std::uint8_t kNo87Absent = 0x80;
+
+struct RunInput {
+  std::optional<std::string> no87;
+  std::string standard_input;
+};
+
+RunInput Split(std::string_view bytes) {
+  RunInput input;
+  if (bytes.empty()) return input;
+  const auto choice = static_cast<std::uint8_t>(bytes.front());
+  bytes.remove_prefix(1);
+  if (choice < kNo87Absent) {
+    const std::size_t length = std::min<std::size_t>(choice, bytes.size());
+    std::string value(bytes.substr(0, length));
+    // A process environment cannot hold a zero byte: the value ends before one.
+    value.resize(std::min(value.size(), value.find('\0')));
+    input.no87 = std::move(value);
+    bytes.remove_prefix(length);
+  }
+  input.standard_input = std::string(bytes);
+  return input;
+}
+
+// What the run writes before anything else: the value without its leading blanks, on a line
+// of its own, unless nothing is left of it.
+std::string No87Text(const std::optional<std::string>& no87) {
+  if (!no87) return {};
+  const std::size_t first = no87->find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return no87->substr(first) + "\r\n";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const RunInput input = Split(std::string_view(reinterpret_cast<const char*>(data), size));
+  std::map<std::string, std::string, std::less<>> environment;
+  if (input.no87) environment.emplace("NO87", *input.no87);
+
+  tevlan::MemoryScreen screen;
+  tevlan::ScriptedKeyboard keyboard(false);
+  tevlan::MemoryStreams streams(false, false, input.standard_input);
+  tevlan::MemoryProcess process(std::move(environment));
+  tevlan::Platform platform{screen, keyboard, streams, process};
+
+  Require(tevlan::RunTevlan(platform) == 0, "every redirected run ends with exit code 0");
+  const std::string& output = streams.output();
+  const std::string no87_text = No87Text(input.no87);
+  Require(output.starts_with(no87_text), "the NO87 text comes first");
+  Require(tevlan::fuzz::EndsAsARunMay(std::string_view(output).substr(no87_text.size())),
+          "the run ends with results, a report or a break");
+  Require(screen.Text().empty(), "nothing reaches the screen when both streams are redirected");
+  return 0;
+}
