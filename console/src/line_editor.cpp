@@ -62,8 +62,9 @@ EditKey LineEditor::NextKeyboardKey() {
 
 std::optional<EditKey> LineEditor::NextRedirectedKey() {
   Platform& platform = console_.platform();
-  // Reading standard input flushes standard output itself; the screen has its own buffer.
-  if (echo_.enabled()) platform.screen.Flush();
+  // Reading standard input flushes standard output itself; the screen has its own buffer,
+  // which must be shown before the run waits for input, and only then.
+  if (echo_.enabled() && !platform.streams.InputBuffered()) platform.screen.Flush();
   for (;;) {
     const int byte = platform.streams.ReadByte();
     if (byte < 0) return std::nullopt;

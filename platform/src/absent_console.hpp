@@ -27,7 +27,9 @@ class AbsentScreen final : public TextScreen {
   int column_ = 1;
 };
 
-// Reading a key from it is end of input: the run has nowhere to wait.
+// Nothing waits for it: the key wait and the key prompt ask Present() first, and the line
+// editor reads keys only when standard input is a terminal, which is then the keyboard. Should
+// a key be read all the same, it is Enter, so that no line can wait for it for ever.
 class AbsentKeyboard final : public Keyboard {
  public:
   [[nodiscard]] bool Present() const override { return false; }

@@ -19,6 +19,7 @@ class PosixStreams final : public StandardStreams {
   [[nodiscard]] bool InputIsConsole() const override { return input_is_console_; }
   [[nodiscard]] bool OutputIsConsole() const override { return output_is_console_; }
   int ReadByte() override;
+  [[nodiscard]] bool InputBuffered() const override { return input_begin_ != input_end_; }
   void Write(std::string_view bytes) override;
   void Flush() override;
 

@@ -15,6 +15,8 @@ class StandardStreams {
 
   // The next byte of standard input, or -1 when it has ended.
   virtual int ReadByte() = 0;
+  // Whether ReadByte has bytes at hand, so that it will not wait for input.
+  [[nodiscard]] virtual bool InputBuffered() const { return false; }
   // Output is buffered; a failed or short write is not reported.
   virtual void Write(std::string_view bytes) = 0;
   virtual void Flush() = 0;
