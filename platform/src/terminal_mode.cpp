@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include <sys/ioctl.h>
+
 namespace tevlan {
 namespace {
 
@@ -32,7 +34,13 @@ std::optional<TerminalMode> TerminalMode::Enter(int fd, bool keys, bool drawing)
   if (drawing) run.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   // Keys typed before the run are the run's type-ahead, so they are kept.
   if (SetAttributes(fd, TCSADRAIN, run) != 0) return std::nullopt;
-  return TerminalMode(fd, found, keys);
+  int queued = 0;
+  if (!keys || ioctl(fd, FIONREAD, &queued) != 0 || queued < 0) queued = 0;
+  return TerminalMode(fd, found, keys, static_cast<std::size_t>(queued));
+}
+
+bool TerminalMode::found_enter_as_line_feed() const {
+  return (found_.c_iflag & ICRNL) != 0 && (found_.c_iflag & IGNCR) == 0;
 }
 
 // What the run never read was typed for the run, not for whoever reads the terminal next.

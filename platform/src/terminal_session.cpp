@@ -130,6 +130,14 @@ std::optional<int> TerminalSession::screen_fd() const {
   return screen_fd_;
 }
 
+std::size_t TerminalSession::queued_at_entry() const {
+  return key_mode_ ? key_mode_->queued_at_entry() : 0;
+}
+
+bool TerminalSession::typed_ahead_enter_as_line_feed() const {
+  return key_mode_ && key_mode_->found_enter_as_line_feed();
+}
+
 void TerminalSession::Restore() noexcept {
   {
     const TerminalSignals::Held held;

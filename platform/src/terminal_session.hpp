@@ -23,6 +23,9 @@ struct TerminalDisplayState {
   std::atomic<bool> cursor_shape_changed{false};
   std::atomic<bool> scroll_region_set{false};
   std::atomic<bool> size_changed{false};
+  // The terminal was given back and taken again (a stop and a continue): what it shows is no
+  // longer the screen's, which must draw everything anew at its next flush.
+  std::atomic<bool> redraw_needed{false};
 };
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -66,6 +69,10 @@ class TerminalSession {
   // comes back among the keys.
   [[nodiscard]] bool KeysAndScreenShareTerminal() const { return one_terminal_; }
   [[nodiscard]] TerminalDisplayState& display_state() { return display_state_; }
+  // How many bytes the keyboard's terminal held when the run's mode was set, and whether the
+  // terminal's found settings had turned Enter into a line feed in them.
+  [[nodiscard]] std::size_t queued_at_entry() const;
+  [[nodiscard]] bool typed_ahead_enter_as_line_feed() const;
 
   // Gives the terminal back its cursor, scrolling region and settings, and drops the input
   // that the run did not read. Runs once; later calls do nothing.
