@@ -7,9 +7,13 @@
 // can still wait for a key at the terminal it was started from.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "terminal_mode.hpp"
 #include "terminal_signals.hpp"
@@ -26,6 +30,20 @@ struct TerminalDisplayState {
   // The terminal was given back and taken again (a stop and a continue): what it shows is no
   // longer the screen's, which must draw everything anew at its next flush.
   std::atomic<bool> redraw_needed{false};
+
+  // The bytes that give the terminal back what the screen changed beyond its cells (cursor
+  // shape and visibility, scrolling region), composed by the screen from the terminal's entry.
+  // Set only while the signals are held, so that a handler never reads them half written;
+  // bytes beyond the room are dropped.
+  void SetRestoreBytes(std::string_view bytes) {
+    restore_length = std::min(bytes.size(), restore_bytes.size());
+    std::copy_n(bytes.begin(), restore_length, restore_bytes.begin());
+  }
+  [[nodiscard]] std::string_view RestoreBytes() const {
+    return {restore_bytes.data(), restore_length};
+  }
+  std::array<char, 256> restore_bytes{};
+  std::size_t restore_length = 0;
 };
 static_assert(std::atomic<bool>::is_always_lock_free);
 
