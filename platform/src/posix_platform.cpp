@@ -1,10 +1,12 @@
 #include "platform/posix_platform.hpp"
 
 #include <chrono>
+#include <cstdlib>
 
 #include "absent_console.hpp"
 #include "posix_process.hpp"
 #include "posix_streams.hpp"
+#include "terminal_capabilities.hpp"
 #include "terminal_cursor_report.hpp"
 #include "terminal_keyboard.hpp"
 #include "terminal_screen.hpp"
@@ -46,7 +48,9 @@ std::unique_ptr<Keyboard> MakeKeyboard(TerminalSession* terminal, TextScreen& sc
 }  // namespace
 
 PosixPlatform::PosixPlatform()
-    : terminal_(TerminalSession::Open()),
+    : capabilities_(
+          std::make_unique<const TerminalCapabilities>(LoadCapabilities(std::getenv("TERM")))),
+      terminal_(TerminalSession::Open()),
       screen_(MakeScreen(terminal_.get(), typed_before_keyboard_)),
       keyboard_(MakeKeyboard(terminal_.get(), *screen_, typed_before_keyboard_)),
       streams_(std::make_unique<PosixStreams>()),

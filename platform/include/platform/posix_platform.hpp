@@ -10,6 +10,7 @@
 namespace tevlan {
 
 class TerminalSession;
+struct TerminalCapabilities;
 
 class PosixPlatform {
  public:
@@ -21,7 +22,9 @@ class PosixPlatform {
   [[nodiscard]] Platform& platform() { return platform_; }
 
  private:
-  // First, so it outlives the screen and keyboard on it and restores the terminal last.
+  // What the terminal named by TERM can do, read before anything is sent to it.
+  std::unique_ptr<const TerminalCapabilities> capabilities_;
+  // Before the screen and keyboard on it, so it outlives them and restores the terminal last.
   std::unique_ptr<TerminalSession> terminal_;
   // Keys that arrived while the screen asked the terminal where its cursor stands, for the
   // keyboard to take as typed ahead.
