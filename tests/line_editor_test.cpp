@@ -168,9 +168,10 @@ struct KeyCase {
 Key Char(char c) {
   return Key::Character(static_cast<std::uint8_t>(c));
 }
-Key Named(KeyName name) {
-  return Key::Named(name);
+Key Named(KeyName name, KeyModifiers held = KeyModifiers::kNone) {
+  return Key::Named(name, held);
 }
+constexpr KeyModifiers kCtrl = KeyModifiers::kCtrl;
 
 std::vector<Key> Keys(std::string_view typed, std::vector<Key> then = {}) {
   std::vector<Key> keys;
@@ -199,12 +200,12 @@ const std::vector<KeyCase> kKeyCases = {
     {"Right", Keys("12", {Named(KeyName::kHome), Named(KeyName::kRight), Char('5')}), "? 15", 5, 0},
     {"Home", Keys("23", {Named(KeyName::kHome)}), "? 23", 3, 0},
     {"End", Keys("12", {Named(KeyName::kHome), Named(KeyName::kEnd)}), "? 12", 5, 0},
-    {"CtrlLeft", Keys("12 34", {Named(KeyName::kCtrlLeft)}), "? 12 34", 6, 0},
-    {"CtrlRight", Keys("12 34", {Named(KeyName::kHome), Named(KeyName::kCtrlRight)}), "? 12 34", 6,
-     0},
+    {"CtrlLeft", Keys("12 34", {Named(KeyName::kLeft, kCtrl)}), "? 12 34", 6, 0},
+    {"CtrlRight", Keys("12 34", {Named(KeyName::kHome), Named(KeyName::kRight, kCtrl)}), "? 12 34",
+     6, 0},
     {"CtrlEnd",
-     Keys("1234", {Named(KeyName::kLeft), Named(KeyName::kLeft), Named(KeyName::kCtrlEnd)}), "? 12",
-     5, 0},
+     Keys("1234", {Named(KeyName::kLeft), Named(KeyName::kLeft), Named(KeyName::kEnd, kCtrl)}),
+     "? 12", 5, 0},
     {"Insert", Keys("23", {Named(KeyName::kHome), Named(KeyName::kInsert), Char('1')}), "? 123", 4,
      0},
     {"DeleteUnderCursor", Keys("123", {Named(KeyName::kHome), Named(KeyName::kDelete)}), "? 23", 3,
@@ -215,13 +216,18 @@ const std::vector<KeyCase> kKeyCases = {
     {"EscapeBlanksText", Keys("123", {Char(27)}), "?", 3, 0},
     {"Tab", Keys("1", {Char(9), Char('2')}), "? 1       2", 12, 0},
     {"CtrlJDoesNothing", Keys("12", {Char(10), Char('3')}), "? 123", 6, 0},
-    {"FunctionKeyDoesNothing", Keys("1", {Key::Named(KeyName::kFunction, 1), Char('2')}), "? 12", 5,
-     0},
-    {"UnlistedKeyIgnored", Keys("1", {Named(KeyName::kOther), Char('2')}), "? 12", 5, 0},
+    {"FunctionKeyDoesNothing", Keys("1", {Key::Function(1), Char('2')}), "? 12", 5, 0},
+    {"UnknownKeyIgnored", Keys("1", {Named(KeyName::kUnknown), Char('2')}), "? 12", 5, 0},
+    {"ModifiedKeyWithoutCommandIgnored",
+     Keys("1", {Named(KeyName::kLeft, KeyModifiers::kAlt), Char('2')}), "? 12", 5, 0},
+    {"ShiftLeavesACursorKey", Keys("12", {Named(KeyName::kLeft, KeyModifiers::kShift), Char('3')}),
+     "? 13", 5, 0},
     {"UpRings", Keys("1", {Named(KeyName::kUp), Char('2')}), "? 12", 5, 1},
-    {"CtrlPrintScreenRings", Keys("1", {Named(KeyName::kCtrlPrintScreen)}), "? 1", 4, 1},
-    {"AltRings", Keys("1", {Named(KeyName::kAlt)}), "? 1", 4, 1},
-    {"CtrlTwoRings", Keys("1", {Named(KeyName::kCtrlTwo), Char(0)}), "? 1", 4, 2},
+    {"ShiftF1Rings", Keys("1", {Key::Function(1, KeyModifiers::kShift)}), "? 1", 4, 1},
+    {"CtrlPrintScreenRings", Keys("1", {Named(KeyName::kPrintScreen, kCtrl)}), "? 1", 4, 1},
+    {"AltRings", Keys("1", {Key::Character('x', KeyModifiers::kAlt)}), "? 1", 4, 1},
+    // The keyboard's null character is Ctrl-2: not the 254 of a null byte in redirected input.
+    {"CtrlTwoRings", Keys("1", {Char(0), Char('2')}), "? 12", 5, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyboardEditing, testing::ValuesIn(kKeyCases),
@@ -256,9 +262,9 @@ const std::vector<ShapeCase> kShapeCases = {
     {"HomeEnds", {kIns, Named(KeyName::kHome)}, CursorShape::kUnderline},
     {"LeftEnds", {kIns, Named(KeyName::kLeft)}, CursorShape::kUnderline},
     {"RightEnds", {kIns, Named(KeyName::kRight)}, CursorShape::kUnderline},
-    {"WordLeftEnds", {kIns, Named(KeyName::kCtrlLeft)}, CursorShape::kUnderline},
-    {"WordRightEnds", {kIns, Named(KeyName::kCtrlRight)}, CursorShape::kUnderline},
-    {"EraseToEndEnds", {kIns, Named(KeyName::kCtrlEnd)}, CursorShape::kUnderline},
+    {"WordLeftEnds", {kIns, Named(KeyName::kLeft, kCtrl)}, CursorShape::kUnderline},
+    {"WordRightEnds", {kIns, Named(KeyName::kRight, kCtrl)}, CursorShape::kUnderline},
+    {"EraseToEndEnds", {kIns, Named(KeyName::kEnd, kCtrl)}, CursorShape::kUnderline},
     {"EraseToEndCodeEnds", {kIns, Char(kEraseToEnd)}, CursorShape::kUnderline},
     {"EscapeEnds", {kIns, Char(kEscape)}, CursorShape::kUnderline},
     {"CtrlUEnds", {kIns, Char(kEraseLineU)}, CursorShape::kUnderline},
@@ -267,7 +273,7 @@ const std::vector<ShapeCase> kShapeCases = {
     {"DeleteKeeps", {kIns, Named(KeyName::kDelete)}, CursorShape::kHalfBlock},
     {"TabKeeps", {kIns, Char(kTab)}, CursorShape::kHalfBlock},
     {"NoCommandKeeps", {kIns, Char(kNoCommand)}, CursorShape::kHalfBlock},
-    {"FunctionKeyKeeps", {kIns, Key::Named(KeyName::kFunction, 5)}, CursorShape::kHalfBlock},
+    {"FunctionKeyKeeps", {kIns, Key::Function(5)}, CursorShape::kHalfBlock},
     {"BellKeyKeeps", {kIns, Named(KeyName::kDown)}, CursorShape::kHalfBlock},
     {"TextCodeKeeps", {kIns, Char(1)}, CursorShape::kHalfBlock},
 };

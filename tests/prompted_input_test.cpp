@@ -230,7 +230,7 @@ TEST(PromptedInputBreak, OnTheScreenFollowsTheWholeText) {
 }
 
 TEST(PromptedInputBreak, CtrlCAndCtrlBreakAtTheKeyboard) {
-  for (const Key key : {Key::Character(3), Key::Named(KeyName::kCtrlBreak)}) {
+  for (const Key key : {Key::Character(3), Key::Named(KeyName::kBreak, KeyModifiers::kCtrl)}) {
     InputHarness harness(true, true);
     harness.keyboard().Paste("12");
     harness.keyboard().Press(key);

@@ -530,6 +530,68 @@ TEST_F(TerminalRun, KeysTypedBeforeAKeyWaitDoNotEndIt) {
   ExpectScreen(Screen(kTypicalScreen));
 }
 
+// Enter typed before the program has set its mode reaches it as the line feed that the
+// terminal's own settings make of it, and is still Enter: "2 Enter 1" gives N = 2, and 1 for
+// the first coefficient. A line feed typed later is the line-feed command, which does nothing.
+TEST_F(TerminalRun, EnterTypedBeforeTheRunIsEnter) {
+  terminal_ =
+      std::make_unique<PtyTerminal>(TEVLAN_BINARY, PtyOptions{.input = {}, .typed_ahead = "2\r1"});
+  AwaitRow(2, "a( 1 , 1 )? 1");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(t().Row(1), "uravn? 2");
+  t().Type("\n");
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  t().Type("\r");
+  AwaitRow(3, "a( 1 , 2 )?");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(t().Row(2), "a( 1 , 1 )? 1");
+  EXPECT_EQ(t().Row(4), "");
+  EXPECT_EQ(t().Cursor(), (CursorPosition{3, 13}));
+}
+
+// The beginning of a sequence, as Alt with a key sends it, and then a pause: it is settled
+// and every key typed after it counts.
+struct Pause {
+  const char* name;
+  const char* beginning;
+  std::string row;  // row 1 after the pause and a typed 2
+  int bells;
+  CursorPosition prompt;  // where the next prompt stands after Enter
+  std::string prompt_row;
+};
+
+void PrintTo(const Pause& pause, std::ostream* os) {
+  *os << pause.name;
+}
+
+class TerminalPause : public TerminalRun, public ::testing::WithParamInterface<Pause> {};
+
+TEST_P(TerminalPause, SwallowsNoKeyTypedAfterIt) {
+  const Pause& pause = GetParam();
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type(pause.beginning);
+  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(150)));
+  t().Type("2");
+  AwaitRow(1, pause.row);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(t().bells(), pause.bells);
+  t().Type("\r");
+  AwaitRow(pause.prompt.row, pause.prompt_row);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(t().Cursor(), pause.prompt);
+}
+
+const Pause kPauses[] = {
+    {"alt_bracket", "\x1b[", "uravn? 2", 0, {2, 13}, "a( 1 , 1 )?"},
+    {"alt_shift_o", "\x1bO", "uravn? 2", 1, {2, 13}, "a( 1 , 1 )?"},
+    {"answer_start", "\x1b[?", "uravn? 2", 0, {2, 13}, "a( 1 , 1 )?"},
+    {"parameters", "\x1b[1;", "uravn? 1;2", 0, {4, 8}, "uravn?"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Beginnings, TerminalPause, ::testing::ValuesIn(kPauses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Every way a run ends gives the terminal back the settings it had before the run.
 struct Ending {
   const char* name;

@@ -20,50 +20,81 @@ constexpr std::array<EditCommand, 32> kControlCodes = {
     kRight,      kLeft,       kBell,       kBell,       // 28-31
 };
 
-EditCommand CommandOfNamedKey(KeyName name) {
-  switch (name) {
-    case KeyName::kDelete:
-      return kDelete;
-    case KeyName::kInsert:
-      return kInsertMode;
-    case KeyName::kHome:
-      return kHome;
-    case KeyName::kEnd:
-      return kEnd;
-    case KeyName::kLeft:
-      return kLeft;
-    case KeyName::kRight:
-      return kRight;
-    case KeyName::kCtrlLeft:
-      return kWordLeft;
-    case KeyName::kCtrlRight:
-      return kWordRight;
-    case KeyName::kCtrlEnd:
-      return kEraseToEnd;
-    case KeyName::kCtrlBreak:
-      return kBreak;
-    case KeyName::kFunction:
-      return kNothing;
-    // This platform has no printer to echo to, so Ctrl-PrtSc is only its bell.
-    case KeyName::kUp:
-    case KeyName::kDown:
-    case KeyName::kPageUp:
-    case KeyName::kPageDown:
-    case KeyName::kCtrlHome:
-    case KeyName::kCtrlPageUp:
-    case KeyName::kCtrlPageDown:
-    case KeyName::kShiftTab:
-    case KeyName::kCtrlPrintScreen:
-    case KeyName::kCtrlTwo:
-    case KeyName::kModifiedFunction:
-    case KeyName::kAlt:
-    case KeyName::kUnmappable:
-      return kBell;
-    case KeyName::kCharacter:
-    case KeyName::kOther:
-      break;
+constexpr std::uint8_t kTabCharacter = 9;
+constexpr std::uint8_t kLastFunctionKey = 12;
+
+// The keys of the cursor and editing blocks: alone or with Shift (which leaves a cursor key
+// what it is), and with Ctrl. With Alt none of them has a command.
+struct BlockKey {
+  KeyName name;
+  EditCommand plain;
+  EditCommand with_ctrl;
+};
+
+constexpr std::array kBlockKeys = {
+    BlockKey{KeyName::kDelete, kDelete, kIgnored},
+    BlockKey{KeyName::kInsert, kInsertMode, kIgnored},
+    BlockKey{KeyName::kHome, kHome, kBell},
+    BlockKey{KeyName::kEnd, kEnd, kEraseToEnd},
+    BlockKey{KeyName::kLeft, kLeft, kWordLeft},
+    BlockKey{KeyName::kRight, kRight, kWordRight},
+    BlockKey{KeyName::kUp, kBell, kIgnored},
+    BlockKey{KeyName::kDown, kBell, kIgnored},
+    BlockKey{KeyName::kPageUp, kBell, kBell},
+    BlockKey{KeyName::kPageDown, kBell, kBell},
+};
+
+// Alt with these sounds the bell; Alt with any other character does nothing.
+bool RingsWithAlt(std::uint8_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '=';
+}
+
+EditKey EditKeyOfCharacter(Key key) {
+  if (key.Has(KeyModifiers::kAlt)) return {RingsWithAlt(key.code) ? kBell : kIgnored, 0};
+  // Shift-Tab, as terminals report their back tab; Ctrl with Tab has no command.
+  if (key.code == kTabCharacter && key.Has(KeyModifiers::kShift | KeyModifiers::kCtrl)) {
+    return {key.Has(KeyModifiers::kCtrl) ? kIgnored : kBell, 0};
+  }
+  // A null character from the keyboard is Ctrl-2, which only sounds the bell.
+  if (key.code == 0) return {kBell, 0};
+  // Ctrl and Shift have made the character what it is.
+  return EditKeyOfByte(key.code);
+}
+
+EditCommand CommandOfBlockKey(Key key) {
+  for (const BlockKey& block : kBlockKeys) {
+    if (block.name != key.name) continue;
+    if (key.Has(KeyModifiers::kAlt)) return kIgnored;
+    return key.Has(KeyModifiers::kCtrl) ? block.with_ctrl : block.plain;
   }
   return kIgnored;
+}
+
+// Keys that only Ctrl gives a command.
+EditCommand WithCtrlOnly(Key key, EditCommand command) {
+  const bool ctrl_only = key.Has(KeyModifiers::kCtrl) && !key.Has(KeyModifiers::kAlt);
+  return ctrl_only ? command : kIgnored;
+}
+
+EditCommand CommandOfNamedKey(Key key) {
+  switch (key.name) {
+    case KeyName::kFunction:
+      // Keys past F12 are what terminals send for Shift with F1 and the following keys.
+      if (key.modifiers != KeyModifiers::kNone || key.code > kLastFunctionKey) return kBell;
+      return kNothing;
+    case KeyName::kBreak:
+      return WithCtrlOnly(key, kBreak);
+    // This platform has no printer to echo to, so Ctrl-PrtSc is only its bell.
+    case KeyName::kPrintScreen:
+      return WithCtrlOnly(key, kBell);
+    case KeyName::kUnmappable:
+      return key.Has(KeyModifiers::kAlt) ? kIgnored : kBell;
+    case KeyName::kUnknown:
+      return kIgnored;
+    default:
+      return CommandOfBlockKey(key);
+  }
 }
 
 }  // namespace
@@ -74,10 +105,8 @@ EditKey EditKeyOfByte(std::uint8_t byte) {
 }
 
 EditKey EditKeyOfKeyboard(Key key) {
-  if (key.name != KeyName::kCharacter) return {CommandOfNamedKey(key.name), 0};
-  // A null character from the keyboard is Ctrl-2, which only sounds the bell.
-  if (key.code == 0) return {kBell, 0};
-  return EditKeyOfByte(key.code);
+  if (key.name == KeyName::kCharacter) return EditKeyOfCharacter(key);
+  return {CommandOfNamedKey(key), 0};
 }
 
 bool EndsInsertMode(EditCommand command) {

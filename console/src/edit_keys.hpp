@@ -38,6 +38,9 @@ struct EditKey {
 // The character that a null byte of redirected input stands for in the text.
 inline constexpr std::uint8_t kNullStandIn = 254;
 
+// The command of a key with its modifiers, as the keyboard reports it: Ctrl-Left is word left,
+// Shift leaves a cursor key what it is, Alt with a letter, a digit, "-" or "=" and any modifier
+// with a function key sound the bell, and a key the tables do not list does nothing at all.
 [[nodiscard]] EditKey EditKeyOfKeyboard(Key key);
 // A byte of redirected input acts as the character or control code of the same code. The line
 // feed is left to the byte source, which alone knows whether a carriage return came before it.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 
 #include "code_page_glyphs.hpp"
 
@@ -10,44 +9,36 @@ namespace tevlan {
 namespace {
 
 constexpr char kEscape = '\x1b';
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kDelete = 127;
+constexpr std::uint8_t kTab = 9;
 // Longer than any key a terminal sends: a run of parameter bytes beyond it is not a key, and
 // holding on to it would stall the keyboard.
 constexpr std::size_t kLongestParameters = 32;
 constexpr int kLargestParameter = 10000;
+// How every answer of a terminal to the questions a program sends it begins.
+constexpr std::string_view kAnswerStart = "\x1b[?";
 
-enum class Decoding : std::uint8_t { kKey, kNeedMore };
-
-struct Decoded {
-  Decoding status = Decoding::kNeedMore;
+// A key decoded from the front of the bytes; not complete while the bytes are only its
+// beginning.
+struct Piece {
+  bool complete = false;
   Key key{};
   std::size_t length = 0;
 };
 
-constexpr Decoded NeedMore() {
+constexpr Piece NeedMore() {
   return {};
 }
-constexpr Decoded Complete(Key key, std::size_t length) {
-  return {Decoding::kKey, key, length};
+constexpr Piece Complete(Key key, std::size_t length) {
+  return {true, key, length};
 }
-constexpr Key Other() {
-  return Key::Named(KeyName::kOther);
+constexpr Key Unknown() {
+  return Key::Named(KeyName::kUnknown);
 }
 
 unsigned char Byte(std::string_view bytes, std::size_t at) {
   return static_cast<unsigned char>(bytes[at]);
-}
-
-struct Modifiers {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-  [[nodiscard]] bool Any() const { return shift || alt || ctrl; }
-};
-
-Modifiers ModifiersOfParameter(int value) {
-  if (value <= 1) return {};
-  const int bits = value - 1;
-  return {.shift = (bits & 1) != 0, .alt = (bits & (2 | 8)) != 0, .ctrl = (bits & 4) != 0};
 }
 
 // Numeric parameters separated by ";"; an empty one is 0.
@@ -79,43 +70,6 @@ std::optional<Parameters> ParseParameters(std::string_view text) {
   return parameters;
 }
 
-KeyName CtrlVariant(KeyName name) {
-  switch (name) {
-    case KeyName::kLeft:
-      return KeyName::kCtrlLeft;
-    case KeyName::kRight:
-      return KeyName::kCtrlRight;
-    case KeyName::kHome:
-      return KeyName::kCtrlHome;
-    case KeyName::kEnd:
-      return KeyName::kCtrlEnd;
-    case KeyName::kPageUp:
-      return KeyName::kCtrlPageUp;
-    case KeyName::kPageDown:
-      return KeyName::kCtrlPageDown;
-    default:
-      return KeyName::kOther;
-  }
-}
-
-// `key` is the unmodified key a sequence names.
-Key Resolve(Key key, Modifiers modifiers) {
-  if (key.name == KeyName::kFunction) {
-    // Keys past F12 are what several terminals send for Shift with F1 to F10.
-    const bool modified = modifiers.Any() || key.code > 12;
-    return modified ? Key::Named(KeyName::kModifiedFunction, key.code) : key;
-  }
-  if (key.name == KeyName::kOther || modifiers.alt) return Other();
-  if (key.name == KeyName::kShiftTab) return modifiers.ctrl ? Other() : key;
-  if (modifiers.ctrl) return Key::Named(CtrlVariant(key.name));
-  // Shift with a cursor key is that key, as on the keyboard's own cursor block.
-  return key;
-}
-
-Key FunctionKey(int number) {
-  return Key::Named(KeyName::kFunction, static_cast<std::uint8_t>(number));
-}
-
 Key KeyOfFinalLetter(char letter) {
   switch (letter) {
     case 'A':
@@ -134,20 +88,17 @@ Key KeyOfFinalLetter(char letter) {
     case 'Q':
     case 'R':
     case 'S':
-      return FunctionKey(letter - 'P' + 1);
+      return Key::Function(static_cast<std::uint8_t>(letter - 'P' + 1));
     case 'Z':
-      return Key::Named(KeyName::kShiftTab);
+      // Back tab: Tab with Shift.
+      return Key::Character(kTab, KeyModifiers::kShift);
     default:
-      return Other();
+      return Unknown();
   }
 }
 
-// The lower-case finals a to d: arrows with a modifier implied by the sequence itself.
-bool IsImpliedModifierArrow(char letter) {
-  return letter >= 'a' && letter <= 'd';
-}
-Key ArrowOfLowerCase(char letter) {
-  return KeyOfFinalLetter(static_cast<char>(letter - 'a' + 'A'));
+Key FunctionKey(int number) {
+  return Key::Function(static_cast<std::uint8_t>(number));
 }
 
 Key KeyOfTildeCode(int code) {
@@ -175,127 +126,82 @@ Key KeyOfTildeCode(int code) {
   if (code >= 23 && code <= 26) return FunctionKey(code - 12);
   if (code >= 28 && code <= 29) return FunctionKey(code - 13);
   if (code >= 31 && code <= 34) return FunctionKey(code - 14);
-  return Other();
+  return Unknown();
 }
 
-// ESC [ params final. Besides "~", the finals "^", "$" and "@" carry a key code with Ctrl,
-// Shift, or both implied; lower-case a to d are arrows with Shift.
-Key KeyOfControlSequence(std::string_view parameter_text, char final_byte, bool alt) {
-  const std::optional<Parameters> parameters = ParseParameters(parameter_text);
-  if (!parameters) return Other();
-  Key key = Other();
-  Modifiers modifiers;
-  switch (final_byte) {
-    case '~':
-      key = KeyOfTildeCode(parameters->At(0));
-      modifiers = ModifiersOfParameter(parameters->At(1));
-      break;
-    case '^':
-      key = KeyOfTildeCode(parameters->At(0));
-      modifiers.ctrl = true;
-      break;
-    case '$':
-      key = KeyOfTildeCode(parameters->At(0));
-      modifiers.shift = true;
-      break;
-    case '@':
-      key = KeyOfTildeCode(parameters->At(0));
-      modifiers.shift = true;
-      modifiers.ctrl = true;
-      break;
-    default:
-      if (IsImpliedModifierArrow(final_byte)) {
-        key = ArrowOfLowerCase(final_byte);
-        modifiers.shift = true;
-      } else {
-        key = KeyOfFinalLetter(final_byte);
-        modifiers = ModifiersOfParameter(parameters->Modifier());
-      }
-      break;
-  }
-  modifiers.alt = modifiers.alt || alt;
-  return Resolve(key, modifiers);
+Key WithModifierParameter(Key key, int parameter) {
+  if (key.name == KeyName::kUnknown) return key;
+  return key.With(ModifiersOfParameter(parameter));
 }
 
-// ESC O params final; lower-case a to d are arrows with Ctrl, M the keypad's Enter.
-Key KeyOfSingleShift(std::string_view parameter_text, char final_byte, bool alt) {
+// ESC [ params final.
+Key KeyOfControlSequence(std::string_view parameter_text, char final_byte) {
   const std::optional<Parameters> parameters = ParseParameters(parameter_text);
-  if (!parameters) return Other();
-  Key key = Other();
-  Modifiers modifiers;
-  if (IsImpliedModifierArrow(final_byte)) {
-    key = ArrowOfLowerCase(final_byte);
-    modifiers.ctrl = true;
-  } else if (final_byte == 'M' && parameter_text.empty()) {
-    // Enter on the numeric keypad of a terminal left in keypad application mode.
-    return alt ? Other() : Key::Character(13);
-  } else {
-    key = KeyOfFinalLetter(final_byte);
-    modifiers = ModifiersOfParameter(parameters->Modifier());
+  if (!parameters) return Unknown();
+  if (final_byte == '~') {
+    return WithModifierParameter(KeyOfTildeCode(parameters->At(0)), parameters->At(1));
   }
-  modifiers.alt = modifiers.alt || alt;
-  return Resolve(key, modifiers);
+  return WithModifierParameter(KeyOfFinalLetter(final_byte), parameters->Modifier());
+}
+
+// ESC O params final.
+Key KeyOfSingleShift(std::string_view parameter_text, char final_byte) {
+  const std::optional<Parameters> parameters = ParseParameters(parameter_text);
+  if (!parameters) return Unknown();
+  return WithModifierParameter(KeyOfFinalLetter(final_byte), parameters->Modifier());
 }
 
 bool IsParameterByte(char c) {
   return c >= 0x30 && c <= 0x3F;
 }
-// "$" counts as a final: one terminal family ends its Shift variants with it.
 bool IsIntermediateByte(char c) {
-  return c >= 0x20 && c <= 0x2F && c != '$';
+  return c >= 0x20 && c <= 0x2F;
 }
 bool IsFinalByte(char c) {
-  return (c >= 0x40 && c <= 0x7E) || c == '$';
+  return c >= 0x40 && c <= 0x7E;
+}
+// What an answer holds between ESC [ ? and its final byte.
+bool IsAnswerParameter(char c) {
+  return (c >= '0' && c <= '9') || c == ';';
+}
+bool IsAnswerFinal(char c) {
+  return c == 'R' || c == 'c';
 }
 
 // The sequence runs from 0 to `end`, its parameters from `start`: either a complete key, or
 // (a byte that cannot be part of it) an unknown key that leaves that byte to the next key.
 template <typename Interpret>
-Decoded FinishSequence(std::string_view bytes, std::size_t start, std::size_t end, bool alt,
-                       Interpret interpret) {
+Piece FinishSequence(std::string_view bytes, std::size_t start, std::size_t end,
+                     Interpret interpret) {
   if (end == bytes.size()) return NeedMore();
   const char final_byte = bytes[end];
-  if (!IsFinalByte(final_byte)) return Complete(Other(), end);
-  return Complete(interpret(bytes.substr(start, end - start), final_byte, alt), end + 1);
-}
-
-// The console of one system sends F1 to F5 as ESC [ [ A to ESC [ [ E.
-Decoded DecodeConsoleFunctionKey(std::string_view bytes, std::size_t at, bool alt) {
-  if (at == bytes.size()) return NeedMore();
-  const char letter = bytes[at];
-  if (letter >= 'A' && letter <= 'E') {
-    return Complete(Resolve(FunctionKey(letter - 'A' + 1), {.alt = alt}), at + 1);
-  }
-  if (IsFinalByte(letter)) return Complete(Other(), at + 1);
-  return Complete(Other(), at);
+  if (!IsFinalByte(final_byte)) return Complete(Unknown(), end);
+  return Complete(interpret(bytes.substr(start, end - start), final_byte), end + 1);
 }
 
 // `start` is just after ESC [.
-Decoded DecodeControlSequence(std::string_view bytes, std::size_t start, bool alt) {
-  if (start < bytes.size() && bytes[start] == '[') {
-    return DecodeConsoleFunctionKey(bytes, start + 1, alt);
-  }
+Piece ParseControlSequence(std::string_view bytes, std::size_t start) {
   std::size_t end = start;
   while (end < bytes.size() && (IsParameterByte(bytes[end]) || IsIntermediateByte(bytes[end]))) {
-    if (end - start == kLongestParameters) return Complete(Other(), end);
+    if (end - start == kLongestParameters) return Complete(Unknown(), end);
     ++end;
   }
-  return FinishSequence(bytes, start, end, alt, KeyOfControlSequence);
+  return FinishSequence(bytes, start, end, KeyOfControlSequence);
 }
 
 // `start` is just after ESC O.
-Decoded DecodeSingleShift(std::string_view bytes, std::size_t start, bool alt) {
+Piece ParseSingleShift(std::string_view bytes, std::size_t start) {
   std::size_t end = start;
   while (end < bytes.size() && IsParameterByte(bytes[end])) {
-    if (end - start == kLongestParameters) return Complete(Other(), end);
+    if (end - start == kLongestParameters) return Complete(Unknown(), end);
     ++end;
   }
-  return FinishSequence(bytes, start, end, alt, KeyOfSingleShift);
+  return FinishSequence(bytes, start, end, KeyOfSingleShift);
 }
 
 // A character beyond ASCII from a UTF-8 terminal: its code when the code page shows it, else a
 // key of its own so the editor can refuse it aloud. Malformed bytes are no character at all.
-Decoded DecodeUtf8(std::string_view bytes) {
+Piece DecodeUtf8(std::string_view bytes) {
   const unsigned char lead = Byte(bytes, 0);
   std::size_t length = 0;
   char32_t code_point = 0;
@@ -313,114 +219,171 @@ Decoded DecodeUtf8(std::string_view bytes) {
     code_point = lead & 0x07u;
     smallest = 0x10000;
   } else {
-    return Complete(Other(), 1);
+    return Complete(Unknown(), 1);
   }
   for (std::size_t i = 1; i < length; ++i) {
     if (i == bytes.size()) return NeedMore();
     const unsigned char next = Byte(bytes, i);
-    if ((next & 0xC0u) != 0x80u) return Complete(Other(), i);
+    if ((next & 0xC0u) != 0x80u) return Complete(Unknown(), i);
     code_point = (code_point << 6) | (next & 0x3Fu);
   }
   const bool valid = code_point >= smallest && code_point <= 0x10FFFF &&
                      !(code_point >= 0xD800 && code_point <= 0xDFFF);
-  if (!valid) return Complete(Other(), length);
+  if (!valid) return Complete(Unknown(), length);
   const std::optional<std::uint8_t> code = CodeOfGlyph(code_point);
   return Complete(code ? Key::Character(*code) : Key::Named(KeyName::kUnmappable), length);
 }
 
-bool IsAltKey(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '=';
+// Enter sends 13; 10 is Ctrl-J, also what a terminal in new-line mode sends after the 13 of
+// Enter. Backspace sends 127 on most terminals, 8 on the others; a null byte is Ctrl-2.
+Key KeyOfByte(unsigned char byte) {
+  return Key::Character(byte == kDelete ? kBackspace : byte);
 }
 
-Decoded DecodeEscape(std::string_view bytes) {
+Key WithAlt(Key key) {
+  return key.name == KeyName::kUnknown ? key : key.With(KeyModifiers::kAlt);
+}
+
+Piece DecodeKey(std::string_view bytes, const KeyTable& table);
+
+Piece DecodeEscape(std::string_view bytes, const KeyTable& table) {
   if (bytes.size() == 1) return NeedMore();
   const char second = bytes[1];
-  if (second == '[') return DecodeControlSequence(bytes, 2, false);
-  if (second == 'O') return DecodeSingleShift(bytes, 2, false);
+  if (second == '[') return ParseControlSequence(bytes, 2);
+  if (second == 'O') return ParseSingleShift(bytes, 2);
   if (second == kEscape) {
     // Alt with a key that sends a sequence of its own puts one more ESC before it.
     if (bytes.size() == 2) return NeedMore();
-    if (bytes[2] == '[') return DecodeControlSequence(bytes, 3, true);
-    if (bytes[2] == 'O') return DecodeSingleShift(bytes, 3, true);
-    return Complete(Key::Character(27), 1);
+    if (bytes[2] != '[' && bytes[2] != 'O') return Complete(Key::Character(kEscape), 1);
+    const Piece inner = DecodeKey(bytes.substr(1), table);
+    if (!inner.complete) return inner;
+    return Complete(WithAlt(inner.key), 1 + inner.length);
   }
-  if (IsAltKey(second))
-    return Complete(Key::Named(KeyName::kAlt, static_cast<std::uint8_t>(second)), 2);
   if (Byte(bytes, 1) >= 0x80) {
     // Alt with a character beyond ASCII is one key, however many bytes the character has.
-    const Decoded character = DecodeUtf8(bytes.substr(1));
-    if (character.status == Decoding::kNeedMore) return NeedMore();
-    return Complete(Other(), 1 + character.length);
+    const Piece character = DecodeUtf8(bytes.substr(1));
+    if (!character.complete) return NeedMore();
+    return Complete(WithAlt(character.key), 1 + character.length);
   }
-  return Complete(Other(), 2);
+  return Complete(KeyOfByte(Byte(bytes, 1)).With(KeyModifiers::kAlt), 2);
 }
 
-Key KeyOfByte(unsigned char byte) {
-  switch (byte) {
-    case 0:
-      return Key::Named(KeyName::kCtrlTwo);
-    // Enter sends 13; 10 is Ctrl-J, the line feed, also what a terminal in new-line mode
-    // sends after the 13 of Enter.
-    case 8:
-    case 127:
-      return Key::Character(8);
-    default:
-      return Key::Character(byte);
-  }
-}
-
-Decoded DecodeFront(std::string_view bytes) {
+Piece DecodeKey(std::string_view bytes, const KeyTable& table) {
   const unsigned char first = Byte(bytes, 0);
-  if (first == kEscape) return DecodeEscape(bytes);
+  if (first == kEscape) {
+    const KeyTable::Match match = table.Find(bytes);
+    if (match.could_grow) return NeedMore();
+    if (match.length > 0) return Complete(match.key, match.length);
+    return DecodeEscape(bytes, table);
+  }
   if (first >= 0x80) return DecodeUtf8(bytes);
   return Complete(KeyOfByte(first), 1);
 }
 
-// An Esc that nothing has followed, or two (Esc pressed twice, or Alt with Esc).
-bool IsLoneEscape(std::string_view bytes) {
-  return bytes == "\x1b" || bytes == "\x1b\x1b";
+// ESC [ ? and nothing after it but what an answer holds.
+bool IsAnswerBeginning(std::string_view bytes) {
+  return bytes.starts_with(kAnswerStart) &&
+         std::all_of(bytes.begin() + kAnswerStart.size(), bytes.end(), IsAnswerParameter);
 }
 
 }  // namespace
 
+struct KeyDecoder::Decoded {
+  Piece piece;
+  AnswerRest rest_after = AnswerRest::kNone;
+};
+
 void KeyDecoder::Feed(std::string_view bytes) {
   if (bytes.empty()) return;
   held_.erase(0, front_);
+  settled_end_ -= std::min(settled_end_, front_);
   front_ = 0;
   held_.append(bytes);
-  escape_settled_ = false;
 }
 
 std::optional<Key> KeyDecoder::Next() {
   if (Empty()) return std::nullopt;
-  Decoded decoded = DecodeFront(Held());
-  if (decoded.status == Decoding::kNeedMore) {
-    if (!escape_settled_ || !IsLoneEscape(Held())) return std::nullopt;
-    decoded = Complete(Key::Character(27), 1);
-  }
-  front_ += decoded.length;
-  return decoded.key;
+  bool settled = false;
+  const std::string_view bytes = Front(settled);
+  const Decoded decoded = Decode(bytes, settled);
+  if (!decoded.piece.complete) return std::nullopt;
+  front_ += decoded.piece.length;
+  answer_rest_ = decoded.rest_after;
+  return decoded.piece.key;
 }
 
 bool KeyDecoder::Incomplete() const {
-  return !Empty() && DecodeFront(Held()).status == Decoding::kNeedMore;
+  if (Empty()) return false;
+  bool settled = false;
+  const std::string_view bytes = Front(settled);
+  return !Decode(bytes, settled).piece.complete;
 }
 
-bool KeyDecoder::SettleLoneEscape() {
-  if (!Incomplete() || !IsLoneEscape(Held())) return false;
-  escape_settled_ = true;
-  return true;
+void KeyDecoder::Settle() {
+  settled_end_ = held_.size();
 }
 
 void KeyDecoder::Clear() {
   held_.clear();
   front_ = 0;
-  escape_settled_ = false;
+  settled_end_ = 0;
+  answer_rest_ = AnswerRest::kNone;
 }
 
-std::string_view KeyDecoder::Held() const {
-  return std::string_view(held_).substr(front_);
+std::string_view KeyDecoder::Front(bool& settled) const {
+  const std::string_view held = std::string_view(held_).substr(front_);
+  settled = front_ < settled_end_;
+  return settled ? held.substr(0, settled_end_ - front_) : held;
+}
+
+KeyDecoder::Decoded KeyDecoder::Decode(std::string_view bytes, bool settled) const {
+  if (answer_rest_ != AnswerRest::kNone) {
+    if (const std::optional<Decoded> rest = DecodeAnswerRest(bytes, settled)) return *rest;
+  }
+  const Piece piece = DecodeKey(bytes, table_);
+  if (piece.complete || !settled) return {piece};
+  return Resolve(bytes);
+}
+
+std::optional<KeyDecoder::Decoded> KeyDecoder::DecodeAnswerRest(std::string_view bytes,
+                                                                bool settled) const {
+  // A pause before the answer is complete, or a byte it cannot hold: these are keys.
+  const std::optional<Decoded> not_an_answer;
+  const std::optional<Decoded> incomplete = settled ? not_an_answer : Decoded{};
+  std::size_t at = 0;
+  if (answer_rest_ == AnswerRest::kAfterEscape) {
+    if (bytes[at] != '[') return not_an_answer;
+    ++at;
+  }
+  if (answer_rest_ != AnswerRest::kInParameters) {
+    if (at == bytes.size()) return incomplete;
+    if (bytes[at] != '?') return not_an_answer;
+    ++at;
+  }
+  const std::size_t parameters = at;
+  while (at < bytes.size() && IsAnswerParameter(bytes[at])) {
+    if (at - parameters == kLongestParameters) return not_an_answer;
+    ++at;
+  }
+  if (at == bytes.size()) return incomplete;
+  if (!IsAnswerFinal(bytes[at])) return not_an_answer;
+  return Decoded{Complete(Unknown(), at + 1)};
+}
+
+KeyDecoder::Decoded KeyDecoder::Resolve(std::string_view bytes) const {
+  const KeyTable::Match match = table_.Find(bytes);
+  if (match.length > 0) return {Complete(match.key, match.length)};
+  // A character cut off.
+  if (Byte(bytes, 0) != kEscape) return {Complete(Unknown(), bytes.size())};
+  const Key escape = Key::Character(kEscape);
+  if (bytes.size() == 1) return {Complete(escape, 1), AnswerRest::kAfterEscape};
+  if (bytes[1] == kEscape) return {Complete(escape, 1)};
+  if (IsAnswerBeginning(bytes))
+    return {Complete(Unknown(), bytes.size()), AnswerRest::kInParameters};
+  if (Byte(bytes, 1) >= 0x80) return {Complete(Unknown(), bytes.size())};
+  const AnswerRest rest =
+      bytes.size() == 2 && bytes[1] == '[' ? AnswerRest::kAfterBracket : AnswerRest::kNone;
+  return {Complete(KeyOfByte(Byte(bytes, 1)).With(KeyModifiers::kAlt), 2), rest};
 }
 
 }  // namespace tevlan

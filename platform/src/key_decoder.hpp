@@ -1,47 +1,84 @@
-// Turns the bytes a terminal sends for its keys into keys of the keyboard.
+// Turns the bytes a terminal sends for its keys into keys with their modifiers.
 //
 // Control sequences are parsed in general form rather than matched against a list, so a key
-// is recognised with its modifiers whichever terminal sends it: ESC [ params final (with the
-// two-byte form ESC [ [ letter for F1 to F5), and ESC O params final. A modifier parameter
-// is 1 + bits (1 Shift, 2 Alt, 4 Ctrl, 8 Meta, taken as Alt). The decoder does no I/O: the
-// caller feeds it what the terminal sent and applies the wait that tells a lone Esc from the
-// start of a sequence.
+// is recognised with its modifiers whichever terminal sends it: ESC [ params final and
+// ESC O params final, the modifier parameter being 1 + the bits of KeyModifiers (8, Meta,
+// counts as Alt). Beside the parser a KeyTable holds the byte strings that the general form
+// does not cover: the longest table string that begins the bytes wins over the parser, and
+// bytes that begin a table string wait for its rest like any other beginning. ESC
+// before a character is Alt with it; ESC before a sequence is Alt with that key. The decoder
+// only says which key it is: what a key does is the program's business.
+//
+// The decoder does no I/O: the caller feeds it what the terminal sent and calls Settle() when
+// nothing more has come within the wait that tells a lone Esc from the start of a sequence.
+// Then the beginning held is resolved, and every byte that comes after the pause is decoded
+// as a key of its own:
+//   - ESC alone is the Esc key; ESC ESC is Esc and the rest is resolved again;
+//   - ESC [ ? with digits and semicolons after it is the start of an answer to a question
+//     sent to the terminal (no key sends ESC [ ?; Alt-[ and then ? within the wait is taken
+//     for one too): one kUnknown key;
+//   - otherwise ESC and the byte after it are Alt with that byte as a character (what Alt-[
+//     and Alt-Shift-O send), and the bytes after those two are keys of their own;
+//   - a cut-off UTF-8 character is one kUnknown key.
+// After a lone ESC, an ESC [, or the start of an answer has been resolved so, the bytes that
+// complete an answer (ESC [ ? digits and semicolons, then R or c) are dropped as one kUnknown
+// key: a late answer is never typed text, however it is cut. When another byte breaks that
+// form off, or another pause comes before it is complete, the bytes are keys as usual.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "key_table.hpp"
 #include "platform/keyboard.hpp"
 
 namespace tevlan {
 
 class KeyDecoder {
  public:
+  KeyDecoder() = default;
+  explicit KeyDecoder(KeyTable table) : table_(std::move(table)) {}
+
   void Feed(std::string_view bytes);
 
   // The next complete key, or nothing while no byte is held or the held bytes are only the
-  // beginning of a key. A beginning is never guessed at; an unknown or malformed sequence is
-  // one kOther key, and the bytes after it are decoded as keys of their own.
+  // beginning of a key. An unknown or malformed sequence is one kUnknown key, and the bytes
+  // after it are decoded as keys of their own.
   std::optional<Key> Next();
 
   [[nodiscard]] bool Empty() const { return front_ == held_.size(); }
-  // The held bytes begin a key that is not complete yet.
+  // The held bytes begin a key that is not complete yet and that no pause has settled.
   [[nodiscard]] bool Incomplete() const;
 
-  // Nothing more came within the caller's wait after an Esc: the Esc is the Esc key, and
-  // true is returned. Other incomplete keys go on waiting (false).
-  bool SettleLoneEscape();
+  // Nothing more came within the caller's wait: what is held is resolved as the header says.
+  void Settle();
 
   void Clear();
 
  private:
-  [[nodiscard]] std::string_view Held() const;
+  // How much of a late answer's form was seen before the pause that resolved it.
+  enum class AnswerRest : std::uint8_t { kNone, kAfterEscape, kAfterBracket, kInParameters };
+  struct Decoded;
 
+  // `bytes` begin at the front; `settled`: no byte follows them.
+  [[nodiscard]] Decoded Decode(std::string_view bytes, bool settled) const;
+  // Nothing when the bytes are not the rest of a late answer.
+  [[nodiscard]] std::optional<Decoded> DecodeAnswerRest(std::string_view bytes, bool settled) const;
+  // `bytes`, the whole beginning of one key, with no byte after them.
+  [[nodiscard]] Decoded Resolve(std::string_view bytes) const;
+  // The held bytes from the front on, up to the end of the settled ones if there are any.
+  [[nodiscard]] std::string_view Front(bool& settled) const;
+
+  KeyTable table_;
   std::string held_;
   std::size_t front_ = 0;
-  bool escape_settled_ = false;
+  // The held bytes before this index came before the caller's last pause.
+  std::size_t settled_end_ = 0;
+  AnswerRest answer_rest_ = AnswerRest::kNone;
 };
 
 }  // namespace tevlan

@@ -36,10 +36,14 @@ std::unique_ptr<TextScreen> MakeScreen(TerminalSession* terminal, std::string& t
 }
 
 std::unique_ptr<Keyboard> MakeKeyboard(TerminalSession* terminal, TextScreen& screen,
-                                       std::string_view typed_ahead) {
+                                       std::string_view typed_ahead,
+                                       const TerminalCapabilities& capabilities) {
   if (terminal != nullptr) {
     if (const std::optional<int> fd = terminal->key_fd()) {
-      return std::make_unique<TerminalKeyboard>(*fd, screen, typed_ahead);
+      return std::make_unique<TerminalKeyboard>(
+          *fd, screen, KeyTable(capabilities.keys),
+          TypedAhead{typed_ahead, terminal->queued_at_entry(),
+                     terminal->typed_ahead_enter_as_line_feed()});
     }
   }
   return std::make_unique<AbsentKeyboard>();
@@ -52,7 +56,7 @@ PosixPlatform::PosixPlatform()
           std::make_unique<const TerminalCapabilities>(LoadCapabilities(std::getenv("TERM")))),
       terminal_(TerminalSession::Open()),
       screen_(MakeScreen(terminal_.get(), typed_before_keyboard_)),
-      keyboard_(MakeKeyboard(terminal_.get(), *screen_, typed_before_keyboard_)),
+      keyboard_(MakeKeyboard(terminal_.get(), *screen_, typed_before_keyboard_, *capabilities_)),
       streams_(std::make_unique<PosixStreams>()),
       process_(std::make_unique<PosixProcess>()),
       platform_{*screen_, *keyboard_, *streams_, *process_} {}

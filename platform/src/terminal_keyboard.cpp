@@ -1,7 +1,10 @@
 #include "terminal_keyboard.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <string>
+#include <utility>
 
 #include <poll.h>
 #include <termios.h>
@@ -10,38 +13,54 @@
 namespace tevlan {
 namespace {
 
-// A terminal sends a key's sequence in one piece; an Esc with nothing after it for this long
-// is the Esc key.
+// A terminal sends a key's sequence in one piece; the beginning of one with nothing after it
+// for this long is settled.
 constexpr int kEscapeWaitMs = 40;
 constexpr int kForever = -1;
 constexpr std::uint8_t kCtrlC = 3;
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
 
 }  // namespace
+
+TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, KeyTable keys,
+                                   TypedAhead typed_ahead)
+    : fd_(fd),
+      screen_(screen),
+      decoder_(std::move(keys)),
+      line_feeds_are_enter_(typed_ahead.enter_as_line_feed ? typed_ahead.under_found_settings : 0) {
+  TakeIn(typed_ahead.bytes);
+}
 
 // The screen is flushed only when the keyboard must wait, so keys that have already come,
 // a paste above all, are drawn together in one write.
 Key TerminalKeyboard::ReadKey() {
   for (;;) {
     if (const std::optional<Key> key = decoder_.Next()) return *key;
-    if (gone_) return Key::Character(kCtrlC);
+    if (gone_) {
+      if (!decoder_.Incomplete()) return Key::Character(kCtrlC);
+      decoder_.Settle();
+      continue;
+    }
     if (Receive(0)) continue;
     screen_.Flush();
     if (decoder_.Incomplete()) {
-      if (Receive(kEscapeWaitMs)) continue;
-      if (decoder_.SettleLoneEscape()) continue;
+      if (!Receive(kEscapeWaitMs)) decoder_.Settle();
+      continue;
     }
     Receive(kForever);
   }
 }
 
 bool TerminalKeyboard::KeyWaiting() {
-  if (decoder_.Empty()) Receive(0);
-  return !decoder_.Empty();
+  if (decoder_.Empty() || decoder_.Incomplete()) Receive(0);
+  return !decoder_.Empty() && !decoder_.Incomplete();
 }
 
 void TerminalKeyboard::DiscardTypeAhead() {
   decoder_.Clear();
   tcflush(fd_, TCIFLUSH);
+  line_feeds_are_enter_ = 0;
 }
 
 void TerminalKeyboard::WaitForKeyDown() {
@@ -75,8 +94,23 @@ bool TerminalKeyboard::Receive(int timeout_ms) {
     gone_ = true;
     return false;
   }
-  decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(got)));
+  TakeIn(std::string_view(bytes.data(), static_cast<std::size_t>(got)));
   return true;
+}
+
+// Under the found settings Enter arrived as a line feed; a line feed typed in the run's own
+// mode is Ctrl-J, the line-feed command.
+void TerminalKeyboard::TakeIn(std::string_view bytes) {
+  if (line_feeds_are_enter_ == 0) {
+    decoder_.Feed(bytes);
+    return;
+  }
+  std::string converted(bytes);
+  const std::size_t count = std::min(line_feeds_are_enter_, converted.size());
+  std::replace(converted.begin(), converted.begin() + static_cast<std::ptrdiff_t>(count), kLineFeed,
+               kCarriageReturn);
+  line_feeds_are_enter_ -= count;
+  decoder_.Feed(converted);
 }
 
 }  // namespace tevlan

@@ -2,28 +2,39 @@
 // has been read from the terminal and not yet taken as keys.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "key_decoder.hpp"
+#include "key_table.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/text_screen.hpp"
 
 namespace tevlan {
 
+// What the terminal held for the keyboard before it took the terminal over.
+struct TypedAhead {
+  // Read from the terminal already (while the screen asked where the cursor stands).
+  std::string_view bytes;
+  // How many of the first bytes from the terminal, those above included, were typed before
+  // the run set the terminal's mode, and whether the terminal's settings as found turned the
+  // carriage return of Enter into a line feed in them.
+  std::size_t under_found_settings = 0;
+  bool enter_as_line_feed = false;
+};
+
 class TerminalKeyboard final : public Keyboard {
  public:
   // `screen` is flushed before the keyboard blocks, so the user sees what the run waits on,
-  // and when the terminal changes size while the keyboard waits. `typed_ahead` is what was
-  // read from the terminal before the keyboard took it over.
-  TerminalKeyboard(int fd, TextScreen& screen, std::string_view typed_ahead = {})
-      : fd_(fd), screen_(screen) {
-    decoder_.Feed(typed_ahead);
-  }
+  // and when the terminal changes size while the keyboard waits.
+  TerminalKeyboard(int fd, TextScreen& screen, KeyTable keys = {}, TypedAhead typed_ahead = {});
 
   [[nodiscard]] bool Present() const override { return true; }
   // A terminal that has gone away (hung up, or failing) gives Ctrl-C from then on, so the run
-  // ends at its next prompt instead of waiting for ever.
+  // ends at its next prompt instead of waiting for ever. The beginning of a key that nothing
+  // completes within the Esc wait is settled (KeyDecoder), so no key typed after it is lost.
   Key ReadKey() override;
+  // Whether a whole key is there; the beginning of one is not yet a key.
   [[nodiscard]] bool KeyWaiting() override;
   void DiscardTypeAhead() override;
   // A terminal reports characters only: the wait ends when bytes arrive after it began.
@@ -33,10 +44,13 @@ class TerminalKeyboard final : public Keyboard {
   // Moves what the terminal has sent into the decoder, waiting up to `timeout_ms` (-1: for
   // ever) for it. Whether bytes came.
   bool Receive(int timeout_ms);
+  void TakeIn(std::string_view bytes);
 
   int fd_;
   TextScreen& screen_;
   KeyDecoder decoder_;
+  // Bytes still to come that the found settings converted, when they made Enter a line feed.
+  std::size_t line_feeds_are_enter_ = 0;
   bool gone_ = false;
 };
 

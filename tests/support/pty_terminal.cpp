@@ -158,6 +158,7 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
   std::string program_copy = program;
   char* argv[] = {program_copy.data(), nullptr};
 
+  WriteAll(master_fd_, options.typed_ahead);
   pid_ = fork();
   if (pid_ == 0) {
     // login_tty makes the terminal the controlling one of a session of its own.

@@ -40,6 +40,8 @@ struct PtyOptions {
   std::string input;
   // Standard output into a pipe, read back with redirected_output().
   bool redirect_output = false;
+  // Keys typed before the program starts, while the terminal is in its own line mode.
+  std::string typed_ahead = {};
 };
 
 // The terminal settings that `stty -g` shows, as text, so that a difference reads plainly.

@@ -5,9 +5,11 @@
 
 namespace tevlan {
 
-// What a key is, beyond its character. A key with a character (typed, or a control character
-// typed with Ctrl, Enter as 13, Backspace as 8, Tab as 9, Esc as 27) is kCharacter.
+// What a key is. The keyboard says which key went down and with which modifiers; what a key
+// does is for the program to decide.
 enum class KeyName : std::uint8_t {
+  // A key that types a character (in `code`): also a control character typed with Ctrl, Enter
+  // as 13, Backspace as 8, Tab as 9, Esc as 27.
   kCharacter,
   kDelete,
   kInsert,
@@ -19,29 +21,45 @@ enum class KeyName : std::uint8_t {
   kDown,
   kPageUp,
   kPageDown,
-  kCtrlLeft,
-  kCtrlRight,
-  kCtrlHome,
-  kCtrlEnd,
-  kCtrlPageUp,
-  kCtrlPageDown,
-  kShiftTab,
-  kCtrlPrintScreen,
-  kCtrlBreak,
-  kCtrlTwo,           // the null character
-  kFunction,          // F1 to F12, number in `code`
-  kModifiedFunction,  // Shift, Ctrl or Alt with F1 to F12
-  kAlt,               // Alt with a letter, a digit, "-" or "="
-  kUnmappable,        // a typed character that no 8-bit code shows (sounds the bell)
-  kOther,             // a key that no command uses (ignored without a bell)
+  kFunction,     // F1, F2, ...: the number in `code`
+  kBreak,        // a key that no terminal can send, only a keyboard of its own (Ctrl-Break)
+  kPrintScreen,  // likewise (Ctrl-PrtSc)
+  kUnmappable,   // a typed character that no 8-bit code shows
+  kUnknown,      // a sequence that names no key, or bytes that are no character
 };
+
+// The bits of the modifier parameter that terminals put into their key sequences (the
+// parameter is 1 + the bits); Meta counts as Alt.
+enum class KeyModifiers : std::uint8_t { kNone = 0, kShift = 1, kAlt = 2, kCtrl = 4 };
+
+constexpr KeyModifiers operator|(KeyModifiers a, KeyModifiers b) {
+  return static_cast<KeyModifiers>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr KeyModifiers operator&(KeyModifiers a, KeyModifiers b) {
+  return static_cast<KeyModifiers>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
+}
 
 struct Key {
   KeyName name = KeyName::kCharacter;
-  std::uint8_t code = 0;  // the character for kCharacter, the number for kFunction
+  std::uint8_t code = 0;  // the character of kCharacter, the number of kFunction
+  KeyModifiers modifiers = KeyModifiers::kNone;
 
-  static constexpr Key Character(std::uint8_t c) { return {KeyName::kCharacter, c}; }
-  static constexpr Key Named(KeyName n, std::uint8_t code = 0) { return {n, code}; }
+  static constexpr Key Character(std::uint8_t c, KeyModifiers held = KeyModifiers::kNone) {
+    return {KeyName::kCharacter, c, held};
+  }
+  static constexpr Key Named(KeyName n, KeyModifiers held = KeyModifiers::kNone) {
+    return {n, 0, held};
+  }
+  static constexpr Key Function(std::uint8_t number, KeyModifiers held = KeyModifiers::kNone) {
+    return {KeyName::kFunction, number, held};
+  }
+
+  [[nodiscard]] constexpr bool Has(KeyModifiers modifier) const {
+    return (modifiers & modifier) != KeyModifiers::kNone;
+  }
+  [[nodiscard]] constexpr Key With(KeyModifiers more) const {
+    return {name, code, modifiers | more};
+  }
   friend constexpr bool operator==(Key, Key) = default;
 };
 

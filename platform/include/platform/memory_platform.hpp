@@ -58,6 +58,7 @@ class ScriptedKeyboard final : public Keyboard {
 
   void Type(std::string_view characters);   // one burst per character
   void Paste(std::string_view characters);  // one burst for all of them
+  // Any key with its modifiers, also those a terminal cannot send (Ctrl-Break, Ctrl-PrtSc).
   void Press(Key key);
   void PressWithoutCharacter();
   // Puts keys straight into the type-ahead buffer, as if typed before the program looked.

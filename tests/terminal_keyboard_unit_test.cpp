@@ -1,0 +1,129 @@
+// The keyboard of a terminal, on a pseudo-terminal the test types into: a beginning of a key
+// that nothing completes is settled after the Esc wait and takes no key typed after it, and
+// the Enter that the terminal's own settings turned into a line feed before the run is Enter.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "key_printing.hpp"
+#include "platform/memory_platform.hpp"
+#include "terminal_keyboard.hpp"
+#include "terminal_unit_fixture.hpp"
+
+namespace tevlan {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Typing {
+  testing_terminal::PseudoTerminal pty{25, 80};
+  MemoryScreen screen;
+
+  void Type(std::string_view bytes) const {
+    ASSERT_EQ(write(pty.controller(), bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+  }
+};
+
+std::vector<Key> ReadKeys(Keyboard& keyboard, std::size_t count) {
+  std::vector<Key> keys;
+  for (std::size_t i = 0; i < count; ++i)
+    keys.push_back(keyboard.ReadKey());
+  return keys;
+}
+
+TEST(TerminalKeyboard, ABeginningLeftAloneIsSettledAndTheKeysAfterItCount) {
+  for (const std::string_view beginning : {"\x1b[", "\x1bO", "\x1b[?", "\x1b[1;"}) {
+    SCOPED_TRACE(testing::PrintToString(beginning));
+    Typing terminal;
+    TerminalKeyboard keyboard(terminal.pty.device(), terminal.screen);
+    terminal.Type(beginning);
+    // Should the keyboard wait for the rest instead, this completes a sequence and the first
+    // key read is not the settled one.
+    std::thread late([&] {
+      std::this_thread::sleep_for(500ms);
+      terminal.Type("A");
+    });
+    const Key settled = keyboard.ReadKey();
+    terminal.Type("2\r");
+    // A carriage return cuts off any sequence, so it always arrives as a key of its own.
+    std::vector<Key> keys = {settled};
+    while (keys.back() != Key::Character(13))
+      keys.push_back(keyboard.ReadKey());
+    late.join();
+
+    const bool answer = beginning == "\x1b[?";
+    std::vector<Key> expected = {
+        answer ? Key::Named(KeyName::kUnknown)
+               : Key::Character(static_cast<std::uint8_t>(beginning[1]), KeyModifiers::kAlt)};
+    for (const char c : beginning.substr(answer ? 3 : 2))
+      expected.push_back(Key::Character(static_cast<std::uint8_t>(c)));
+    for (const char c : std::string_view("2\r"))
+      expected.push_back(Key::Character(static_cast<std::uint8_t>(c)));
+    EXPECT_EQ(keys, expected);
+  }
+}
+
+// A key is waiting only once it is whole: the beginning of one is not yet a key.
+TEST(TerminalKeyboard, OnlyAWholeKeyIsWaiting) {
+  Typing terminal;
+  TerminalKeyboard keyboard(terminal.pty.device(), terminal.screen);
+  EXPECT_FALSE(keyboard.KeyWaiting());
+  terminal.Type("x\x1b[1;5");
+  for (int tries = 0; tries < 100 && !keyboard.KeyWaiting(); ++tries)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(keyboard.ReadKey(), Key::Character('x'));
+  EXPECT_FALSE(keyboard.KeyWaiting());
+  terminal.Type("D");
+  for (int tries = 0; tries < 100 && !keyboard.KeyWaiting(); ++tries)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(keyboard.ReadKey(), Key::Named(KeyName::kLeft, KeyModifiers::kCtrl));
+}
+
+// "2 Enter 1 Enter" typed before the run's mode was set, "2" and the line feed read already by
+// the question about the cursor: only the first three bytes were converted by the found
+// settings, so the last line feed is Ctrl-J.
+TEST(TerminalKeyboard, EnterTypedAheadUnderTheFoundSettingsIsEnter) {
+  const struct {
+    bool enter_as_line_feed;
+    std::vector<Key> keys;
+  } cases[] = {
+      {true, {Key::Character('2'), Key::Character(13), Key::Character('1'), Key::Character(10)}},
+      {false, {Key::Character('2'), Key::Character(10), Key::Character('1'), Key::Character(10)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.enter_as_line_feed);
+    Typing terminal;
+    terminal.Type("1\n");
+    TerminalKeyboard keyboard(terminal.pty.device(), terminal.screen, {},
+                              TypedAhead{"2\n", 3, c.enter_as_line_feed});
+    EXPECT_EQ(ReadKeys(keyboard, 4), c.keys);
+  }
+}
+
+TEST(TerminalKeyboard, DiscardedTypeAheadTakesTheConversionWithIt) {
+  Typing terminal;
+  terminal.Type("9\n");
+  TerminalKeyboard keyboard(terminal.pty.device(), terminal.screen, {}, TypedAhead{"", 10, true});
+  keyboard.DiscardTypeAhead();
+  terminal.Type("\n");
+  EXPECT_EQ(keyboard.ReadKey(), Key::Character(10));
+}
+
+// The key strings of the terminal's entry reach the decoder.
+TEST(TerminalKeyboard, KnowsTheKeysOfTheTerminalsEntry) {
+  Typing terminal;
+  const std::vector<KeyString> entry = {{"kf1", "\x1b[M"}};
+  TerminalKeyboard keyboard(terminal.pty.device(), terminal.screen, KeyTable(entry));
+  terminal.Type("\x1b[M\x1b[1;5D");
+  EXPECT_EQ(ReadKeys(keyboard, 2),
+            (std::vector<Key>{Key::Function(1), Key::Named(KeyName::kLeft, KeyModifiers::kCtrl)}));
+}
+
+}  // namespace
+}  // namespace tevlan
