@@ -99,6 +99,49 @@ TEST(CursorReport, AnAnswerInPiecesIsPutTogether) {
   EXPECT_EQ(typed, "");
 }
 
+// Both answers cut at one position, the rest arriving after the patience: an answer that has
+// begun is waited for. Cut between the two, the second is not waited for and stays on the
+// terminal for the keyboard, which drops it.
+class CursorReportCut : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(CursorReportCut, IsPutTogetherAfterThePatience) {
+  constexpr std::string_view kCursorAnswer = "\x1b[?7;3R";
+  constexpr std::string_view kAttributesAnswer = "\x1b[?62c";
+  const std::string answers = std::string(kCursorAnswer) + std::string(kAttributesAnswer);
+  const std::size_t cut = GetParam();
+  Answering terminal;
+  terminal.Type(answers.substr(0, cut));
+  std::thread rest([&] {
+    std::this_thread::sleep_for(150ms);
+    terminal.Type(answers.substr(cut));
+  });
+  std::string typed;
+  const std::optional<CursorPosition> position =
+      AskCursorPosition(terminal.pty.device(), terminal.pty.device(), 100ms, typed);
+  rest.join();
+  EXPECT_EQ(position, (CursorPosition{7, 3}));
+  EXPECT_EQ(typed, "");
+  const bool between = cut == kCursorAnswer.size();
+  EXPECT_EQ(testing_terminal::Pending(terminal.pty.device()),
+            between ? kAttributesAnswer : std::string_view());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEveryByte, CursorReportCut, testing::Range<std::size_t>(1, 13));
+
+// A beginning that nothing completes costs only the longer wait, and stays for the keyboard.
+TEST(CursorReport, ABeginningLeftAloneIsKeptForTheKeyboard) {
+  Answering terminal;
+  terminal.Type("x\x1b[?5");
+  std::string typed;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(AskCursorPosition(terminal.pty.device(), terminal.pty.device(), 100ms, typed),
+            std::nullopt);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(typed, "x\x1b[?5");
+  EXPECT_GE(waited, 150ms) << "the rest of the answer was not waited for";
+  EXPECT_LT(waited, 1000ms);
+}
+
 TEST(CursorReport, ASilentTerminalCostsOnlyThePatienceAndKeepsItsKeys) {
   Answering terminal;
   terminal.Type("\x1b[5;7R");  // a modified F3, not an answer

@@ -72,6 +72,19 @@ class PseudoTerminal {
   int device_ = -1;
 };
 
+// What `fd` holds to be read, taken within a short wait.
+inline std::string Pending(int fd) {
+  std::string bytes;
+  std::array<char, 256> chunk{};
+  pollfd readable{fd, POLLIN, 0};
+  while (poll(&readable, 1, 50) > 0) {
+    const ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got <= 0) break;
+    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
 // A terminal that wraps at its right edge and scrolls its region, as real ones do, so that a
 // screen relying on either shows it in the cells.
 class ModelTerminal {

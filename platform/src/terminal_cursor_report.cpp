@@ -19,6 +19,8 @@ constexpr std::string_view kAnswerStart = "\x1b[?";
 // Far beyond any screen: a longer number is not an answer.
 constexpr int kLargestNumber = 99999;
 constexpr std::size_t kMostNumbers = 16;
+// Beyond the patience, for the rest of an answer whose beginning has come.
+constexpr std::chrono::milliseconds kAnswerRestPatience{250};
 
 struct Answer {
   std::size_t end = 0;  // just after the final byte
@@ -65,6 +67,17 @@ bool IsAttributesAnswer(const Answer& answer) {
   return answer.final_byte == 'c';
 }
 
+// The bytes end in the beginning of an answer: ESC, ESC [, or ESC [ ? with digits and
+// semicolons after it.
+bool EndsInAnswerBeginning(std::string_view received) {
+  const std::size_t escape = received.rfind('\x1b');
+  if (escape == std::string_view::npos) return false;
+  const std::string_view tail = received.substr(escape);
+  if (tail.size() <= kAnswerStart.size()) return kAnswerStart.starts_with(tail);
+  return tail.starts_with(kAnswerStart) &&
+         tail.find_first_not_of("0123456789;", kAnswerStart.size()) == std::string_view::npos;
+}
+
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
@@ -104,11 +117,15 @@ std::optional<CursorPosition> AskCursorPosition(int key_fd, int screen_fd,
                                                 std::chrono::milliseconds patience,
                                                 std::string& typed_ahead) {
   const Clock::time_point deadline = Clock::now() + patience;
+  const Clock::time_point last_chance = deadline + kAnswerRestPatience;
   WriteToTerminal(screen_fd, kQuestions);
   std::string received;
   for (;;) {
+    // An answer that has begun is waited for a little longer: its rest would otherwise reach
+    // the keyboard on its own.
+    const Clock::time_point until = EndsInAnswerBeginning(received) ? last_chance : deadline;
     pollfd readable{key_fd, POLLIN, 0};
-    const int ready = poll(&readable, 1, MillisecondsUntil(deadline));
+    const int ready = poll(&readable, 1, MillisecondsUntil(until));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     std::array<char, 256> bytes{};

@@ -33,8 +33,10 @@ struct CursorReportSearch {
 // Looks for the answers in what the terminal has sent so far.
 [[nodiscard]] CursorReportSearch FindCursorReport(std::string_view received);
 
-// Asks on `screen_fd` and reads the answer from `key_fd`, waiting at most `patience` for it.
-// Bytes that arrive and are not the answer are appended to `typed_ahead`.
+// Asks on `screen_fd` and reads the answer from `key_fd`, waiting at most `patience` for it,
+// and a little longer when an answer has begun and is not complete by then. Bytes that arrive
+// and are not the answer are appended to `typed_ahead`; an answer that comes later still is
+// dropped by the keyboard's decoder.
 [[nodiscard]] std::optional<CursorPosition> AskCursorPosition(int key_fd, int screen_fd,
                                                               std::chrono::milliseconds patience,
                                                               std::string& typed_ahead);
