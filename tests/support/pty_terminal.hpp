@@ -40,6 +40,8 @@ struct PtyOptions {
   std::string input;
   // Standard output into a pipe, read back with redirected_output().
   bool redirect_output = false;
+  // The child's TERM; none: the variable is not set at all.
+  std::optional<std::string> term = "xterm";
 };
 
 // The terminal settings that `stty -g` shows, as text, so that a difference reads plainly.
