@@ -22,6 +22,7 @@ void Console::InitConsoleOutput() {
   ConsoleOutput& out = output_;
   out.output_redirected = !platform_.streams.OutputIsConsole();
   out.input_redirected = !platform_.streams.InputIsConsole();
+  out.input_echoed = out.output_redirected && platform_.streams.InputEchoedOnOutput();
 
   const ScreenGeometry screen = platform_.screen.Geometry();
   // `column` reaches line_width + 1 and must still fit its byte.

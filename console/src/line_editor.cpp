@@ -176,8 +176,7 @@ void LineEditor::EndOfInput() {
 
 void LineEditor::CopyToRedirectedOutput() {
   if (!console_.output().output_redirected) return;
-  for (const char c : line_.text())
-    console_.WriteChar(static_cast<std::uint8_t>(c));
+  console_.WriteTypedLine(line_.text());
 }
 
 // The bell goes to standard output like "*Break*": a byte of a redirected transcript.

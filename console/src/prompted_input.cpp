@@ -71,7 +71,7 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
     }
     const std::string line = detail::LineEditor(console_, after_carriage_return_).ReadLine();
     if ((layout.flags & kNoLineEnd) == 0) {
-      console_.WriteLineEnd();
+      console_.EndTypedLine();
       // The typed line stands on the screen even though the dialogue goes elsewhere.
       const ConsoleOutput& output = console_.output();
       if (output.output_redirected && !output.input_redirected) {

@@ -22,32 +22,53 @@ bool IsSpecial(char c) {
 }  // namespace
 
 void Console::WriteRedirectedChar(std::uint8_t c) {
-  ConsoleOutput& out = output_;
   StandardStreams& streams = platform_.streams;
   const char byte = static_cast<char>(c);
+  if (c == 10 || c == 13) {
+    streams.Write(kLineEnd);
+  } else if (c != 0) {
+    streams.Write(std::string_view(&byte, 1));
+  }
+  StepRedirectedColumn(c);
+}
+
+void Console::StepRedirectedColumn(std::uint8_t c) {
+  ConsoleOutput& out = output_;
   switch (c) {
     case 0:
       break;
     case 10:
-    case 13:
-      streams.Write(kLineEnd);
-      out.redirected_column = 1;
-      break;
     case 11:
     case 12:
-      streams.Write(std::string_view(&byte, 1));
+    case 13:
       out.redirected_column = 1;
       break;
     case 9: {
-      streams.Write(std::string_view(&byte, 1));
       const int next_stop = ((out.redirected_column - 1) / kTabSpacing + 1) * kTabSpacing + 1;
       out.redirected_column = static_cast<std::uint8_t>(std::min(next_stop, kLastCountableColumn));
       break;
     }
     default:
-      streams.Write(std::string_view(&byte, 1));
       AdvanceRedirectedColumn(1);
       break;
+  }
+}
+
+void Console::WriteTypedLine(std::string_view text) {
+  for (const char c : text) {
+    if (output_.input_echoed) {
+      StepRedirectedColumn(static_cast<std::uint8_t>(c));
+    } else {
+      WriteChar(static_cast<std::uint8_t>(c));
+    }
+  }
+}
+
+void Console::EndTypedLine() {
+  if (output_.input_echoed) {
+    StepRedirectedColumn(13);
+  } else {
+    WriteLineEnd();
   }
 }
 

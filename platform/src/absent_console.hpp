@@ -1,17 +1,32 @@
 // The screen and keyboard of a run that has no console: nothing is shown and no key comes.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "platform/keyboard.hpp"
 #include "platform/text_screen.hpp"
+#include "terminal_output.hpp"
 
 namespace tevlan {
 
 class AbsentScreen final : public TextScreen {
  public:
+  AbsentScreen() = default;
+  // A run with both streams redirected draws nothing on the terminal it was started from, yet
+  // its keys come from there, and the clear of the whole screen clears that terminal with
+  // `clear_bytes` (the sequence of its entry).
+  AbsentScreen(int terminal_fd, std::string clear_bytes)
+      : terminal_fd_(terminal_fd), clear_bytes_(std::move(clear_bytes)) {}
+
   [[nodiscard]] ScreenGeometry Geometry() const override { return {}; }
   void Put(int, int, std::string_view) override {}
   void ScrollUp(int, int) override {}
-  void Clear(int, int) override {}
+  void Clear(int top, int bottom) override {
+    if (terminal_fd_ >= 0 && top == 1 && bottom >= Geometry().rows) {
+      WriteToTerminal(terminal_fd_, clear_bytes_);
+    }
+  }
   void SetTextMode(int) override {}
   void MoveCursor(int row, int column) override {
     row_ = row;
@@ -23,6 +38,8 @@ class AbsentScreen final : public TextScreen {
   void Bell() override {}
 
  private:
+  int terminal_fd_ = -1;
+  std::string clear_bytes_;
   int row_ = 1;
   int column_ = 1;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "absent_console.hpp"
+#include "line_mode_keyboard.hpp"
 #include "posix_process.hpp"
 #include "posix_streams.hpp"
 #include "terminal_capabilities.hpp"
@@ -25,21 +26,36 @@ std::optional<CursorPosition> StartingCursor(TerminalSession& terminal, int scre
   return AskCursorPosition(*terminal.key_fd(), screen_fd, kCursorAnswerPatience, typed_ahead);
 }
 
-std::unique_ptr<TextScreen> MakeScreen(TerminalSession* terminal, std::string& typed_ahead) {
-  if (terminal != nullptr) {
-    if (const std::optional<int> fd = terminal->screen_fd()) {
-      return std::make_unique<TerminalScreen>(*fd, terminal->display_state(),
-                                              StartingCursor(*terminal, *fd, typed_ahead));
-    }
+TerminalUse UseOf(const TerminalCapabilities& capabilities) {
+  return capabilities.addressable ? TerminalUse::kScreen : TerminalUse::kLines;
+}
+
+// In line mode nothing is drawn, not even the clear: the terminal shows what the streams
+// write, as a transcript.
+std::unique_ptr<TextScreen> MakeScreen(TerminalSession* terminal,
+                                       const TerminalCapabilities& capabilities,
+                                       std::string& typed_ahead) {
+  if (terminal == nullptr || UseOf(capabilities) == TerminalUse::kLines) {
+    return std::make_unique<AbsentScreen>();
+  }
+  if (const std::optional<int> fd = terminal->screen_fd()) {
+    return std::make_unique<TerminalScreen>(*fd, terminal->display_state(),
+                                            StartingCursor(*terminal, *fd, typed_ahead));
+  }
+  if (const std::optional<int> fd = terminal->key_fd()) {
+    return std::make_unique<AbsentScreen>(*fd, capabilities.clear_screen);
   }
   return std::make_unique<AbsentScreen>();
 }
 
-std::unique_ptr<Keyboard> MakeKeyboard(TerminalSession* terminal, TextScreen& screen,
-                                       std::string_view typed_ahead,
-                                       const TerminalCapabilities& capabilities) {
+std::unique_ptr<Keyboard> MakeKeyboard(TerminalSession* terminal,
+                                       const TerminalCapabilities& capabilities, TextScreen& screen,
+                                       std::string_view typed_ahead) {
   if (terminal != nullptr) {
     if (const std::optional<int> fd = terminal->key_fd()) {
+      if (UseOf(capabilities) == TerminalUse::kLines) {
+        return std::make_unique<LineModeKeyboard>(*fd);
+      }
       return std::make_unique<TerminalKeyboard>(
           *fd, screen, KeyTable(capabilities.keys),
           TypedAhead{typed_ahead, terminal->queued_at_entry(),
@@ -54,10 +70,10 @@ std::unique_ptr<Keyboard> MakeKeyboard(TerminalSession* terminal, TextScreen& sc
 PosixPlatform::PosixPlatform()
     : capabilities_(
           std::make_unique<const TerminalCapabilities>(LoadCapabilities(std::getenv("TERM")))),
-      terminal_(TerminalSession::Open()),
-      screen_(MakeScreen(terminal_.get(), typed_before_keyboard_)),
-      keyboard_(MakeKeyboard(terminal_.get(), *screen_, typed_before_keyboard_, *capabilities_)),
-      streams_(std::make_unique<PosixStreams>()),
+      terminal_(TerminalSession::Open(UseOf(*capabilities_))),
+      screen_(MakeScreen(terminal_.get(), *capabilities_, typed_before_keyboard_)),
+      keyboard_(MakeKeyboard(terminal_.get(), *capabilities_, *screen_, typed_before_keyboard_)),
+      streams_(std::make_unique<PosixStreams>(UseOf(*capabilities_) == TerminalUse::kLines)),
       process_(std::make_unique<PosixProcess>()),
       platform_{*screen_, *keyboard_, *streams_, *process_} {}
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace tevlan {
@@ -12,10 +14,30 @@ namespace {
 // or the end of the run, so a whole redirected dialogue costs only a few system calls.
 constexpr std::size_t kOutputBlock = 65536;
 
+bool IsTerminal(int fd) {
+  return isatty(fd) == 1;
+}
+
+bool OneTerminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
+  return first.st_rdev == second.st_rdev;
+}
+
+bool Echoes(int fd) {
+  termios settings{};
+  return tcgetattr(fd, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+}
+
 }  // namespace
 
-PosixStreams::PosixStreams()
-    : input_is_console_(isatty(STDIN_FILENO) == 1), output_is_console_(isatty(STDOUT_FILENO) == 1) {
+PosixStreams::PosixStreams(bool line_mode)
+    : input_is_console_(!line_mode && IsTerminal(STDIN_FILENO)),
+      output_is_console_(!line_mode && IsTerminal(STDOUT_FILENO)),
+      line_mode_console_(line_mode && IsTerminal(STDIN_FILENO) && IsTerminal(STDOUT_FILENO)),
+      input_echoed_on_output_(line_mode_console_ && OneTerminal(STDIN_FILENO, STDOUT_FILENO) &&
+                              Echoes(STDIN_FILENO)) {
   output_.reserve(kOutputBlock);
 }
 

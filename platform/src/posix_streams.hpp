@@ -1,4 +1,5 @@
-// Standard input and output on file descriptors 0 and 1, each read and written in blocks.
+// Standard input and output on file descriptors 0 and 1, each read and written in blocks. On
+// a terminal driven in line mode a read takes one line, as the terminal hands it over.
 #pragma once
 
 #include <array>
@@ -11,13 +12,17 @@ namespace tevlan {
 
 class PosixStreams final : public StandardStreams {
  public:
-  PosixStreams();
+  // `line_mode`: the terminal the run has is driven in line mode, so a stream that is that
+  // terminal is not the console.
+  explicit PosixStreams(bool line_mode = false);
   ~PosixStreams() override;
   PosixStreams(const PosixStreams&) = delete;
   PosixStreams& operator=(const PosixStreams&) = delete;
 
   [[nodiscard]] bool InputIsConsole() const override { return input_is_console_; }
   [[nodiscard]] bool OutputIsConsole() const override { return output_is_console_; }
+  [[nodiscard]] bool LineModeConsole() const override { return line_mode_console_; }
+  [[nodiscard]] bool InputEchoedOnOutput() const override { return input_echoed_on_output_; }
   int ReadByte() override;
   [[nodiscard]] bool InputBuffered() const override { return input_begin_ != input_end_; }
   void Write(std::string_view bytes) override;
@@ -26,6 +31,8 @@ class PosixStreams final : public StandardStreams {
  private:
   bool input_is_console_;
   bool output_is_console_;
+  bool line_mode_console_;
+  bool input_echoed_on_output_;
   std::array<unsigned char, 65536> input_{};
   std::size_t input_begin_ = 0;
   std::size_t input_end_ = 0;

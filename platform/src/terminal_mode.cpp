@@ -39,6 +39,16 @@ std::optional<TerminalMode> TerminalMode::Enter(int fd, bool keys, bool drawing)
   return TerminalMode(fd, found, keys, static_cast<std::size_t>(queued));
 }
 
+std::optional<TerminalMode> TerminalMode::EnterLineMode(int fd) {
+  termios found{};
+  if (tcgetattr(fd, &found) != 0) return std::nullopt;
+  termios run = found;
+  run.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  if (SetAttributes(fd, TCSADRAIN, run) != 0) return std::nullopt;
+  // The terminal hands over whole lines, which the run reads as they are.
+  return TerminalMode(fd, found, true, 0);
+}
+
 bool TerminalMode::found_enter_as_line_feed() const {
   return (found_.c_iflag & ICRNL) != 0 && (found_.c_iflag & IGNCR) == 0;
 }

@@ -15,6 +15,10 @@ class TerminalMode {
   // carriage return and line feed); with `drawing`, bytes written go out unchanged. Nothing
   // when `fd` is not a terminal whose settings can be read and set.
   static std::optional<TerminalMode> Enter(int fd, bool keys, bool drawing);
+  // Sets the terminal on `fd` for a run in line mode: its own line editing, echo and output
+  // processing stay as found, only its signal keys are off, so that Ctrl-C reaches the program
+  // as a character of the line.
+  static std::optional<TerminalMode> EnterLineMode(int fd);
 
   // Input the terminal already held when the run's mode was set: typed ahead under the found
   // settings, and converted by them.

@@ -75,8 +75,9 @@ OwnedDescriptor& OwnedDescriptor::operator=(OwnedDescriptor&& other) noexcept {
   return *this;
 }
 
-std::unique_ptr<TerminalSession> TerminalSession::Open() {
+std::unique_ptr<TerminalSession> TerminalSession::Open(TerminalUse use) {
   auto session = std::make_unique<TerminalSession>(OpenOnly{});
+  session->use_ = use;
   session->Choose();
   {
     // A signal between the change of mode and its handler would leave the terminal raw.
@@ -94,6 +95,8 @@ void TerminalSession::Choose() {
   const bool output_is_terminal = IsTerminal(STDOUT_FILENO);
   if (input_is_terminal || output_is_terminal) {
     key_fd_ = input_is_terminal ? STDIN_FILENO : Reach(STDOUT_FILENO, O_RDONLY, opened_for_keys_);
+    // In line mode the streams themselves reach the terminal.
+    if (use_ == TerminalUse::kLines) return;
     screen_fd_ =
         output_is_terminal ? STDOUT_FILENO : Reach(STDIN_FILENO, O_WRONLY, opened_for_screen_);
     return;
@@ -106,7 +109,8 @@ void TerminalSession::Choose() {
 void TerminalSession::EnterModes() {
   const bool one_terminal = key_fd_ >= 0 && screen_fd_ >= 0 && SameTerminal(key_fd_, screen_fd_);
   if (key_fd_ >= 0) {
-    key_mode_ = TerminalMode::Enter(key_fd_, true, one_terminal);
+    key_mode_ = use_ == TerminalUse::kLines ? TerminalMode::EnterLineMode(key_fd_)
+                                            : TerminalMode::Enter(key_fd_, true, one_terminal);
     if (!key_mode_) key_fd_ = -1;
   }
   if (screen_fd_ >= 0 && !(one_terminal && key_mode_)) {

@@ -63,6 +63,11 @@ class OwnedDescriptor {
   int fd_ = -1;
 };
 
+// How the run drives its terminal: as a screen that it draws on, its keys read one by one; or,
+// on a terminal that cannot place its cursor, in line mode: nothing drawn, the keys read
+// through the terminal's own line editing.
+enum class TerminalUse : bool { kScreen, kLines };
+
 class TerminalSession {
   struct OpenOnly {
     explicit OpenOnly() = default;
@@ -71,7 +76,7 @@ class TerminalSession {
  public:
   // Nothing when the run reaches no terminal at all. Sets the terminal's mode for the run,
   // and from then until the restore a signal that ends the process restores first.
-  static std::unique_ptr<TerminalSession> Open();
+  static std::unique_ptr<TerminalSession> Open(TerminalUse use = TerminalUse::kScreen);
   explicit TerminalSession(OpenOnly) {}
 
   // Restores the terminal.
@@ -106,6 +111,7 @@ class TerminalSession {
 
   OwnedDescriptor opened_for_keys_;
   OwnedDescriptor opened_for_screen_;
+  TerminalUse use_ = TerminalUse::kScreen;
   int key_fd_ = -1;
   int screen_fd_ = -1;
   std::optional<TerminalMode> key_mode_;

@@ -27,8 +27,11 @@ void Runtime::Terminate(int exit_code) {
   throw ProgramExit{exit_code};
 }
 
-// Before the console has taken its state, the streams themselves say what is redirected.
+// Before the console has taken its state, the streams themselves say what is redirected. A
+// terminal in line mode takes the paths of redirected streams, but a run on it has not been
+// redirected: its user sits at it, and it answers the key prompt.
 bool Runtime::EitherStreamRedirected() const {
+  if (platform_.streams.LineModeConsole()) return false;
   if (console_ != nullptr) return console_->InputRedirected() || console_->OutputRedirected();
   return !platform_.streams.InputIsConsole() || !platform_.streams.OutputIsConsole();
 }

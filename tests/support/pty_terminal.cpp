@@ -66,16 +66,16 @@ milliseconds Left(Clock::time_point deadline) {
                   std::chrono::duration_cast<milliseconds>(deadline - Clock::now()));
 }
 
-// The environment of the test, with the terminal type of the emulator and without the one
+// The environment of the test, with the terminal type asked for and without the one
 // variable that changes what the program writes.
-std::vector<std::string> ChildEnvironment() {
+std::vector<std::string> ChildEnvironment(const std::optional<std::string>& term) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
     if (text.starts_with("TERM=") || text.starts_with("NO87=")) continue;
     entries.emplace_back(text);
   }
-  entries.emplace_back("TERM=xterm");
+  if (term) entries.push_back("TERM=" + *term);
   return entries;
 }
 
@@ -150,7 +150,7 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
   if (options.redirect_input) pipe2(input_pipe, O_CLOEXEC);
   if (options.redirect_output) pipe2(output_pipe, O_CLOEXEC);
 
-  std::vector<std::string> environment = ChildEnvironment();
+  std::vector<std::string> environment = ChildEnvironment(options.term);
   std::vector<char*> envp;
   for (std::string& entry : environment)
     envp.push_back(entry.data());

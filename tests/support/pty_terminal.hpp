@@ -42,6 +42,8 @@ struct PtyOptions {
   bool redirect_output = false;
   // Keys typed before the program starts, while the terminal is in its own line mode.
   std::string typed_ahead = {};
+  // The child's TERM; none: the variable is not set at all.
+  std::optional<std::string> term = "xterm";
 };
 
 // The terminal settings that `stty -g` shows, as text, so that a difference reads plainly.

@@ -32,4 +32,10 @@ inline const std::vector<std::string> kTypicalScreen = {"uravn? 2",
                                                         "U 1 = .8",
                                                         "U 2 = 1.4"};
 
+// The bytes it writes with both streams redirected.
+inline const std::string kTypicalTranscript =
+    "uravn? 2\r\na( 1 , 1 )? 2\r\na( 1 , 2 )? 1\r\nb? 3\r\na( 2 , 1 )? 1\r\na( 2 , 2 )? 3\r\n"
+    "b? 5\r\n 1  .5  1.5 \r\n\r\n 0  2.5  3.5 \r\n\r\n 1  .5  1.5 \r\n\r\n 0  1  1.4 \r\n\r\n"
+    " 1  0  .8 \r\n\r\n 0  1  1.4 \r\n\r\nU 1 = .8 \r\nU 2 = 1.4 \r\n";
+
 }  // namespace tevlan::testing

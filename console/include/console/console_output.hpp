@@ -24,6 +24,9 @@ struct ConsoleOutput {
   std::uint8_t area_bottom = 24;
   bool output_redirected = false;
   bool input_redirected = false;
+  // Standard output's terminal has already echoed each typed line and its line end (a terminal
+  // in line mode, which is also standard input).
+  bool input_echoed = false;
   std::uint8_t redirected_column = 1;
   bool printer_echo = false;  // no printer device here: nothing turns it on
   bool screen_used = false;
@@ -54,6 +57,11 @@ class Console final : public ConsoleFlags {
   // The screen path alone, also used when output is redirected (the editing echo of typed
   // input goes to the screen whatever standard output is).
   void WriteScreenChar(std::uint8_t c);
+
+  // The accepted line, copied to redirected output, and the line end after it. Where the
+  // terminal has echoed them already they are not written again, only counted in the column.
+  void WriteTypedLine(std::string_view text);
+  void EndTypedLine();
 
   [[nodiscard]] ConsoleOutput& output() { return output_; }
   [[nodiscard]] const ConsoleOutput& output() const { return output_; }
@@ -89,6 +97,8 @@ class Console final : public ConsoleFlags {
   // The redirected path.
   void WriteRedirectedChar(std::uint8_t c);
   void WriteRedirectedText(std::string_view text);
+  // The column after `c` on the redirected path, whether or not it was written.
+  void StepRedirectedColumn(std::uint8_t c);
   void AdvanceRedirectedColumn(std::size_t count);
 
   Runtime& runtime_;

@@ -13,6 +13,14 @@ class StandardStreams {
   [[nodiscard]] virtual bool InputIsConsole() const = 0;
   [[nodiscard]] virtual bool OutputIsConsole() const = 0;
 
+  // A terminal that cannot place its cursor is driven in line mode: both streams are read and
+  // written as streams, so neither is the console. When both are such terminals, the run has
+  // not been redirected all the same: its user sits at the terminal as at the console.
+  [[nodiscard]] virtual bool LineModeConsole() const { return false; }
+  // Standard input is a terminal in line mode that echoes each line as it is typed, onto the
+  // terminal standard output writes to: the typed line and its line end are already shown there.
+  [[nodiscard]] virtual bool InputEchoedOnOutput() const { return false; }
+
   // The next byte of standard input, or -1 when it has ended.
   virtual int ReadByte() = 0;
   // Whether ReadByte has bytes at hand, so that it will not wait for input.

@@ -1,0 +1,195 @@
+// The keyboard of a terminal in line mode, on a pseudo-terminal with the terminal's own line
+// editing and echo: whole lines as keys, key waits that only a new line ends, the terminal
+// quiet while it waits, and a terminal that goes away.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "line_mode_keyboard.hpp"
+
+namespace tevlan {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr Key kEnter = Key::Character(13);
+
+class LinePty {
+ public:
+  LinePty() {
+    controller_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (controller_ < 0 || grantpt(controller_) != 0 || unlockpt(controller_) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal";
+      return;
+    }
+    device_ = open(ptsname(controller_), O_RDWR | O_NOCTTY);
+    termios cooked{};
+    tcgetattr(device_, &cooked);
+    cooked.c_lflag |= ICANON | ECHO;
+    cooked.c_iflag |= ICRNL;
+    cooked.c_oflag |= OPOST | ONLCR;
+    tcsetattr(device_, TCSANOW, &cooked);
+  }
+  ~LinePty() {
+    CloseController();
+    if (device_ >= 0) close(device_);
+  }
+  LinePty(const LinePty&) = delete;
+  LinePty& operator=(const LinePty&) = delete;
+
+  [[nodiscard]] int device() const { return device_; }
+
+  void Type(std::string_view keys) const {
+    ASSERT_EQ(write(controller_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    // The line discipline takes the bytes in on its own time; a line is handed over once the
+    // device reports it readable.
+    pollfd readable{device_, POLLIN, 0};
+    if (keys.find_first_of("\r\x04") != std::string_view::npos) poll(&readable, 1, 5000);
+  }
+
+  [[nodiscard]] bool Echoing() const {
+    termios settings{};
+    tcgetattr(device_, &settings);
+    return (settings.c_lflag & ECHO) != 0;
+  }
+
+  // What the terminal has shown: its echo of what was typed.
+  [[nodiscard]] std::string Shown() const {
+    std::string bytes;
+    char chunk[256];
+    pollfd readable{controller_, POLLIN, 0};
+    while (poll(&readable, 1, 50) > 0) {
+      const ssize_t got = read(controller_, chunk, sizeof chunk);
+      if (got <= 0) break;
+      bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+
+  void CloseController() {
+    if (controller_ >= 0) close(controller_);
+    controller_ = -1;
+  }
+
+ private:
+  int controller_ = -1;
+  int device_ = -1;
+};
+
+// Types `keys` once the keyboard is in its wait, which it shows by turning the echo off; a
+// keyboard that never does still gets the keys after a bound, and the test fails.
+class TypedDuringWait {
+ public:
+  TypedDuringWait(const LinePty& pty, std::string keys)
+      : thread_([&pty, keys = std::move(keys), this] {
+          const auto deadline = Clock::now() + 5s;
+          while (pty.Echoing() && Clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+          saw_echo_off_ = !pty.Echoing();
+          pty.Type(keys);
+        }) {}
+  ~TypedDuringWait() {
+    if (thread_.joinable()) thread_.join();
+  }
+  TypedDuringWait(const TypedDuringWait&) = delete;
+  TypedDuringWait& operator=(const TypedDuringWait&) = delete;
+
+  [[nodiscard]] bool saw_echo_off() {
+    thread_.join();
+    return saw_echo_off_;
+  }
+
+ private:
+  bool saw_echo_off_ = false;
+  std::thread thread_;
+};
+
+TEST(LineModeKeyboard, KeysAreTheBytesOfAHandedOverLineEndedByEnter) {
+  LinePty pty;
+  LineModeKeyboard keyboard(pty.device());
+  EXPECT_FALSE(keyboard.KeyWaiting());
+  pty.Type(
+      "1\x7f"
+      "7\r");
+  ASSERT_TRUE(keyboard.KeyWaiting());
+  EXPECT_EQ(keyboard.ReadKey(), Key::Character('7'));
+  EXPECT_EQ(keyboard.ReadKey(), kEnter) << "the line feed the terminal made of Enter";
+  EXPECT_FALSE(keyboard.KeyWaiting());
+}
+
+TEST(LineModeKeyboard, AWaitEndsOnlyAtALineTypedAfterItBegan) {
+  LinePty pty;
+  LineModeKeyboard keyboard(pty.device());
+  pty.Type("12\r");
+  {
+    TypedDuringWait typed(pty, "x\r");
+    keyboard.WaitForKeyDown();
+    EXPECT_TRUE(typed.saw_echo_off());
+  }
+  EXPECT_TRUE(pty.Echoing()) << "the echo is given back after the wait";
+  EXPECT_EQ(pty.Shown(), "12\r\n") << "only the line typed before the wait was echoed";
+  // Both lines stay typed ahead, in their order.
+  for (const Key expected :
+       {Key::Character('1'), Key::Character('2'), kEnter, Key::Character('x'), kEnter}) {
+    EXPECT_EQ(keyboard.ReadKey(), expected);
+  }
+  EXPECT_FALSE(keyboard.KeyWaiting());
+}
+
+TEST(LineModeKeyboard, TheEndOfFileKeyEndsAWaitAndIsCtrlD) {
+  LinePty pty;
+  LineModeKeyboard keyboard(pty.device());
+  {
+    TypedDuringWait typed(pty, "\x04");
+    keyboard.WaitForKeyDown();
+    EXPECT_TRUE(typed.saw_echo_off());
+  }
+  EXPECT_EQ(keyboard.ReadKey(), Key::Character(4));
+  EXPECT_FALSE(keyboard.KeyWaiting()) << "the terminal is still there after it";
+}
+
+TEST(LineModeKeyboard, AReadWaitsUnechoedForALine) {
+  LinePty pty;
+  LineModeKeyboard keyboard(pty.device());
+  TypedDuringWait typed(pty, "k\r");
+  EXPECT_EQ(keyboard.ReadKey(), Key::Character('k'));
+  EXPECT_TRUE(typed.saw_echo_off());
+  EXPECT_TRUE(pty.Echoing());
+  EXPECT_EQ(pty.Shown(), "");
+}
+
+TEST(LineModeKeyboard, DiscardDropsHandedOverLinesAndTheLineBegun) {
+  LinePty pty;
+  LineModeKeyboard keyboard(pty.device());
+  pty.Type("1\r");
+  ASSERT_TRUE(keyboard.KeyWaiting());
+  pty.Type("23");
+  ASSERT_EQ(pty.Shown(), "1\r\n23") << "the terminal has the line begun";
+  keyboard.DiscardTypeAhead();
+  EXPECT_FALSE(keyboard.KeyWaiting());
+  pty.Type("4\r");
+  EXPECT_EQ(keyboard.ReadKey(), Key::Character('4'));
+}
+
+TEST(LineModeKeyboard, ATerminalThatHasGoneAwayAnswersAtOnceWithEnter) {
+  LinePty pty;
+  LineModeKeyboard keyboard(pty.device());
+  pty.CloseController();
+  keyboard.WaitForKeyDown();
+  EXPECT_EQ(keyboard.ReadKey(), kEnter);
+  EXPECT_EQ(keyboard.ReadKey(), kEnter);
+  EXPECT_FALSE(keyboard.KeyWaiting());
+}
+
+}  // namespace
+}  // namespace tevlan

@@ -1,0 +1,370 @@
+// The real program on a terminal that cannot place its cursor (TERM=dumb, or no TERM at all):
+// the dialogue as the transcript it would write to a file, the terminal's own line editing
+// and echo, Enter for the key waits and the key prompt. And the clear of a run whose streams
+// are both redirected, on the terminal it was started from.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <termios.h>
+
+#include "pty_terminal.hpp"
+#include "typical_run.hpp"
+
+namespace tevlan {
+namespace {
+
+using ::tevlan::testing::CursorPosition;
+using ::tevlan::testing::kTypicalAnswers;
+using ::tevlan::testing::kTypicalScreen;
+using ::tevlan::testing::kTypicalTranscript;
+using ::tevlan::testing::milliseconds;
+using ::tevlan::testing::PtyOptions;
+using ::tevlan::testing::PtyTerminal;
+using ::tevlan::testing::SettingsText;
+
+constexpr const char* kKeyPrompt = "Hit any key to return to system";
+// The key prompt throws away what is typed during its short pause; a key meant to answer it
+// comes well after.
+constexpr milliseconds kKeyPromptPause{400};
+
+// The terminal's output processing, as found, turns each line feed the program writes into a
+// carriage return and a line feed; undone, the bytes read as the program wrote them.
+std::string WithoutAddedCarriageReturns(std::string bytes) {
+  for (std::size_t at = bytes.find("\r\r\n"); at != std::string::npos;
+       at = bytes.find("\r\r\n", at)) {
+    bytes.erase(at, 1);
+  }
+  return bytes;
+}
+
+// The program on a terminal of type `term`, its streams on that terminal unless redirected.
+PtyOptions On(std::optional<std::string> term) {
+  PtyOptions options;
+  options.term = std::move(term);
+  return options;
+}
+
+std::vector<std::string> Screen(std::vector<std::string> rows) {
+  rows.resize(PtyTerminal::kRows);
+  return rows;
+}
+
+class LineModeRun : public ::testing::Test {
+ protected:
+  // Starts the program on a dumb terminal (or another TERM given in `options`) and, when it
+  // reads its answers from the terminal and writes there too, waits for the first prompt.
+  void Start(PtyOptions options = On("dumb")) {
+    const bool waits_at_the_first_prompt = !options.redirect_input && !options.redirect_output;
+    terminal_ = std::make_unique<PtyTerminal>(TEVLAN_BINARY, std::move(options));
+    if (!waits_at_the_first_prompt) return;
+    ASSERT_TRUE(t().WaitFor([&] { return t().Row(1) == "uravn?"; }))
+        << "no first prompt; row 1: " << t().Row(1);
+    ASSERT_TRUE(t().WaitUntilQuiet());
+    EXPECT_EQ(t().Cursor(), (CursorPosition{1, 8}));
+  }
+
+  PtyTerminal& t() { return *terminal_; }
+
+  void AwaitRow(int row, const std::string& text) {
+    ASSERT_TRUE(t().WaitFor([&] { return t().Row(row) == text; }))
+        << "row " << row << " is \"" << t().Row(row) << "\", not \"" << text << "\"";
+    ASSERT_TRUE(t().WaitUntilQuiet());
+  }
+
+  void ExpectScreen(const std::vector<std::string>& rows) {
+    for (int row = 1; row <= PtyTerminal::kRows; ++row) {
+      EXPECT_EQ(t().Row(row), rows[static_cast<std::size_t>(row - 1)]) << "row " << row;
+    }
+  }
+
+  // A key wait goes on through a typed character and ends at Enter.
+  void EndKeyWaitWithEnter(const std::function<bool()>& waiting_done) {
+    t().Type("x");
+    ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(150)));
+    EXPECT_FALSE(waiting_done()) << "a character without Enter ended the key wait";
+    EXPECT_TRUE(t().Running());
+    t().Type("\r");
+  }
+
+  // The terminal echoes a line as soon as it is typed, so each line waits for the program to
+  // have answered the one before, as a user would.
+  void TypeLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      t().Type(line);
+      ASSERT_TRUE(t().WaitUntilQuiet());
+    }
+  }
+
+  void ExpectNoEscapeWritten() {
+    EXPECT_EQ(t().written().find('\x1b'), std::string::npos) << t().written();
+  }
+
+  void ExpectSettingsRestored() {
+    ASSERT_TRUE(t().settings_at_exit().has_value());
+    EXPECT_EQ(SettingsText(*t().settings_at_exit()), SettingsText(t().settings_at_start()));
+  }
+
+  std::unique_ptr<PtyTerminal> terminal_;
+};
+
+class LineModeTerminal : public LineModeRun,
+                         public ::testing::WithParamInterface<std::optional<std::string>> {};
+
+// The terminal echoes each answer and its line end as it is typed, the program writes the
+// rest: together the bytes of the redirected transcript, and the typical screen.
+TEST_P(LineModeTerminal, TypicalRunReadsAsTheTranscript) {
+  Start(On(GetParam()));
+  ASSERT_FALSE(HasFatalFailure());
+  const termios during = t().CurrentSettings();
+  EXPECT_EQ(during.c_lflag & ISIG, 0U) << "Ctrl-C would be a signal";
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO), t().settings_at_start().c_lflag & (ICANON | ECHO));
+
+  for (std::size_t i = 0; i < kTypicalAnswers.size(); ++i) {
+    t().Type(kTypicalAnswers[i] + "\r");
+    if (i + 1 < kTypicalAnswers.size()) {
+      const std::string& next = kTypicalScreen[i + 1];
+      AwaitRow(static_cast<int>(i) + 2, next.substr(0, next.find('?') + 1));
+      ASSERT_FALSE(HasFatalFailure());
+    }
+  }
+  AwaitRow(10, " 0  2.5  3.5");
+  ASSERT_FALSE(HasFatalFailure());
+  EndKeyWaitWithEnter([&] { return t().Row(14) == " 0  1  1.4"; });
+  AwaitRow(14, " 0  1  1.4");
+  ASSERT_FALSE(HasFatalFailure());
+  EndKeyWaitWithEnter([&] { return t().ScreenContains("U 1 = .8"); });
+  EXPECT_EQ(t().WaitForExit(), 0);
+
+  ExpectScreen(Screen(kTypicalScreen));
+  EXPECT_EQ(t().Cursor(), (CursorPosition{22, 1}));
+  ExpectNoEscapeWritten();
+  EXPECT_EQ(WithoutAddedCarriageReturns(t().written()), kTypicalTranscript);
+  ExpectSettingsRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, LineModeTerminal,
+                         ::testing::Values(std::optional<std::string>("dumb"), std::nullopt),
+                         [](const auto& info) {
+                           return info.param ? "term_" + *info.param : std::string("no_term");
+                         });
+
+// What the terminal's own line editing leaves of a line is what the program reads.
+TEST_F(LineModeRun, TheTerminalEditsTheLine) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type(
+      "abc\x7f\x7f\x7f"
+      "1\r");
+  AwaitRow(2, "a( 1 , 1 )?");
+  EXPECT_EQ(t().Row(1), "uravn? 1");
+  EXPECT_EQ(t().Cursor(), (CursorPosition{2, 13}));
+  ExpectNoEscapeWritten();
+}
+
+struct LineModeRefusal {
+  const char* name;
+  std::vector<std::string> lines;
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const LineModeRefusal& refusal, std::ostream* os) {
+  *os << refusal.name;
+}
+
+class LineModeRefusals : public LineModeRun,
+                         public ::testing::WithParamInterface<LineModeRefusal> {};
+
+TEST_P(LineModeRefusals, AskAgainBelowTheMessages) {
+  const LineModeRefusal& refusal = GetParam();
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  TypeLines(refusal.lines);
+  ASSERT_FALSE(HasFatalFailure());
+  const int last = static_cast<int>(refusal.rows.size());
+  AwaitRow(last, refusal.rows.back());
+  ASSERT_FALSE(HasFatalFailure());
+  ExpectScreen(Screen(refusal.rows));
+  EXPECT_EQ(t().Cursor(), (CursorPosition{last, static_cast<int>(refusal.rows.back().size()) + 2}));
+  EXPECT_TRUE(t().Running());
+  ExpectNoEscapeWritten();
+}
+
+const LineModeRefusal kLineModeRefusals[] = {
+    {"not_a_number", {"abc\r"}, {"uravn? abc", "", "Redo from start", "uravn?"}},
+    {"overflow", {"1E39\r"}, {"uravn? 1E39", "", "Overflow", "Redo from start", "uravn?"}},
+    {"coefficient_asks_with_question_mark_alone",
+     {"1\r", "x\r"},
+     {"uravn? 1", "a( 1 , 1 )? x", "", "Redo from start", "?"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, LineModeRefusals, ::testing::ValuesIn(kLineModeRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Runs that end with the key prompt: a character alone does not answer it, Enter does.
+struct LineModeEnding {
+  const char* name;
+  std::vector<std::string> lines;
+  std::vector<std::string> rows;  // the last is the key prompt
+};
+
+void PrintTo(const LineModeEnding& ending, std::ostream* os) {
+  *os << ending.name;
+}
+
+class LineModeEndings : public LineModeRun, public ::testing::WithParamInterface<LineModeEnding> {};
+
+TEST_P(LineModeEndings, AskForEnter) {
+  const LineModeEnding& ending = GetParam();
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  TypeLines(ending.lines);
+  ASSERT_FALSE(HasFatalFailure());
+  const int prompt_row = static_cast<int>(ending.rows.size());
+  AwaitRow(prompt_row, kKeyPrompt);
+  ASSERT_FALSE(HasFatalFailure());
+  // The address depends on the failing statement; the rest of the screen does not.
+  std::vector<std::string> rows = ending.rows;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const std::string shown = t().Row(static_cast<int>(row) + 1);
+    if (rows[row].ends_with("at address ") && shown.starts_with(rows[row])) rows[row] = shown;
+  }
+  ExpectScreen(Screen(rows));
+  ASSERT_TRUE(t().WaitUntilQuiet(kKeyPromptPause));
+
+  t().Type("k");
+  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(150)));
+  EXPECT_TRUE(t().Running()) << "a character without Enter answered the key prompt";
+  t().Type("\r");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  EXPECT_FALSE(t().signalled());
+  EXPECT_EQ(t().Row(prompt_row), kKeyPrompt) << "the key that answers it is not shown";
+  EXPECT_EQ(t().Cursor(), (CursorPosition{prompt_row + 1, 1}));
+  ExpectNoEscapeWritten();
+  ExpectSettingsRestored();
+}
+
+const LineModeEnding kLineModeEndings[] = {
+    // The terminal shows the Ctrl-C it was given as a character; the line it ends in is the
+    // break, as byte 3 is in redirected input.
+    {"ctrl_c_in_a_line_is_the_break", {"12\x03\r"}, {"uravn? 12^C", "*Break*", kKeyPrompt}},
+    {"ctrl_c_in_a_coefficient",
+     {"1\r", "5\x03\r"},
+     {"uravn? 1", "a( 1 , 1 )? 5^C", "*Break*", kKeyPrompt}},
+    // Ctrl-D at the start of a line hands over nothing: the end of the input.
+    {"ctrl_d_is_the_end_of_input",
+     {"\x04"},
+     {"uravn?", "Input past end of file in module TEVLAN   at address ", "", kKeyPrompt}},
+    {"a_zero_pivot",
+     {"1\r", "0\r", "1\r"},
+     {"uravn? 1", "a( 1 , 1 )? 0", "b? 1", "", "Overflow in module TEVLAN   at address ", "",
+      kKeyPrompt}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, LineModeEndings, ::testing::ValuesIn(kLineModeEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Answers typed at the dumb terminal, the dialogue into a pipe: the pipe gets the whole
+// transcript, and the terminal only its own echo of what was typed.
+TEST_F(LineModeRun, OutputRedirectedGetsTheWholeTranscript) {
+  PtyOptions options = On("dumb");
+  options.redirect_output = true;
+  Start(std::move(options));
+  const auto piped = [&](const std::string& text) {
+    return t().WaitFor([&] { return t().redirected_output().find(text) != std::string::npos; });
+  };
+  ASSERT_TRUE(piped("uravn? "));
+  std::string typed;
+  for (const std::string& answer : kTypicalAnswers) {
+    const std::size_t before = t().redirected_output().size();
+    t().Type(answer + "\r");
+    typed += answer + "\r\n";
+    ASSERT_TRUE(t().WaitFor([&] { return t().redirected_output().size() > before; }));
+  }
+  ASSERT_TRUE(piped(" 0  2.5  3.5 \r\n\r\n"));
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  EndKeyWaitWithEnter(
+      [&] { return t().redirected_output().find(" 0  1  1.4 ") != std::string::npos; });
+  ASSERT_TRUE(piped(" 0  1  1.4 \r\n\r\n"));
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  EndKeyWaitWithEnter([&] { return t().redirected_output().find("U 1") != std::string::npos; });
+  EXPECT_EQ(t().WaitForExit(), 0);
+  EXPECT_EQ(t().redirected_output(), kTypicalTranscript);
+  EXPECT_EQ(t().written(), typed);
+  ExpectSettingsRestored();
+}
+
+// Answers from a pipe, the dialogue on the dumb terminal as the transcript; the key waits
+// are ended by Enter there.
+TEST_F(LineModeRun, InputRedirectedWritesTheTranscriptOnTheTerminal) {
+  std::string answers;
+  for (const std::string& answer : kTypicalAnswers)
+    answers += answer + "\r";
+  PtyOptions options = On("dumb");
+  options.redirect_input = true;
+  options.input = answers;
+  Start(std::move(options));
+  AwaitRow(10, " 0  2.5  3.5");
+  ASSERT_FALSE(HasFatalFailure());
+  EndKeyWaitWithEnter([&] { return t().Row(14) == " 0  1  1.4"; });
+  AwaitRow(14, " 0  1  1.4");
+  ASSERT_FALSE(HasFatalFailure());
+  EndKeyWaitWithEnter([&] { return t().ScreenContains("U 1 = .8"); });
+  EXPECT_EQ(t().WaitForExit(), 0);
+  ExpectScreen(Screen(kTypicalScreen));
+  EXPECT_EQ(WithoutAddedCarriageReturns(t().written()), kTypicalTranscript);
+  ExpectSettingsRestored();
+}
+
+// Both streams redirected: the terminal the run was started from is cleared with its entry's
+// sequence, or not at all in line mode, and nothing else is drawn on it; the key waits still
+// wait there.
+struct BothRedirected {
+  const char* term;
+  std::string drawn;
+  const char* key;  // what ends a key wait there
+};
+
+void PrintTo(const BothRedirected& c, std::ostream* os) {
+  *os << c.term;
+}
+
+class BothStreamsRedirected : public LineModeRun,
+                              public ::testing::WithParamInterface<BothRedirected> {};
+
+TEST_P(BothStreamsRedirected, ClearTheTerminalAndDrawNothingElse) {
+  const BothRedirected& c = GetParam();
+  std::string answers;
+  for (const std::string& answer : kTypicalAnswers)
+    answers += answer + "\r";
+  PtyOptions options = On(c.term);
+  options.redirect_input = true;
+  options.input = answers;
+  options.redirect_output = true;
+  Start(std::move(options));
+  const auto piped = [&](const std::string& text) {
+    return t().WaitFor([&] { return t().redirected_output().find(text) != std::string::npos; });
+  };
+  for (const char* step : {" 0  2.5  3.5 \r\n\r\n", " 0  1  1.4 \r\n\r\n"}) {
+    ASSERT_TRUE(piped(step));
+    ASSERT_TRUE(t().WaitUntilQuiet());
+    EXPECT_TRUE(t().Running()) << "a key wait ended by itself";
+    t().Type(c.key);
+  }
+  EXPECT_EQ(t().WaitForExit(), 0);
+  EXPECT_EQ(t().redirected_output(), kTypicalTranscript);
+  EXPECT_EQ(t().written(), c.drawn);
+  ExpectSettingsRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, BothStreamsRedirected,
+                         ::testing::Values(BothRedirected{"xterm", "\x1b[H\x1b[2J", "x"},
+                                           BothRedirected{"dumb", "", "\r"}),
+                         [](const auto& info) { return std::string(info.param.term); });
+
+}  // namespace
+}  // namespace tevlan
