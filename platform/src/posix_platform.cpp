@@ -25,10 +25,12 @@ std::optional<CursorPosition> StartingCursor(TerminalSession& terminal, int scre
   return AskCursorPosition(*terminal.key_fd(), screen_fd, kCursorAnswerPatience, typed_ahead);
 }
 
-std::unique_ptr<TextScreen> MakeScreen(TerminalSession* terminal, std::string& typed_ahead) {
+std::unique_ptr<TextScreen> MakeScreen(TerminalSession* terminal,
+                                       const TerminalCapabilities& capabilities,
+                                       std::string& typed_ahead) {
   if (terminal != nullptr) {
     if (const std::optional<int> fd = terminal->screen_fd()) {
-      return std::make_unique<TerminalScreen>(*fd, terminal->display_state(),
+      return std::make_unique<TerminalScreen>(*fd, capabilities, terminal->display_state(),
                                               StartingCursor(*terminal, *fd, typed_ahead));
     }
   }
@@ -51,7 +53,7 @@ PosixPlatform::PosixPlatform()
     : capabilities_(
           std::make_unique<const TerminalCapabilities>(LoadCapabilities(std::getenv("TERM")))),
       terminal_(TerminalSession::Open()),
-      screen_(MakeScreen(terminal_.get(), typed_before_keyboard_)),
+      screen_(MakeScreen(terminal_.get(), *capabilities_, typed_before_keyboard_)),
       keyboard_(MakeKeyboard(terminal_.get(), *screen_, typed_before_keyboard_)),
       streams_(std::make_unique<PosixStreams>()),
       process_(std::make_unique<PosixProcess>()),
