@@ -249,5 +249,27 @@ TEST_F(TerminalWindowRun, TypingPastTheRightEdgeKeepsTheLastCharactersInView) {
   EXPECT_EQ(t().WaitForExit(), 0);
 }
 
+// The whole typical run on terminals of a cell or a few: it neither hangs nor fails, and the
+// cursor is on the terminal at every step.
+TEST_F(TerminalWindowRun, ATinyTerminalCarriesAWholeRun) {
+  for (const auto& [rows, columns] : {std::pair{1, 1}, {2, 3}, {1, 80}}) {
+    SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns));
+    terminal_ = std::make_unique<PtyTerminal>(
+        TEVLAN_BINARY, PtyOptions{.input = {}, .rows = rows, .columns = columns});
+    ASSERT_TRUE(t().WaitFor([&] { return t().bytes_written() > 0; }));
+    ASSERT_TRUE(t().WaitUntilQuiet());
+    Answer(0, kTypicalAnswers.size());
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* key : {"x", "y"}) {
+      EXPECT_LE(t().Cursor().row, rows);
+      EXPECT_LE(t().Cursor().column, columns);
+      t().Type(key);
+      ASSERT_TRUE(t().WaitUntilQuiet());
+    }
+    EXPECT_EQ(t().WaitForExit(), 0);
+    EXPECT_EQ(t().Cursor(), (CursorPosition{rows, 1}));
+  }
+}
+
 }  // namespace
 }  // namespace tevlan
