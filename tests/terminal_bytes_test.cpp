@@ -76,9 +76,24 @@ std::vector<std::string> TenEquationAnswers() {
   return answers;
 }
 
+// The whole dialogue of ten equations costs at most this much more than its characters: a
+// line end costs a carriage return and an ind (or a line down), a key typed where the cursor
+// stands nothing beyond its character.
+constexpr double kDialogueBytesPerCharacter = 1.15;
+
+struct DialogueCase {
+  const char* name;
+  int rows;
+  int last_result_row;  // where the terminal shows the last result line
+};
+
+class TerminalBytesOfDialogue : public ::testing::TestWithParam<DialogueCase> {};
+
 // Typed one key at a time, each after the program has shown the one before, so that no key
-// is gathered with another and every key is a redraw of its own.
-TEST(TerminalBytes, TypedDialogueOfTenEquations) {
+// is gathered with another and every key is a redraw of its own. On a terminal of ten rows the
+// window follows the output down, by scrolling the terminal.
+TEST_P(TerminalBytesOfDialogue, TypedDialogueOfTenEquations) {
+  const DialogueCase& c = GetParam();
   const std::vector<std::string> answers = TenEquationAnswers();
   std::string input;
   for (const std::string& answer : answers)
@@ -86,7 +101,7 @@ TEST(TerminalBytes, TypedDialogueOfTenEquations) {
   const auto redirected = ::tevlan::testing::RunProcess(TEVLAN_BINARY, input);
   ASSERT_EQ(redirected.exit_code, 0);
 
-  PtyTerminal terminal(TEVLAN_BINARY);
+  PtyTerminal terminal(TEVLAN_BINARY, {.input = {}, .rows = c.rows});
   ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Row(1) == "uravn?"; }));
   std::size_t keys = 0;
   const auto type_key = [&](char key) {
@@ -108,19 +123,27 @@ TEST(TerminalBytes, TypedDialogueOfTenEquations) {
   const std::size_t last_line = transcript.rfind("\r\n", transcript.size() - 3) + 2;
   std::string last_result = transcript.substr(last_line, transcript.size() - 2 - last_line);
   last_result.erase(last_result.find_last_not_of(' ') + 1);
-  EXPECT_EQ(terminal.Row(23), last_result);
+  EXPECT_EQ(terminal.Row(c.last_result_row), last_result);
 
   const std::size_t shown = PrintedCharacters(redirected.output);
   const std::size_t line_ends = LineEnds(redirected.output);
-  Report("typed_n10", terminal.bytes_written(), shown, keys);
-  std::cout << "typed_n10: " << line_ends << " line ends, " << keys << " keys\n";
+  const std::string name = std::string("typed_n10") + c.name;
+  Report(name, terminal.bytes_written(), shown, keys);
+  std::cout << name << ": " << line_ends << " line ends, " << keys << " keys\n";
   if (const char* dump = std::getenv("TEVLAN_DUMP_TERMINAL_BYTES")) {
-    std::ofstream(dump, std::ios::binary) << terminal.written();
+    std::ofstream(std::string(dump) + c.name, std::ios::binary) << terminal.written();
   }
   EXPECT_LE(static_cast<double>(terminal.bytes_written()),
-            kBytesPerCharacter * static_cast<double>(shown) +
-                static_cast<double>(kBytesPerRedraw * (keys + line_ends)));
+            kDialogueBytesPerCharacter * static_cast<double>(shown));
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalBytesOfDialogue,
+                         ::testing::Values(DialogueCase{"", 25, 23},
+                                           DialogueCase{"_on_10_rows", 10, 9}),
+                         [](const auto& info) {
+                           return info.param.rows == 25 ? std::string("Standard")
+                                                        : std::string("TenRows");
+                         });
 
 }  // namespace
 }  // namespace tevlan

@@ -41,7 +41,7 @@ enum class ChildEnd { kWhenSignalled, kOnItsOwn };
   {
     const std::unique_ptr<TerminalSession> session = TerminalSession::Open();
     if (!session) _exit(2);
-    TerminalScreen screen(STDOUT_FILENO, session->display_state());
+    TerminalScreen screen(STDOUT_FILENO, Vt100Subset(), session->display_state());
     screen.SetCursorShape(CursorShape::kHalfBlock);
     screen.Flush();
     WriteToTerminal(STDOUT_FILENO, kReady);

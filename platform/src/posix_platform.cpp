@@ -39,7 +39,7 @@ std::unique_ptr<TextScreen> MakeScreen(TerminalSession* terminal,
     return std::make_unique<AbsentScreen>();
   }
   if (const std::optional<int> fd = terminal->screen_fd()) {
-    return std::make_unique<TerminalScreen>(*fd, terminal->display_state(),
+    return std::make_unique<TerminalScreen>(*fd, capabilities, terminal->display_state(),
                                             StartingCursor(*terminal, *fd, typed_ahead));
   }
   if (const std::optional<int> fd = terminal->key_fd()) {

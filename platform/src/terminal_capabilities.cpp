@@ -46,6 +46,8 @@ TerminalCapabilities FromLoadedEntry() {
   capabilities.clear_screen = StringOf("clear");
   capabilities.save_cursor = StringOf("sc");
   capabilities.restore_cursor = StringOf("rc");
+  capabilities.carriage_return = StringOf("cr");
+  capabilities.cursor_down = StringOf("cud1");
   for (const char* name : kPlainKeyCapabilities)
     AddKey(capabilities, name);
   for (const char* stem : kModifiedKeyStems) {
@@ -94,6 +96,8 @@ TerminalCapabilities Vt100Subset() {
           .restore_cursor =
               "\x1b"
               "8",
+          .carriage_return = "\r",
+          .cursor_down = "\n",
           .keys = {}};
 }
 

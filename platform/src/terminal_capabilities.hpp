@@ -37,6 +37,8 @@ struct TerminalCapabilities {
   std::string clear_screen;        // clear: blank the whole screen, cursor home
   std::string save_cursor;         // sc
   std::string restore_cursor;      // rc
+  std::string carriage_return;     // cr: to the first column of the cursor's row
+  std::string cursor_down;         // cud1: down a row; not at the scrolling region's bottom
 
   std::vector<KeyString> keys;
 

@@ -1,19 +1,24 @@
 #include "terminal_screen.hpp"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 
 #include <sys/ioctl.h>
 
 #include "code_page_glyphs.hpp"
 #include "terminal_output.hpp"
+#include "terminal_signals.hpp"
 
 namespace tevlan {
 namespace {
 
 constexpr int kColumns = 80;
-constexpr int kMostRows = 25;
+constexpr int kRows = 25;
+// The shapes as the entry's Ss numbers them: a steady underline, and a steady block for the
+// half block that no terminal has.
+constexpr int kUnderlineStyle = 4;
+constexpr int kBlockStyle = 2;
+// A row that a scroll has just brought up blank needs no blanking of its own.
+constexpr bool kBlankOnTerminal = true;
 
 struct TerminalSize {
   int rows = 0;  // 0: the terminal does not tell
@@ -26,14 +31,6 @@ TerminalSize SizeOf(int fd) {
   return {size.ws_row, size.ws_col};
 }
 
-// A terminal that does not tell its size is taken to be a standard screen; one with fewer
-// rows than that is used as it is, but below two rows there would be no text area above the
-// last row, so the screen keeps two and the terminal shows what it can.
-int ScreenRowsFor(TerminalSize size) {
-  if (size.rows == 0) return kMostRows;
-  return std::clamp(size.rows, 2, kMostRows);
-}
-
 bool IsBlank(char code) {
   return code == ' ' || code == '\0';
 }
@@ -44,21 +41,26 @@ std::string BlankRow() {
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(int fd, TerminalDisplayState& display_state,
+// A terminal that does not tell its size is taken to be as large as the screen.
+TerminalScreen::TerminalScreen(int fd, TerminalCapabilities capabilities,
+                               TerminalDisplayState& display_state,
                                std::optional<CursorPosition> start)
-    : fd_(fd), display_state_(display_state) {
+    : fd_(fd),
+      capabilities_(std::move(capabilities)),
+      display_state_(display_state),
+      window_(kRows, kColumns, kRows, kColumns) {
   const TerminalSize size = SizeOf(fd);
-  rows_ = ScreenRowsFor(size);
-  terminal_rows_ = size.rows == 0 ? rows_ : size.rows;
-  terminal_columns_ = size.columns == 0 ? kColumns : size.columns;
-  cells_.assign(static_cast<std::size_t>(rows_), Row{BlankRow(), false});
+  window_.Resize(size.rows == 0 ? kRows : size.rows, size.columns == 0 ? kColumns : size.columns);
+  cells_.assign(kRows, Row{BlankRow(), false});
   // A cursor beyond the screen's cells is taken to stand on its nearest cell.
   start_ = start.value_or(CursorPosition{});
-  start_.row = std::clamp(start_.row, 1, rows_);
+  start_.row = std::clamp(start_.row, 1, kRows);
   start_.column = std::clamp(start_.column, 1, kColumns);
   cursor_row_ = start_.row;
   cursor_column_ = start_.column;
-  if (start) terminal_cursor_ = Cell{start->row, start->column};
+  terminal_ = UnknownTerminalState();
+  if (start) terminal_.cursor = TerminalCell{start->row, start->column};
+  terminal_at_flush_ = terminal_;
 }
 
 TerminalScreen::~TerminalScreen() {
@@ -67,7 +69,7 @@ TerminalScreen::~TerminalScreen() {
 
 ScreenGeometry TerminalScreen::Geometry() const {
   return {.columns = kColumns,
-          .rows = rows_,
+          .rows = kRows,
           .text_mode = true,
           .cursor_row = start_.row,
           .cursor_column = start_.column,
@@ -75,7 +77,7 @@ ScreenGeometry TerminalScreen::Geometry() const {
 }
 
 void TerminalScreen::Put(int row, int column, std::string_view characters) {
-  if (row < 1 || row > rows_) return;
+  if (row < 1 || row > kRows) return;
   if (column < 1) {
     const auto hidden = static_cast<std::size_t>(1 - column);
     if (hidden >= characters.size()) return;
@@ -87,60 +89,63 @@ void TerminalScreen::Put(int row, int column, std::string_view characters) {
   Row& cells = cells_[static_cast<std::size_t>(row - 1)];
   cells.codes.replace(static_cast<std::size_t>(column - 1), characters.size(), characters);
   cells.drawn = true;
-  SendCodes({row, column}, characters);
+  SendCodes(row, column, characters);
 }
 
 void TerminalScreen::ScrollUp(int top, int bottom) {
   top = std::max(top, 1);
-  bottom = std::min(bottom, rows_);
+  bottom = std::min(bottom, kRows);
   if (top > bottom) return;
   const auto first = cells_.begin() + (top - 1);
   std::rotate(first, first + 1, cells_.begin() + bottom);
   cells_[static_cast<std::size_t>(bottom - 1)] = Row{BlankRow(), true};
 
-  // The terminal scrolls the part of the region it shows; the row that comes up from below
-  // its bottom is drawn from the cells.
-  const int shown_bottom = std::min(bottom, VisibleRows());
-  if (top > shown_bottom) return;
-  if (top < shown_bottom) {
-    // The region stays set from one scroll to the next, so that a scroll of the text area
-    // costs a cursor move and an IND; setting it homes the cursor.
-    if (region_ != std::pair{top, shown_bottom}) {
-      pending_.append("\x1b[");
-      AppendNumber(top);
-      pending_.push_back(';');
-      AppendNumber(shown_bottom);
-      pending_.push_back('r');
-      terminal_cursor_.reset();
-      region_ = std::pair{top, shown_bottom};
-    }
-    // IND at the region's bottom scrolls it and leaves the cursor where it stands.
-    PlaceTerminalCursor({shown_bottom, 1});
-    pending_.append(
-        "\x1b"
-        "D");
+  // The terminal scrolls the part of the rows it shows; a row that comes up from below the
+  // window is drawn from the cells.
+  const int shown_top = std::max(top, window_.top());
+  const int shown_bottom = std::min(bottom, window_.bottom());
+  if (shown_top > shown_bottom) return;
+  const int terminal_top = window_.TerminalRow(shown_top);
+  const int terminal_bottom = window_.TerminalRow(shown_bottom);
+  if (CanScroll(terminal_top, terminal_bottom)) {
+    ScrollTerminal(terminal_top, terminal_bottom);
+    if (shown_bottom < bottom) DrawRow(shown_bottom, kBlankOnTerminal);
+    return;
   }
-  // A region needs two rows at least; one row scrolled is that row drawn anew.
-  if (top == shown_bottom || shown_bottom < bottom) DrawRow(shown_bottom);
+  for (int row = shown_top; row <= shown_bottom; ++row)
+    DrawRow(row);
 }
 
 void TerminalScreen::Clear(int top, int bottom) {
-  for (int row = std::max(top, 1); row <= std::min(bottom, rows_); ++row) {
+  top = std::max(top, 1);
+  bottom = std::min(bottom, kRows);
+  for (int row = top; row <= bottom; ++row)
     cells_[static_cast<std::size_t>(row - 1)] = Row{BlankRow(), true};
-    if (row > VisibleRows()) continue;
-    PlaceTerminalCursor({row, 1});
-    pending_.append("\x1b[2K");
+  const int shown_top = std::max(top, window_.top());
+  const int shown_bottom = std::min(bottom, window_.bottom());
+  if (shown_top > shown_bottom) return;
+  // Every row of the terminal at once, when they are all the window's.
+  if (shown_top == window_.top() && shown_bottom == window_.bottom() &&
+      window_.FillsTerminalRows() && !capabilities_.clear_screen.empty()) {
+    Send(capabilities_.clear_screen);
+    terminal_.cursor = TerminalCell{1, 1};
+    terminal_.wrap_pending = false;
+    return;
+  }
+  for (int row = shown_top; row <= shown_bottom; ++row) {
+    PlaceTerminalCursor({window_.TerminalRow(row), 1});
+    BlankRestOfRow();
   }
 }
 
 // A terminal has no modes to switch: the switch only leaves a blank screen, homed.
 void TerminalScreen::SetTextMode(int /*columns*/) {
-  Clear(1, rows_);
+  Clear(1, kRows);
   MoveCursor(1, 1);
 }
 
 void TerminalScreen::MoveCursor(int row, int column) {
-  cursor_row_ = std::clamp(row, 1, rows_);
+  cursor_row_ = std::clamp(row, 1, kRows);
   cursor_column_ = std::clamp(column, 1, kColumns);
 }
 
@@ -151,108 +156,257 @@ void TerminalScreen::SetCursorShape(CursorShape shape) {
 }
 
 void TerminalScreen::Bell() {
-  pending_.push_back('\a');
+  if (capabilities_.bell.empty()) return;
+  Send(capabilities_.bell);
   ++pending_bells_;
 }
 
 void TerminalScreen::Flush() {
-  if (display_state_.size_changed.exchange(false)) FollowTerminalSize();
-  PlaceTerminalCursor({cursor_row_, cursor_column_});
+  const TerminalWindow before = window_;
+  const bool taken_back = display_state_.redraw_needed.exchange(false);
+  const bool size_noted = display_state_.size_changed.exchange(false);
+  // The size is read anew after a stop too: it may have changed meanwhile.
+  const bool resized = (size_noted || taken_back) && FollowTerminalSize();
+  window_.Follow(cursor_row_, cursor_column_);
+  if (taken_back || resized) {
+    DropPending();
+    // A terminal may move its cursor and reset its region when it changes size.
+    terminal_ = UnknownTerminalState();
+    if (taken_back) ForgetTerminalState();
+    DrawWindow();
+  } else if (!(window_ == before) && !ScrollWindowDown(before)) {
+    DropPending();
+    DrawWindow();
+  }
+  PlaceTerminalCursor({window_.TerminalRow(cursor_row_), window_.TerminalColumn(cursor_column_)});
   SendCursorShape();
   pending_bells_ = 0;
+  terminal_at_flush_ = terminal_;
+  // Stored before the bytes that change the terminal go out, so a restore at any moment
+  // after them undoes them.
+  StoreRestoreBytes();
   if (pending_.empty()) return;
-  // From the first write that sets a region on, the restore must reset it.
-  if (region_) display_state_.scroll_region_set.store(true);
   WriteToTerminal(fd_, pending_);
   pending_.clear();
 }
 
-int TerminalScreen::VisibleRows() const {
-  return std::min(rows_, terminal_rows_);
-}
-
 // A dimension the terminal no longer tells keeps its last value.
-void TerminalScreen::FollowTerminalSize() {
+bool TerminalScreen::FollowTerminalSize() {
   const TerminalSize size = SizeOf(fd_);
-  const int rows = size.rows == 0 ? terminal_rows_ : size.rows;
-  const int columns = size.columns == 0 ? terminal_columns_ : size.columns;
-  if (rows == terminal_rows_ && columns == terminal_columns_) return;
-  terminal_rows_ = rows;
-  terminal_columns_ = columns;
-  DrawAgain();
+  const int rows = size.rows == 0 ? window_.terminal_rows() : size.rows;
+  const int columns = size.columns == 0 ? window_.terminal_columns() : size.columns;
+  if (rows == window_.terminal_rows() && columns == window_.terminal_columns()) return false;
+  window_.Resize(rows, columns);
+  return true;
 }
 
-// What was gathered for the old size is replaced by the run's rows as they stand now, which
-// already hold all of it; only the bells are not in the cells.
-void TerminalScreen::DrawAgain() {
+// Without csr the region can only be the whole terminal, since nothing ever changes it.
+TerminalScreen::TerminalState TerminalScreen::UnknownTerminalState() const {
+  TerminalState unknown;
+  if (capabilities_.scroll_region.empty()) unknown.region = Region{1, window_.terminal_rows()};
+  return unknown;
+}
+
+// A terminal that was given back meanwhile may show anything, with any cursor.
+void TerminalScreen::ForgetTerminalState() {
+  terminal_shape_.reset();
+  cursor_visible_.reset();
+  blank_undrawn_rows_ = true;
+}
+
+// What was gathered since the last Flush is dropped, as when it was never sent; the bells are
+// kept, since they are not in the cells.
+void TerminalScreen::DropPending() {
   pending_.clear();
-  // A region set for the old size may not fit the new one.
-  if (region_) pending_.append("\x1b[r");
-  region_.reset();
-  terminal_cursor_.reset();
-  for (int row = 1; row <= VisibleRows(); ++row)
+  terminal_ = terminal_at_flush_;
+}
+
+// Output that goes on down a short terminal moves the window a row at a time: the terminal
+// scrolls all its rows and only the rows that come into view are drawn.
+bool TerminalScreen::ScrollWindowDown(const TerminalWindow& before) {
+  const int down = window_.top() - before.top();
+  if (window_.left() != before.left() || window_.rows() != before.rows() ||
+      window_.columns() != before.columns()) {
+    return false;
+  }
+  if (down <= 0 || down >= window_.rows() || !window_.FillsTerminalRows() ||
+      !CanScroll(1, window_.rows())) {
+    return false;
+  }
+  for (int line = 0; line < down; ++line)
+    ScrollTerminal(1, window_.rows());
+  for (int row = window_.bottom() - down + 1; row <= window_.bottom(); ++row)
+    DrawRow(row, kBlankOnTerminal);
+  return true;
+}
+
+// Every row the window shows, from the cells, which hold all that was drawn; and the bells
+// that rang meanwhile.
+void TerminalScreen::DrawWindow() {
+  for (int row = window_.top(); row <= window_.bottom(); ++row)
     DrawRow(row);
-  pending_.append(static_cast<std::size_t>(pending_bells_), '\a');
+  for (int bell = 0; bell < pending_bells_; ++bell)
+    Send(capabilities_.bell);
 }
 
-void TerminalScreen::DrawRow(int row) {
+void TerminalScreen::DrawRow(int row, bool blank_on_terminal) {
   const Row& cells = cells_[static_cast<std::size_t>(row - 1)];
-  if (!cells.drawn) return;
-  PlaceTerminalCursor({row, 1});
-  pending_.append("\x1b[2K");
-  const auto last = std::find_if_not(cells.codes.rbegin(), cells.codes.rend(), IsBlank);
-  const auto length = static_cast<std::size_t>(cells.codes.rend() - last);
-  SendCodes({row, 1}, std::string_view(cells.codes).substr(0, length));
+  const bool window_home = window_.top() == 1 && window_.left() == 1;
+  if (!cells.drawn && window_home && !blank_undrawn_rows_) return;
+  std::string_view shown;
+  if (cells.drawn) {
+    shown = std::string_view(cells.codes)
+                .substr(static_cast<std::size_t>(window_.left() - 1),
+                        static_cast<std::size_t>(window_.columns()));
+    const auto last = std::find_if_not(shown.rbegin(), shown.rend(), IsBlank);
+    shown = shown.substr(0, static_cast<std::size_t>(shown.rend() - last));
+  }
+  if (shown.empty() && blank_on_terminal) return;
+  PlaceTerminalCursor({window_.TerminalRow(row), 1});
+  SendCodes(row, window_.left(), shown);
+  if (!blank_on_terminal && static_cast<int>(shown.size()) < window_.columns()) BlankRestOfRow();
 }
 
-// The part of a row's run of codes that fits on the terminal.
-void TerminalScreen::SendCodes(Cell cell, std::string_view codes) {
-  if (cell.row > terminal_rows_ || cell.column > terminal_columns_ || codes.empty()) return;
-  codes = codes.substr(0, static_cast<std::size_t>(terminal_columns_ - cell.column + 1));
-  PlaceTerminalCursor(cell);
+// The part of a row's run of codes that the window shows.
+void TerminalScreen::SendCodes(int row, int column, std::string_view codes) {
+  if (!window_.ShowsRow(row) || codes.empty()) return;
+  const int first = std::max(column, window_.left());
+  const int last = std::min(column + static_cast<int>(codes.size()) - 1, window_.right());
+  if (first > last) return;
+  codes = codes.substr(static_cast<std::size_t>(first - column),
+                       static_cast<std::size_t>(last - first + 1));
+  const TerminalCell at{window_.TerminalRow(row), window_.TerminalColumn(first)};
+  PlaceTerminalCursor(at);
   for (const char c : codes)
-    pending_.append(GlyphOf(static_cast<std::uint8_t>(c)));
-  const int next_column = cell.column + static_cast<int>(codes.size());
-  // After the last column the terminal waits to wrap, a state best not relied on.
-  terminal_cursor_ = next_column <= terminal_columns_
-                         ? std::optional<Cell>(Cell{cell.row, next_column})
-                         : std::nullopt;
+    Send(GlyphOf(static_cast<std::uint8_t>(c)));
+  CursorAfterText(at.row, at.column + static_cast<int>(codes.size()));
+}
+
+void TerminalScreen::CursorAfterText(int row, int next_column) {
+  const int edge = window_.terminal_columns();
+  terminal_.cursor = TerminalCell{row, std::min(next_column, edge)};
+  terminal_.wrap_pending = next_column > edge;
+}
+
+// From the terminal's cursor, which is known, to the window's right edge.
+void TerminalScreen::BlankRestOfRow() {
+  if (!capabilities_.clear_to_line_end.empty()) {
+    Send(capabilities_.clear_to_line_end);
+    return;
+  }
+  const TerminalCell at = terminal_.cursor.value_or(TerminalCell{1, 1});
+  if (terminal_.wrap_pending || at.column > window_.columns()) return;
+  Send(std::string(static_cast<std::size_t>(window_.columns() - at.column + 1), ' '));
+  CursorAfterText(at.row, window_.columns() + 1);
+}
+
+bool TerminalScreen::CanScroll(int top, int bottom) const {
+  if (top >= bottom || capabilities_.scroll_forward.empty()) return false;
+  return terminal_.region == Region{top, bottom} || !capabilities_.scroll_region.empty();
+}
+
+// The region stays set from one scroll to the next, so that a scroll of the text area costs
+// an ind and, at most, a cursor move.
+void TerminalScreen::ScrollTerminal(int top, int bottom) {
+  if (terminal_.region != Region{top, bottom}) {
+    Send(capabilities_.ScrollRegion(top, bottom));
+    // Setting a region may move the cursor anywhere (most terminals home it).
+    terminal_.region = Region{top, bottom};
+    terminal_.cursor.reset();
+    terminal_.wrap_pending = false;
+    region_changed_ = true;
+  }
+  // At the region's bottom ind scrolls it, whatever the cursor's column, and leaves the
+  // cursor in its column; after a character in the last column that column is uncertain.
+  if (!terminal_.cursor || terminal_.cursor->row != bottom) PlaceTerminalCursor({bottom, 1});
+  Send(capabilities_.scroll_forward);
+  if (terminal_.wrap_pending) terminal_.cursor.reset();
+  terminal_.wrap_pending = false;
+}
+
+// cud1 would scroll at the region's bottom, and does nothing sure on the terminal's last row.
+bool TerminalScreen::CanMoveDownFrom(int row) const {
+  return !capabilities_.cursor_down.empty() && terminal_.region &&
+         row != terminal_.region->bottom && row < window_.terminal_rows();
 }
 
 // The terminal puts a cursor sent beyond its edges on the nearest cell, so that is where it
-// is taken to stand.
-void TerminalScreen::PlaceTerminalCursor(Cell cell) {
-  cell = {std::min(cell.row, terminal_rows_), std::min(cell.column, terminal_columns_)};
-  if (terminal_cursor_ == cell) return;
-  pending_.append("\x1b[");
-  AppendNumber(cell.row);
-  pending_.push_back(';');
-  AppendNumber(cell.column);
-  pending_.push_back('H');
-  terminal_cursor_ = cell;
+// is taken to stand. From a known place, a carriage return and a line down are shorter than
+// an absolute move to the start of the next row.
+void TerminalScreen::PlaceTerminalCursor(TerminalCell cell) {
+  cell = {std::clamp(cell.row, 1, window_.terminal_rows()),
+          std::clamp(cell.column, 1, window_.terminal_columns())};
+  if (terminal_.cursor == cell && !terminal_.wrap_pending) return;
+  std::string move = capabilities_.CursorAddress(cell.row, cell.column);
+  if (terminal_.cursor) {
+    const TerminalCell from = *terminal_.cursor;
+    std::string relative;
+    bool reachable = true;
+    if (cell.column == 1 && (from.column != 1 || terminal_.wrap_pending)) {
+      relative = capabilities_.carriage_return;
+      reachable = !relative.empty();
+    } else if (cell.column != from.column || terminal_.wrap_pending) {
+      reachable = false;
+    }
+    if (cell.row == from.row + 1 && CanMoveDownFrom(from.row)) {
+      relative += capabilities_.cursor_down;
+    } else if (cell.row != from.row) {
+      reachable = false;
+    }
+    if (reachable && relative.size() < move.size()) move = relative;
+  }
+  Send(move);
+  terminal_.cursor = cell;
+  terminal_.wrap_pending = false;
 }
 
+// A shape needs Ss and Se, and hiding needs civis and cnorm: what cannot be given back is
+// never changed.
 void TerminalScreen::SendCursorShape() {
   if (!wanted_shape_) return;
-  display_state_.cursor_shape_changed.store(true);
+  const TerminalCapabilities& entry = capabilities_;
+  const bool can_hide = !entry.hide_cursor.empty() && !entry.show_cursor.empty();
+  const bool can_shape = !entry.cursor_style.empty() && !entry.reset_cursor_style.empty();
   const CursorShape shape = *wanted_shape_;
   if (shape == CursorShape::kHidden) {
-    if (cursor_visible_ != false) pending_.append("\x1b[?25l");
-    cursor_visible_ = false;
+    if (can_hide && cursor_visible_ != false) {
+      Send(entry.hide_cursor);
+      cursor_visible_ = false;
+      visibility_changed_ = true;
+    }
     return;
   }
-  if (terminal_shape_ != shape) {
-    pending_.append(shape == CursorShape::kHalfBlock ? "\x1b[2 q" : "\x1b[4 q");
+  if (can_shape && terminal_shape_ != shape) {
+    Send(entry.CursorStyle(shape == CursorShape::kHalfBlock ? kBlockStyle : kUnderlineStyle));
     terminal_shape_ = shape;
+    shape_changed_ = true;
   }
-  if (cursor_visible_ != true) pending_.append("\x1b[?25h");
-  cursor_visible_ = true;
+  if (can_hide && cursor_visible_ != true) {
+    Send(entry.show_cursor);
+    cursor_visible_ = true;
+    visibility_changed_ = true;
+  }
 }
 
-void TerminalScreen::AppendNumber(int value) {
-  std::array<char, 12> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-  pending_.append(digits.data(), end);
+// The scrolling region back over all the terminal's rows (the cursor kept where it stands,
+// when the entry can save it), the terminal's own cursor shape, and the cursor visible.
+void TerminalScreen::StoreRestoreBytes() {
+  const TerminalCapabilities& entry = capabilities_;
+  std::string bytes;
+  if (region_changed_) {
+    const std::string whole = entry.ScrollRegion(1, window_.terminal_rows());
+    if (!entry.save_cursor.empty() && !entry.restore_cursor.empty()) {
+      bytes = entry.save_cursor + whole + entry.restore_cursor;
+    } else {
+      bytes = whole;
+    }
+  }
+  if (shape_changed_) bytes += entry.reset_cursor_style;
+  if (visibility_changed_) bytes += entry.show_cursor;
+  if (bytes == restore_bytes_) return;
+  restore_bytes_ = std::move(bytes);
+  const TerminalSignals::Held held;
+  display_state_.SetRestoreBytes(restore_bytes_);
 }
 
 }  // namespace tevlan

@@ -1,45 +1,44 @@
-// The text screen drawn on a terminal: 80 columns, and the terminal's rows up to 25, fixed
-// when the run starts.
+// The text screen drawn on a terminal: always 80 columns by 25 rows, whatever the terminal's
+// size.
 //
-// The terminal may be smaller than that screen, or become so: only the cells that fit on it
-// are drawn, and every run of cells is placed with a cursor move of its own, so the
-// terminal's automatic wrap is never relied on and rows never run into each other. The
-// screen keeps its cells, so when the terminal changes size the rows the run has drawn are
-// drawn again at the next Flush, with whatever now fits.
+// A terminal smaller than that shows a window of the screen that follows the cursor (see
+// TerminalWindow); the window's place is settled at every Flush, and when it moves, or the
+// terminal changes its size, the terminal is drawn anew from the screen's cells (a window that
+// only moves down is followed by scrolling the terminal and drawing the rows that come into
+// view). Every run of cells is placed with a cursor move of its own, so the terminal's
+// automatic wrap is never relied on and rows never run into each other.
 //
-// Everything drawn is gathered in one buffer and sent with one write per Flush. The escape
-// sequences sent, and all that the screen relies on:
-//   ESC [ row ; column H   CUP      cursor to a cell
-//   ESC [ 2 K              EL 2     blank the cursor's row
-//   ESC [ top ; bottom r   DECSTBM  scrolling region (homes the cursor); kept until it changes
-//   ESC D                  IND      down a line; at the region's bottom it scrolls the region
-//   ESC [ r                DECSTBM  the whole screen scrolls again (after a resize)
-//   ESC [ 4 SP q           DECSCUSR underline cursor
-//   ESC [ 2 SP q           DECSCUSR block cursor, for the half block no terminal has
-//   ESC [ ? 25 l / h       DECTCEM  hide / show the cursor
-//   BEL (7)                         the bell
-// and, when the run ends (the terminal session's restore): ESC [ 0 SP q and ESC [ ? 25 h for
-// the terminal's own cursor, ESC 7 ESC [ r ESC 8 only if a region may still be set, after a
-// CAN (24) when a signal cut the program's output short.
-// A cell's code is sent as its code-page glyph in UTF-8, never as a control byte.
+// Only what the terminal's entry has is sent: cursor_address to place the cursor, with cr and
+// cud1 where they say the same in fewer bytes; el to blank the rest of a row (without it,
+// blanks); csr and ind to scroll the text area (without csr only the terminal's whole height
+// can scroll, anything else is drawn again row by row); clear for a clear of every row; civis
+// and cnorm to hide and show the cursor (without both it is never hidden); Ss and Se for the
+// cursor's shape (without both, no shape is ever sent); bel. The bytes that give the terminal
+// back what the screen changed (the scrolling region, the shape, the visibility) are composed
+// from the same entry and left in the display state for the terminal session's restore.
+//
+// Everything drawn is gathered in one buffer and sent with one write per Flush. A cell's code
+// is sent as its code-page glyph in UTF-8, never as a control byte.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/text_screen.hpp"
+#include "terminal_capabilities.hpp"
 #include "terminal_cursor_report.hpp"
 #include "terminal_session.hpp"
+#include "terminal_window.hpp"
 
 namespace tevlan {
 
 class TerminalScreen final : public TextScreen {
  public:
-  // `start` is where the terminal's cursor stood when the run began, if it could be read.
-  TerminalScreen(int fd, TerminalDisplayState& display_state,
+  // `capabilities` must be those of a terminal that can address its cursor. `start` is where
+  // the terminal's cursor stood when the run began, if it could be read.
+  TerminalScreen(int fd, TerminalCapabilities capabilities, TerminalDisplayState& display_state,
                  std::optional<CursorPosition> start = std::nullopt);
   ~TerminalScreen() override;
   TerminalScreen(const TerminalScreen&) = delete;
@@ -57,47 +56,89 @@ class TerminalScreen final : public TextScreen {
   // Like the position, the shape goes to the terminal at the next Flush.
   void SetCursorShape(CursorShape shape) override;
   void Bell() override;
-  // Also where a change of the terminal's size is taken in.
+  // Also where a change of the terminal's size, and a terminal taken back after a stop, are
+  // taken in.
   void Flush() override;
 
+  // The part of the screen the terminal shows since the last Flush.
+  [[nodiscard]] const TerminalWindow& window() const { return window_; }
+
  private:
-  struct Cell {
+  // A place on the terminal, 1-based.
+  struct TerminalCell {
     int row;
     int column;
-    friend bool operator==(Cell, Cell) = default;
+    friend bool operator==(TerminalCell, TerminalCell) = default;
+  };
+  struct Region {
+    int top;
+    int bottom;
+    friend bool operator==(Region, Region) = default;
   };
   // A row of the screen as the run last drew it; rows the run has not drawn are the
-  // terminal's own and are never drawn again.
+  // terminal's own and are not drawn again while the window stands where they were.
   struct Row {
     std::string codes;
     bool drawn = false;
   };
 
-  [[nodiscard]] int VisibleRows() const;
-  void FollowTerminalSize();
-  void DrawAgain();
-  void DrawRow(int row);
-  void SendCodes(Cell cell, std::string_view codes);
-  void PlaceTerminalCursor(Cell cell);
+  // True when the size changed.
+  [[nodiscard]] bool FollowTerminalSize();
+  void ForgetTerminalState();
+  void DropPending();
+  // Brings the terminal from `before` to the window as it stands now by scrolling, if it can.
+  [[nodiscard]] bool ScrollWindowDown(const TerminalWindow& before);
+  void DrawWindow();
+  void DrawRow(int row, bool blank_on_terminal = false);
+  void SendCodes(int row, int column, std::string_view codes);
+  // The terminal's cursor after text that ended before `next_column`.
+  void CursorAfterText(int row, int next_column);
+  void BlankRestOfRow();
+  // Whether the terminal can scroll its rows top..bottom up by one, and the scroll itself.
+  [[nodiscard]] bool CanScroll(int top, int bottom) const;
+  void ScrollTerminal(int top, int bottom);
+  [[nodiscard]] bool CanMoveDownFrom(int row) const;
+  void PlaceTerminalCursor(TerminalCell cell);
   void SendCursorShape();
-  void AppendNumber(int value);
+  void StoreRestoreBytes();
+  void Send(std::string_view bytes) { pending_.append(bytes); }
 
   int fd_;
+  TerminalCapabilities capabilities_;
   TerminalDisplayState& display_state_;
-  int rows_;
   CursorPosition start_;
-  int terminal_rows_;
-  int terminal_columns_;
+  TerminalWindow window_;
   std::vector<Row> cells_;
   std::string pending_;
-  std::optional<std::pair<int, int>> region_;  // the scrolling region set on the terminal
   int pending_bells_ = 0;
   int cursor_row_;
   int cursor_column_;
-  std::optional<Cell> terminal_cursor_;        // nothing while the terminal's cursor is not known
+
+  // Where the terminal's cursor stands and which scrolling region is set, as far as known.
+  struct TerminalState {
+    std::optional<TerminalCell> cursor;
+    // The cursor stands on the last column after a character there, and the next character
+    // would wrap: only a carriage return or an absolute move are sure to end that state.
+    bool wrap_pending = false;
+    std::optional<Region> region;
+  };
+  [[nodiscard]] TerminalState UnknownTerminalState() const;
+
+  TerminalState terminal_;
+  // As it was when the last Flush sent everything: what gathered since may be dropped.
+  TerminalState terminal_at_flush_;
   std::optional<CursorShape> wanted_shape_;    // nothing until the run sets one
   std::optional<CursorShape> terminal_shape_;  // the last visible shape sent
   std::optional<bool> cursor_visible_;
+  // After the terminal was given back and taken again, its rows are no one's: the ones the
+  // run never drew are blanked too.
+  bool blank_undrawn_rows_ = false;
+
+  // What the restore must give back, and the bytes last stored for it.
+  bool region_changed_ = false;
+  bool shape_changed_ = false;
+  bool visibility_changed_ = false;
+  std::string restore_bytes_;
 };
 
 }  // namespace tevlan

@@ -12,16 +12,6 @@
 namespace tevlan {
 namespace {
 
-// Put back only what the screen changed: resetting the scrolling region also homes the
-// cursor, so the cursor is saved around it (ESC 7, ESC 8).
-constexpr std::string_view kResetScrollRegion =
-    "\x1b"
-    "7"
-    "\x1b[r"
-    "\x1b"
-    "8";
-// The terminal's own cursor shape (DECSCUSR 0), visible.
-constexpr std::string_view kResetCursor = "\x1b[0 q\x1b[?25h";
 // CAN: ends a control sequence that was cut off, so the restore's own are read as such.
 constexpr std::string_view kCancelSequence = "\x18";
 
@@ -159,8 +149,7 @@ void TerminalSession::GiveBack(bool interrupted) noexcept {
   if (restored_.exchange(true)) return;
   if (screen_fd_ >= 0) {
     if (interrupted) WriteToTerminal(screen_fd_, kCancelSequence);
-    if (display_state_.scroll_region_set.load()) WriteToTerminal(screen_fd_, kResetScrollRegion);
-    if (display_state_.cursor_shape_changed.load()) WriteToTerminal(screen_fd_, kResetCursor);
+    WriteToTerminal(screen_fd_, display_state_.RestoreBytes());
   }
   if (screen_mode_) screen_mode_->Restore();
   if (key_mode_) key_mode_->Restore();

@@ -21,11 +21,9 @@
 namespace tevlan {
 
 // What the screen has changed on the terminal beyond its cells, for the restore to undo, and
-// whether the terminal has changed its size since the screen last looked. Atomic so that a
-// signal handler may read and set it.
+// whether the terminal has changed its size since the screen last looked. The flags are atomic
+// so that a signal handler may read and set them.
 struct TerminalDisplayState {
-  std::atomic<bool> cursor_shape_changed{false};
-  std::atomic<bool> scroll_region_set{false};
   std::atomic<bool> size_changed{false};
   // The terminal was given back and taken again (a stop and a continue): what it shows is no
   // longer the screen's, which must draw everything anew at its next flush.

@@ -75,7 +75,7 @@ std::vector<std::string> ChildEnvironment(const std::optional<std::string>& term
     if (text.starts_with("TERM=") || text.starts_with("NO87=")) continue;
     entries.emplace_back(text);
   }
-  if (term) entries.push_back("TERM=" + *term);
+  if (term) entries.emplace_back("TERM=" + *term);
   return entries;
 }
 
@@ -90,8 +90,13 @@ struct PtyTerminal::Emulator {
   int bells = 0;
   bool cursor_visible = true;
   int cursor_shape = VTERM_PROP_CURSORSHAPE_BLOCK;
+  int rows;
+  int columns;
 
-  Emulator() : vt(vterm_new(kRows, kColumns)) {
+  Emulator(int rows_at_start, int columns_at_start)
+      : vt(vterm_new(rows_at_start, columns_at_start)),
+        rows(rows_at_start),
+        columns(columns_at_start) {
     vterm_set_utf8(vt, 1);
     vterm_output_set_callback(
         vt,
@@ -135,11 +140,11 @@ std::string SettingsText(const termios& settings) {
 }
 
 PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
-    : emulator_(std::make_unique<Emulator>()) {
+    : emulator_(std::make_unique<Emulator>(options.rows, options.columns)) {
   signal(SIGPIPE, SIG_IGN);
   winsize size{};
-  size.ws_row = kRows;
-  size.ws_col = kColumns;
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
   if (openpty(&master_fd_, &slave_fd_, nullptr, nullptr, &size) != 0) return;
   fcntl(master_fd_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_fd_, F_SETFD, FD_CLOEXEC);
@@ -195,6 +200,24 @@ void PtyTerminal::Type(std::string_view keys) {
 
 void PtyTerminal::Signal(int signal_number) {
   if (pid_ > 0 && !exit_code_) kill(pid_, signal_number);
+}
+
+void PtyTerminal::Resize(int rows, int columns) {
+  vterm_set_size(emulator_->vt, rows, columns);
+  emulator_->rows = rows;
+  emulator_->columns = columns;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_fd_, TIOCSWINSZ, &size);
+}
+
+int PtyTerminal::rows() const {
+  return emulator_->rows;
+}
+
+int PtyTerminal::columns() const {
+  return emulator_->columns;
 }
 
 void PtyTerminal::Feed(const char* bytes, std::size_t length) {
@@ -312,7 +335,7 @@ bool PtyTerminal::Running() {
 
 std::string PtyTerminal::Row(int row) const {
   std::string text;
-  for (int column = 0; column < kColumns; ++column) {
+  for (int column = 0; column < emulator_->columns; ++column) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(emulator_->screen, VTermPos{row - 1, column}, &cell);
     if (cell.chars[0] == 0) {
@@ -328,13 +351,13 @@ std::string PtyTerminal::Row(int row) const {
 
 std::vector<std::string> PtyTerminal::Rows() const {
   std::vector<std::string> rows;
-  for (int row = 1; row <= kRows; ++row)
+  for (int row = 1; row <= emulator_->rows; ++row)
     rows.push_back(Row(row));
   return rows;
 }
 
 bool PtyTerminal::ScreenContains(std::string_view text) const {
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = 1; row <= emulator_->rows; ++row) {
     if (Row(row).find(text) != std::string::npos) return true;
   }
   return false;

@@ -1,4 +1,5 @@
-// The real program on a pseudo-terminal whose other side is an emulated 80x25 terminal: keys
+// The real program on a pseudo-terminal whose other side is an emulated terminal (80x25
+// unless the options say otherwise): keys
 // go in as the bytes a terminal sends, everything the program writes is fed to the emulator,
 // and the emulator's replies to queries go back to the program as a terminal's would.
 //
@@ -42,7 +43,10 @@ struct PtyOptions {
   bool redirect_output = false;
   // Keys typed before the program starts, while the terminal is in its own line mode.
   std::string typed_ahead = {};
-  // The child's TERM; none: the variable is not set at all.
+  // The terminal's size when the program starts; Resize() changes it later.
+  int rows = 25;
+  int columns = 80;
+  // The child's TERM; nothing leaves it unset. The emulator is close enough to xterm.
   std::optional<std::string> term = "xterm";
 };
 
@@ -63,6 +67,11 @@ class PtyTerminal {
   // Bytes as the terminal sends them for keys, all in one write.
   void Type(std::string_view keys);
   void Signal(int signal_number);
+  // As a terminal window does when the user resizes it: the emulator takes the new size, then
+  // the pseudo-terminal does, which signals the program (SIGWINCH).
+  void Resize(int rows, int columns);
+  [[nodiscard]] int rows() const;
+  [[nodiscard]] int columns() const;
 
   // Takes in output until `done` holds for the screen, or the time runs out; true when it held.
   bool WaitFor(const std::function<bool()>& done, milliseconds timeout = kPtyWait);

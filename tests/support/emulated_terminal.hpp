@@ -1,0 +1,46 @@
+// A terminal emulated in memory (libvterm), of any size, to feed what a screen writes and read
+// back what a user would see: the rows, the cursor, its shape and visibility, the bells.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tevlan::testing {
+
+class EmulatedTerminal {
+ public:
+  enum class CursorLook { kBlock, kUnderline, kBar };
+  struct Position {
+    int row = 0;  // 1-based
+    int column = 0;
+    friend bool operator==(const Position&, const Position&) = default;
+  };
+
+  EmulatedTerminal(int rows, int columns);
+  ~EmulatedTerminal();
+  EmulatedTerminal(const EmulatedTerminal&) = delete;
+  EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
+
+  void Feed(std::string_view bytes);
+  // As a terminal window does: what fits stays, the rest is lost.
+  void Resize(int rows, int columns);
+
+  [[nodiscard]] int rows() const { return rows_; }
+  [[nodiscard]] int columns() const { return columns_; }
+  // Row `row` (1-based) as UTF-8, trailing blanks removed.
+  [[nodiscard]] std::string Row(int row) const;
+  [[nodiscard]] Position Cursor() const;
+  [[nodiscard]] bool cursor_visible() const;
+  [[nodiscard]] CursorLook cursor_look() const;
+  [[nodiscard]] int bells() const;
+
+ private:
+  struct State;
+
+  std::unique_ptr<State> state_;
+  int rows_;
+  int columns_;
+};
+
+}  // namespace tevlan::testing

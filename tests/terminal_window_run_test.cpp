@@ -1,0 +1,275 @@
+// The real program on terminals smaller than its 80x25 screen, and on terminals resized while
+// it runs: at every step the cursor is on the terminal, and the terminal shows the part of the
+// screen around it, the rows above and below it and the columns to its left.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pty_terminal.hpp"
+#include "typical_run.hpp"
+
+namespace tevlan {
+namespace {
+
+using ::tevlan::testing::CursorPosition;
+using ::tevlan::testing::kTypicalAnswers;
+using ::tevlan::testing::kTypicalScreen;
+using ::tevlan::testing::PtyOptions;
+using ::tevlan::testing::PtyTerminal;
+
+// Row `row` of the screen the typical run leaves (rows below its last are blank).
+std::string TypicalRow(int row) {
+  return row <= static_cast<int>(kTypicalScreen.size())
+             ? kTypicalScreen[static_cast<std::size_t>(row - 1)]
+             : std::string();
+}
+
+std::string Cut(const std::string& row, int left, int columns) {
+  const auto from = static_cast<std::size_t>(left - 1);
+  if (from >= row.size()) return {};
+  std::string part = row.substr(from, static_cast<std::size_t>(columns));
+  part.erase(part.find_last_not_of(' ') + 1);
+  return part;
+}
+
+// Which part of the screen the terminal should show, and where the cursor stands on the screen.
+struct Window {
+  int top;
+  int left;
+  CursorPosition cursor;  // on the screen
+};
+
+class TerminalWindowRun : public ::testing::Test {
+ protected:
+  void Start(int rows, int columns) {
+    terminal_ = std::make_unique<PtyTerminal>(
+        TEVLAN_BINARY, PtyOptions{.input = {}, .rows = rows, .columns = columns});
+    ASSERT_TRUE(t().WaitFor([&] { return t().Row(1) == "uravn?"; }))
+        << "no first prompt; row 1: " << t().Row(1);
+  }
+
+  PtyTerminal& t() { return *terminal_; }
+
+  // The terminal's rows and cursor for `window` of the screen whose rows `screen_row` gives.
+  bool Shows(const Window& window, const std::function<std::string(int)>& screen_row) {
+    for (int row = 1; row <= t().rows(); ++row) {
+      const std::string expected =
+          Cut(screen_row(window.top + row - 1), window.left, t().columns());
+      if (t().Row(row) != expected) return false;
+    }
+    return t().Cursor() == CursorPosition{window.cursor.row - window.top + 1,
+                                          window.cursor.column - window.left + 1};
+  }
+
+  // Waits until the terminal shows `window` of the typical run's screen and the program has
+  // stopped writing, then says what differs.
+  void AwaitWindow(const Window& window,
+                   const std::function<std::string(int)>& screen_row = TypicalRow) {
+    t().WaitFor([&] { return Shows(window, screen_row); });
+    ASSERT_TRUE(t().WaitUntilQuiet());
+    for (int row = 1; row <= t().rows(); ++row) {
+      EXPECT_EQ(t().Row(row), Cut(screen_row(window.top + row - 1), window.left, t().columns()))
+          << "terminal row " << row;
+    }
+    EXPECT_EQ(t().Cursor(), (CursorPosition{window.cursor.row - window.top + 1,
+                                            window.cursor.column - window.left + 1}));
+  }
+
+  // Types the typical answers from `first` to before `end`, each when the program has shown
+  // what the one before brought, and waits for what the last brings.
+  void Answer(std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+      const std::size_t before = t().bytes_written();
+      t().Type(kTypicalAnswers[i] + "\r");
+      ASSERT_TRUE(t().WaitFor([&] { return t().bytes_written() > before; }));
+      ASSERT_TRUE(t().WaitUntilQuiet());
+    }
+  }
+
+  // The screen after `answered` of the typical answers: their rows, and the next prompt.
+  std::function<std::string(int)> AtPrompt(std::size_t answered) {
+    return [answered](int row) {
+      const auto index = static_cast<std::size_t>(row - 1);
+      if (index < answered) return kTypicalScreen[index];
+      if (index > answered) return std::string();
+      const std::string& line = kTypicalScreen[index];
+      return line.substr(0, line.rfind(' '));
+    };
+  }
+
+  // Where the cursor waits for the next answer: after the prompt's "? ".
+  CursorPosition AfterPrompt(std::size_t answered) {
+    const std::string& line = kTypicalScreen[answered];
+    return {static_cast<int>(answered) + 1, static_cast<int>(line.rfind(' ')) + 2};
+  }
+
+  std::unique_ptr<PtyTerminal> terminal_;
+};
+
+// Each prompt, each key wait and the end, on a terminal of ten rows: the window goes down
+// with the cursor, and the run ends with its result lines on the terminal.
+TEST_F(TerminalWindowRun, AWholeRunOnTenRowsEndsWithItsResultsInView) {
+  Start(10, 80);
+  ASSERT_FALSE(HasFatalFailure());
+  for (std::size_t answered = 1; answered < kTypicalAnswers.size(); ++answered) {
+    Answer(answered - 1, answered);
+    AwaitWindow({1, 1, AfterPrompt(answered)}, AtPrompt(answered));
+    ASSERT_FALSE(HasFatalFailure()) << "after answer " << answered;
+  }
+  t().Type(kTypicalAnswers.back() + "\r");
+  AwaitWindow({3, 1, {12, 1}}, [](int r) { return r <= 11 ? TypicalRow(r) : ""; });
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_FALSE(t().CursorVisible()) << "a key wait shows no cursor";
+  t().Type("x");
+  AwaitWindow({7, 1, {16, 1}}, [](int r) { return r <= 15 ? TypicalRow(r) : ""; });
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("y");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  AwaitWindow({13, 1, {22, 1}});
+  EXPECT_EQ(t().Row(8), "U 1 = .8");
+  EXPECT_EQ(t().Row(9), "U 2 = 1.4");
+}
+
+// Shrunk at the first key wait, a key pressed while short, grown at the second: every row the
+// run drew, also those drawn while they were out of view, is on the terminal again.
+TEST_F(TerminalWindowRun, ShrunkAtAKeyWaitAndGrownBackShowsEverything) {
+  Start(25, 80);
+  ASSERT_FALSE(HasFatalFailure());
+  Answer(0, kTypicalAnswers.size());
+  ASSERT_FALSE(HasFatalFailure());
+  const auto first_wait = [](int r) { return r <= 11 ? TypicalRow(r) : ""; };
+  AwaitWindow({1, 1, {12, 1}}, first_wait);
+  ASSERT_FALSE(HasFatalFailure());
+
+  t().Resize(10, 80);
+  AwaitWindow({3, 1, {12, 1}}, first_wait);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(t().Running()) << "a resize is no key";
+
+  t().Type("x");
+  const auto second_wait = [](int r) { return r <= 15 ? TypicalRow(r) : ""; };
+  AwaitWindow({7, 1, {16, 1}}, second_wait);
+  ASSERT_FALSE(HasFatalFailure());
+
+  t().Resize(25, 80);
+  AwaitWindow({1, 1, {16, 1}}, second_wait);
+  ASSERT_FALSE(HasFatalFailure());
+
+  t().Type("y");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  AwaitWindow({1, 1, {22, 1}});
+}
+
+// In the middle of an answer the terminal loses rows and then columns: the cursor and what
+// was typed stay in view, typing goes on, and the grown terminal shows the whole screen.
+TEST_F(TerminalWindowRun, ResizedWhileTypingKeepsTheAnswerInView) {
+  Start(25, 80);
+  ASSERT_FALSE(HasFatalFailure());
+  Answer(0, 4);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string prompt = "a( 2 , 1 )? ";
+  std::string typed;
+  const auto screen = [&](int r) { return r < 5 ? TypicalRow(r) : r == 5 ? prompt + typed : ""; };
+  const auto cursor = [&] {
+    return CursorPosition{5, static_cast<int>(prompt.size() + typed.size()) + 1};
+  };
+
+  t().Resize(4, 80);
+  AwaitWindow({2, 1, cursor()}, screen);
+  ASSERT_FALSE(HasFatalFailure());
+  typed += "1";
+  t().Type("1");
+  AwaitWindow({2, 1, cursor()}, screen);
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Ten columns: half a window is five, so column 14 is shown from column 6 on.
+  t().Resize(4, 10);
+  AwaitWindow({2, 6, cursor()}, screen);
+  ASSERT_FALSE(HasFatalFailure());
+  typed += ".0";
+  t().Type(".0");
+  AwaitWindow({2, 11, cursor()}, screen);
+  ASSERT_FALSE(HasFatalFailure());
+
+  t().Resize(25, 80);
+  AwaitWindow({1, 1, cursor()}, screen);
+  ASSERT_FALSE(HasFatalFailure());
+
+  const std::size_t before_enter = t().bytes_written();
+  t().Type("\r");
+  ASSERT_TRUE(t().WaitFor([&] { return t().bytes_written() > before_enter; }));
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  Answer(5, kTypicalAnswers.size());
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("x");
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  t().Type("y");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  const auto finished = [&](int r) { return r == 5 ? prompt + typed : TypicalRow(r); };
+  AwaitWindow({1, 1, {22, 1}}, finished);
+}
+
+// Typed one key at a time past the right edge of a 40-column terminal: the cursor is always on
+// the terminal, with at least the last 19 characters typed just before it; Esc brings the
+// window back to the prompt.
+TEST_F(TerminalWindowRun, TypingPastTheRightEdgeKeepsTheLastCharactersInView) {
+  Start(25, 40);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string prompt = "uravn? ";
+  std::string typed;
+  for (int key = 0; key < 66; ++key) {
+    const char c = static_cast<char>('0' + key % 10);
+    typed.push_back(c);
+    t().Type(std::string(1, c));
+    const std::size_t in_view = std::min<std::size_t>(typed.size(), 19);
+    const bool shown = t().WaitFor([&] {
+      const CursorPosition at = t().Cursor();
+      if (at.row != 1 || at.column < 1 || at.column > 40) return false;
+      const std::string row = t().Row(1);
+      const auto before = static_cast<std::size_t>(at.column - 1);
+      const int left = static_cast<int>(prompt.size() + typed.size()) + 1 - at.column + 1;
+      return before >= in_view &&
+             row.substr(before - in_view, in_view) == typed.substr(typed.size() - in_view) &&
+             row == Cut(prompt + typed, left, 40);
+    });
+    ASSERT_TRUE(shown) << "after " << typed.size() << " characters the terminal shows \""
+                       << t().Row(1) << "\", cursor at column " << t().Cursor().column;
+  }
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  EXPECT_EQ(t().Cursor(), (CursorPosition{1, 34})) << "column 74 from column 41 on";
+
+  t().Type("\x1b");
+  AwaitWindow({1, 1, {1, 8}}, [](int r) { return r == 1 ? std::string("uravn?") : ""; });
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("0\r");
+  EXPECT_EQ(t().WaitForExit(), 0);
+}
+
+// The whole typical run on terminals of a cell or a few: it neither hangs nor fails, and the
+// cursor is on the terminal at every step.
+TEST_F(TerminalWindowRun, ATinyTerminalCarriesAWholeRun) {
+  for (const auto& [rows, columns] : {std::pair{1, 1}, {2, 3}, {1, 80}}) {
+    SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns));
+    terminal_ = std::make_unique<PtyTerminal>(
+        TEVLAN_BINARY, PtyOptions{.input = {}, .rows = rows, .columns = columns});
+    ASSERT_TRUE(t().WaitFor([&] { return t().bytes_written() > 0; }));
+    ASSERT_TRUE(t().WaitUntilQuiet());
+    Answer(0, kTypicalAnswers.size());
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* key : {"x", "y"}) {
+      EXPECT_LE(t().Cursor().row, rows);
+      EXPECT_LE(t().Cursor().column, columns);
+      t().Type(key);
+      ASSERT_TRUE(t().WaitUntilQuiet());
+    }
+    EXPECT_EQ(t().WaitForExit(), 0);
+    EXPECT_EQ(t().Cursor(), (CursorPosition{rows, 1}));
+  }
+}
+
+}  // namespace
+}  // namespace tevlan
