@@ -42,6 +42,21 @@ std::string BlankRow() {
   return std::string(kColumns, ' ');
 }
 
+// What the session's restore sends for what the screen has changed beyond its cells.
+void NoteRestoreBytes(TerminalDisplayState& state) {
+  std::string bytes;
+  if (state.scroll_region_set.load())
+    bytes.append(
+        "\x1b"
+        "7"
+        "\x1b[r"
+        "\x1b"
+        "8");
+  if (state.cursor_shape_changed.load()) bytes.append("\x1b[0 q\x1b[?25h");
+  const TerminalSignals::Held held;
+  state.SetRestoreBytes(bytes);
+}
+
 }  // namespace
 
 TerminalScreen::TerminalScreen(int fd, TerminalDisplayState& display_state,
@@ -157,12 +172,18 @@ void TerminalScreen::Bell() {
 
 void TerminalScreen::Flush() {
   if (display_state_.size_changed.exchange(false)) FollowTerminalSize();
+  if (display_state_.redraw_needed.exchange(false)) {
+    // The terminal was someone else's meanwhile: its cursor's shape is not the screen's.
+    terminal_shape_.reset();
+    cursor_visible_.reset();
+    DrawAgain();
+  }
   PlaceTerminalCursor({cursor_row_, cursor_column_});
   SendCursorShape();
   pending_bells_ = 0;
   if (pending_.empty()) return;
   // From the first write that sets a region on, the restore must reset it.
-  if (region_) display_state_.scroll_region_set.store(true);
+  if (region_ && !display_state_.scroll_region_set.exchange(true)) NoteRestoreBytes(display_state_);
   WriteToTerminal(fd_, pending_);
   pending_.clear();
 }
@@ -234,7 +255,7 @@ void TerminalScreen::PlaceTerminalCursor(Cell cell) {
 
 void TerminalScreen::SendCursorShape() {
   if (!wanted_shape_) return;
-  display_state_.cursor_shape_changed.store(true);
+  if (!display_state_.cursor_shape_changed.exchange(true)) NoteRestoreBytes(display_state_);
   const CursorShape shape = *wanted_shape_;
   if (shape == CursorShape::kHidden) {
     if (cursor_visible_ != false) pending_.append("\x1b[?25l");
