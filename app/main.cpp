@@ -1,26 +1,37 @@
 // tevlan: solves a system of up to ten linear equations at the console.
 #include <csignal>
+#include <cstdio>
 #include <exception>
+#include <new>
 
 #include "platform/posix_platform.hpp"
 #include "solver/run.hpp"
 
 namespace {
 
-// The exit code of a run that the environment itself could not carry on (memory exhausted):
-// the code of a fatal fault.
+// The exit code of a run that the environment itself could not carry on (memory exhausted,
+// a terminal that refuses the run's mode): the code of a fatal fault.
 constexpr int kFatalExitCode = 255;
+
+int EndForFailure(const char* what) {
+  std::fprintf(stderr, "tevlan: %s\n", what);
+  return kFatalExitCode;
+}
 
 }  // namespace
 
 int main() {
   // A reader that goes away must not kill the run: failed writes are ignored instead.
   std::signal(SIGPIPE, SIG_IGN);
-  // The platform outlives the run, so that the terminal is given back on every way out.
-  tevlan::PosixPlatform posix;
   try {
-    return tevlan::RunTevlan(posix.platform());
-  } catch (const std::exception&) {
-    return kFatalExitCode;
+    // The platform outlives the run, so that the terminal is given back on every way out.
+    tevlan::PosixPlatform posix;
+    const int exit_code = tevlan::RunTevlan(posix.platform());
+    posix.Close();
+    return exit_code;
+  } catch (const std::bad_alloc&) {
+    return EndForFailure("out of memory");
+  } catch (const std::exception& failure) {
+    return EndForFailure(failure.what());
   }
 }

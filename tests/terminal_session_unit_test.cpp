@@ -6,7 +6,9 @@
 #include <csignal>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -28,16 +30,35 @@ constexpr std::string_view kReady = "ready";
 constexpr std::string_view kResized = "resized";
 constexpr std::string_view kCursorBack = "\x1b[0 q\x1b[?25h";
 
-enum class ChildEnd { kWhenSignalled, kOnItsOwn };
+enum class ChildEnd {
+  kWhenSignalled,    // waits for signals, telling of each change of size and redraw asked for
+  kOnItsOwn,         // ends normally after a while
+  kFaultWhenHeld,    // at a typed key, a fault while the signals are held
+  kOwnFaultHandler,  // has a handler of its own for SIGSEGV from before the session
+  kRestoreFails,     // closes the session after its terminal has gone from its descriptors
+};
 
-// The run's side: its terminal in the run's mode, a cursor shape set, and then either waiting
-// for signals (telling of every change of size) or ending normally after a while.
+constexpr std::string_view kRedraw = "redraw";
+constexpr std::string_view kOwnHandler = "own handler";
+constexpr int kOwnHandlerExitCode = 3;
+constexpr int kRefusedExitCode = 4;
+
+void OwnFaultHandler(int /*signal_number*/) {
+  WriteToTerminal(STDOUT_FILENO, kOwnHandler);
+  _exit(kOwnHandlerExitCode);
+}
+
+// The run's side: its terminal in the run's mode, a cursor shape set, and then as `end` says.
+// In a process group of its own, whose parent is in another group of the session, so that a
+// stop stops it.
 [[noreturn]] void RunChild(int device, int ignored_signal, ChildEnd end) {
+  setpgid(0, 0);
   dup2(device, STDIN_FILENO);
   dup2(device, STDOUT_FILENO);
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
   if (ignored_signal != 0) std::signal(ignored_signal, SIG_IGN);
+  if (end == ChildEnd::kOwnFaultHandler) std::signal(SIGSEGV, OwnFaultHandler);
   {
     const std::unique_ptr<TerminalSession> session = TerminalSession::Open();
     if (!session) _exit(2);
@@ -47,16 +68,50 @@ enum class ChildEnd { kWhenSignalled, kOnItsOwn };
     WriteToTerminal(STDOUT_FILENO, kReady);
     if (end == ChildEnd::kOnItsOwn) {
       std::this_thread::sleep_for(300ms);
+    } else if (end == ChildEnd::kRestoreFails) {
+      const int nothing = open("/dev/null", O_RDWR);
+      dup2(nothing, STDIN_FILENO);
+      dup2(nothing, STDOUT_FILENO);
+      try {
+        session->Close();
+      } catch (const TerminalRefused& refused) {
+        _exit(refused.code().value() == ENOTTY ? kRefusedExitCode : 1);
+      }
+    } else if (end == ChildEnd::kFaultWhenHeld) {
+      char key = 0;
+      while (read(STDIN_FILENO, &key, 1) != 1) {
+      }
+      const TerminalSignals::Held held;
+      raise(SIGILL);
+      WriteToTerminal(STDOUT_FILENO, "survived the fault");
     } else {
       for (;;) {
         pause();
         if (session->display_state().size_changed.exchange(false)) {
           WriteToTerminal(STDOUT_FILENO, kResized);
         }
+        if (session->display_state().redraw_needed.exchange(false)) {
+          WriteToTerminal(STDOUT_FILENO, kRedraw);
+        }
       }
     }
   }
   _exit(0);
+}
+
+// A sanitizer's run-time takes some faults for its own reports; the session leaves them to it.
+bool HandledByTheRunTime(int signal_number) {
+  struct sigaction found {};
+  sigaction(signal_number, nullptr, &found);
+  return (found.sa_flags & SA_SIGINFO) != 0 || found.sa_handler != SIG_DFL;
+}
+
+// Every signal whose standard action ends the process and that the session routes, the
+// real-time ones by the first and the last.
+std::vector<int> EndingSignals() {
+  return {SIGTERM, SIGHUP,  SIGQUIT,   SIGINT,  SIGUSR1, SIGUSR2,  SIGALRM,  SIGVTALRM,
+          SIGPROF, SIGXCPU, SIGSTKFLT, SIGPWR,  SIGIO,   SIGRTMIN, SIGRTMAX, SIGSEGV,
+          SIGBUS,  SIGILL,  SIGFPE,    SIGABRT, SIGSYS,  SIGTRAP};
 }
 
 struct Child {
@@ -99,6 +154,12 @@ struct Child {
     pid = -1;
     return status;
   }
+  // The signal that stopped the child, 0 when it ended instead.
+  [[nodiscard]] int WaitForStop() const {
+    int status = 0;
+    waitpid(pid, &status, WUNTRACED);
+    return WIFSTOPPED(status) ? WSTOPSIG(status) : 0;
+  }
   [[nodiscard]] bool ModeIsBack() const {
     termios now{};
     tcgetattr(pty.device(), &now);
@@ -112,8 +173,9 @@ bool EndsWith(const std::string& text, std::string_view end) {
 }
 
 TEST(TerminalSession, ARequestToEndRestoresTheTerminalAndEndsAsTheSignalWould) {
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+  for (const int signal_number : EndingSignals()) {
     SCOPED_TRACE(strsignal(signal_number));
+    if (HandledByTheRunTime(signal_number)) continue;
     Child child(0, ChildEnd::kWhenSignalled);
     ASSERT_EQ(child.pty.Sent(), std::string("\x1b[1;1H\x1b[2 q\x1b[?25h").append(kReady));
     ASSERT_FALSE(child.ModeIsBack()) << "the run's mode is in force";
@@ -160,6 +222,73 @@ TEST(TerminalSession, ANormalEndRestoresTheTerminalAndDropsUnreadInput) {
   EXPECT_TRUE(child.ModeIsBack());
   EXPECT_EQ(child.Unread(), 0);
   EXPECT_EQ(child.pty.Sent(), kCursorBack);
+}
+
+}  // namespace
+}  // namespace tevlan
+
+namespace tevlan {
+namespace {
+
+// The terminal, lent to the shell for the stop, has its found settings and none of the run's
+// unread input; the continue takes the run's mode again, keeps what was typed meanwhile and
+// asks the screen to draw itself anew.
+TEST(TerminalSession, AStopLendsTheTerminalAndAContinueTakesItBack) {
+  Child child(0, ChildEnd::kWhenSignalled);
+  ASSERT_TRUE(EndsWith(child.pty.Sent(), kReady));
+  ASSERT_TRUE(child.TypeUnread());
+  kill(child.pid, SIGTSTP);
+  ASSERT_EQ(child.WaitForStop(), SIGTSTP);
+  EXPECT_TRUE(child.ModeIsBack());
+  EXPECT_EQ(child.Unread(), 0) << "the shell would read what the run has not";
+  EXPECT_EQ(child.pty.Sent(), std::string("\x18").append(kCursorBack));
+
+  const std::string_view typed_while_stopped = "def\r";
+  ASSERT_EQ(write(child.pty.controller(), typed_while_stopped.data(), typed_while_stopped.size()),
+            4);
+  // The terminal takes keys in on its own time: under the found settings, these.
+  for (int wait = 0; wait < 100 && child.Unread() != 4; ++wait)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(child.Unread(), 4);
+  kill(child.pid, SIGCONT);
+  // The terminal's echo under the found settings, then the child's report.
+  EXPECT_EQ(child.pty.Sent(), std::string("def\r\n").append(kRedraw));
+  EXPECT_FALSE(child.ModeIsBack()) << "the run's mode was not taken again";
+  EXPECT_EQ(child.Unread(), 4);
+
+  kill(child.pid, SIGTERM);
+  EXPECT_EQ(WTERMSIG(child.Wait()), SIGTERM);
+  EXPECT_TRUE(child.ModeIsBack());
+}
+
+// Held off, a fault would end the process at once by its standard action, with no restore.
+TEST(TerminalSession, ARestoreThatTheTerminalRefusesIsReported) {
+  Child child(0, ChildEnd::kRestoreFails);
+  ASSERT_TRUE(EndsWith(child.pty.Sent(), kReady));
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kRefusedExitCode);
+}
+
+TEST(TerminalSession, AFaultIsNeverHeldOff) {
+  Child child(0, ChildEnd::kFaultWhenHeld);
+  ASSERT_TRUE(EndsWith(child.pty.Sent(), kReady));
+  ASSERT_EQ(write(child.pty.controller(), "k", 1), 1);
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGILL);
+  EXPECT_TRUE(child.ModeIsBack());
+  EXPECT_EQ(child.pty.Sent(), std::string("\x18").append(kCursorBack));
+}
+
+TEST(TerminalSession, AFaultHandlerInstalledBeforeTheSessionKeepsTheFault) {
+  Child child(0, ChildEnd::kOwnFaultHandler);
+  ASSERT_TRUE(EndsWith(child.pty.Sent(), kReady));
+  kill(child.pid, SIGSEGV);
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kOwnHandlerExitCode);
+  EXPECT_EQ(child.pty.Sent(), kOwnHandler);
 }
 
 }  // namespace

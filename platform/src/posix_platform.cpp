@@ -77,6 +77,11 @@ PosixPlatform::PosixPlatform()
       process_(std::make_unique<PosixProcess>()),
       platform_{*screen_, *keyboard_, *streams_, *process_} {}
 
+void PosixPlatform::Close() {
+  screen_->Flush();
+  if (terminal_) terminal_->Close();
+}
+
 // The members go in reverse order: the screen sends what it holds before the terminal is
 // restored.
 PosixPlatform::~PosixPlatform() = default;

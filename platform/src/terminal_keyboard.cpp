@@ -74,20 +74,17 @@ void TerminalKeyboard::WaitForKeyDown() {
 bool TerminalKeyboard::Receive(int timeout_ms) {
   if (gone_) return false;
   pollfd readable{fd_, POLLIN, 0};
-  int ready = 0;
-  for (;;) {
-    ready = poll(&readable, 1, timeout_ms);
-    if (ready >= 0 || errno != EINTR) break;
-    // A signal woke the wait: if the terminal changed its size, the screen is drawn anew.
-    if (timeout_ms != 0) screen_.Flush();
-  }
-  if (ready == 0) return false;
   std::array<char, 256> bytes{};
   ssize_t got = -1;
-  if (ready > 0) {
-    do {
-      got = read(fd_, bytes.data(), bytes.size());
-    } while (got < 0 && errno == EINTR);
+  for (;;) {
+    const int ready = poll(&readable, 1, timeout_ms);
+    if (ready == 0) return false;
+    got = ready > 0 ? read(fd_, bytes.data(), bytes.size()) : -1;
+    if (got >= 0 || errno != EINTR) break;
+    // A signal woke the wait: if the terminal changed its size, or was taken back after a
+    // stop (which may have let the shell read the bytes that woke the wait), the screen is
+    // drawn anew.
+    if (timeout_ms != 0) screen_.Flush();
   }
   if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
   if (got <= 0) {

@@ -1,19 +1,29 @@
 #include "terminal_mode.hpp"
 
 #include <cerrno>
+#include <ctime>
 
 #include <sys/ioctl.h>
 
 namespace tevlan {
 namespace {
 
-// Output already sent is drained first in either case.
-int SetAttributes(int fd, int when, const termios& settings) noexcept {
-  int result = 0;
-  do {
-    result = tcsetattr(fd, when, &settings);
-  } while (result != 0 && errno == EINTR);
-  return result;
+// An interrupted or busy terminal is asked again, a few times and not for ever: a restore
+// runs on the way out, also from a signal handler, and must end.
+constexpr int kAttempts = 8;
+constexpr long kBusyPauseNs = 10'000'000;
+
+// Output already sent is drained first in either case. Only async-signal-safe calls.
+bool SetAttributes(int fd, int when, const termios& settings) noexcept {
+  for (int attempt = 1;; ++attempt) {
+    if (tcsetattr(fd, when, &settings) == 0) return true;
+    const int error = errno;
+    if ((error != EINTR && error != EAGAIN) || attempt == kAttempts) return false;
+    if (error == EAGAIN) {
+      const timespec pause{0, kBusyPauseNs};
+      nanosleep(&pause, nullptr);
+    }
+  }
 }
 
 }  // namespace
@@ -33,10 +43,12 @@ std::optional<TerminalMode> TerminalMode::Enter(int fd, bool keys, bool drawing)
   }
   if (drawing) run.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   // Keys typed before the run are the run's type-ahead, so they are kept.
-  if (SetAttributes(fd, TCSADRAIN, run) != 0) return std::nullopt;
+  if (!SetAttributes(fd, TCSADRAIN, run)) {
+    throw TerminalRefused(errno, "the terminal refuses the settings the run needs");
+  }
   int queued = 0;
   if (!keys || ioctl(fd, FIONREAD, &queued) != 0 || queued < 0) queued = 0;
-  return TerminalMode(fd, found, keys, static_cast<std::size_t>(queued));
+  return TerminalMode(fd, found, run, keys, static_cast<std::size_t>(queued));
 }
 
 std::optional<TerminalMode> TerminalMode::EnterLineMode(int fd) {
@@ -44,9 +56,11 @@ std::optional<TerminalMode> TerminalMode::EnterLineMode(int fd) {
   if (tcgetattr(fd, &found) != 0) return std::nullopt;
   termios run = found;
   run.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-  if (SetAttributes(fd, TCSADRAIN, run) != 0) return std::nullopt;
+  if (!SetAttributes(fd, TCSADRAIN, run)) {
+    throw TerminalRefused(errno, "the terminal refuses the settings the run needs");
+  }
   // The terminal hands over whole lines, which the run reads as they are.
-  return TerminalMode(fd, found, true, 0);
+  return TerminalMode(fd, found, run, true, 0);
 }
 
 bool TerminalMode::found_enter_as_line_feed() const {
@@ -54,8 +68,15 @@ bool TerminalMode::found_enter_as_line_feed() const {
 }
 
 // What the run never read was typed for the run, not for whoever reads the terminal next.
-void TerminalMode::Restore() const noexcept {
-  SetAttributes(fd_, reads_keys_ ? TCSAFLUSH : TCSADRAIN, found_);
+bool TerminalMode::Restore(UnreadInput unread) const noexcept {
+  const bool drop = reads_keys_ && unread == UnreadInput::kDrop;
+  return SetAttributes(fd_, drop ? TCSAFLUSH : TCSADRAIN, found_);
+}
+
+// Nothing the run sent is waiting behind whoever had the terminal meanwhile, so the settings
+// change at once.
+bool TerminalMode::Retake() const noexcept {
+  return SetAttributes(fd_, TCSANOW, run_);
 }
 
 }  // namespace tevlan

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -21,8 +22,8 @@
 namespace tevlan {
 
 // What the screen has changed on the terminal beyond its cells, for the restore to undo, and
-// whether the terminal has changed its size since the screen last looked. The flags are atomic
-// so that a signal handler may read and set them.
+// whether the terminal has changed its size since the screen last looked. Atomic so that a
+// signal handler may read and set it.
 struct TerminalDisplayState {
   std::atomic<bool> size_changed{false};
   // The terminal was given back and taken again (a stop and a continue): what it shows is no
@@ -73,11 +74,14 @@ class TerminalSession {
 
  public:
   // Nothing when the run reaches no terminal at all. Sets the terminal's mode for the run,
-  // and from then until the restore a signal that ends the process restores first.
+  // and from then until the restore a signal that ends the process restores first, and a stop
+  // lends the terminal back until the process continues. TerminalRefused when the terminal of
+  // standard input or output, which the run draws on or reads its keys from, refuses the
+  // run's mode; a terminal reached only for the key waits is then left out instead.
   static std::unique_ptr<TerminalSession> Open(TerminalUse use = TerminalUse::kScreen);
   explicit TerminalSession(OpenOnly) {}
 
-  // Restores the terminal.
+  // Restores the terminal, if Close has not.
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -96,16 +100,40 @@ class TerminalSession {
   [[nodiscard]] bool typed_ahead_enter_as_line_feed() const;
 
   // Gives the terminal back its cursor, scrolling region and settings, and drops the input
-  // that the run did not read. Runs once; later calls do nothing.
-  void Restore() noexcept;
-  // The same from a signal handler that interrupted the program: only async-signal-safe
-  // calls, and a control sequence the program was in the middle of sending is cancelled first.
+  // that the run did not read. Runs once; later calls do nothing. TerminalRefused when the
+  // terminal would not take its settings back.
+  void Close();
+
+  // From a signal handler that interrupted the program, with only async-signal-safe calls; a
+  // control sequence the program was in the middle of sending is cancelled first.
+  //
+  // Gives the terminal back for good, as Close does.
   void RestoreFromSignal() noexcept;
+  // Gives the terminal back for a stop, also dropping the input the run has not read (the
+  // shell would take it for its own), if the process has the terminal's foreground; from the
+  // background it is left alone.
+  void LendFromSignal() noexcept;
+  // After a continue, in the terminal's foreground: the run's mode again, and the screen to
+  // be drawn anew. A terminal that refuses the mode ends the process (a line on standard
+  // error, exit code 255).
+  void TakeBackFromSignal() noexcept;
 
  private:
+  // Who has the terminal's settings: not yet set, the run's, lent back for a stop, given
+  // back for good.
+  enum class Hold : std::uint8_t { kOpening, kTaken, kLent, kGivenBack };
+  static_assert(std::atomic<Hold>::is_always_lock_free);
+
   void Choose();
   void EnterModes();
-  void GiveBack(bool interrupted) noexcept;
+  // The error that kept the terminal from taking its settings back, or 0.
+  [[nodiscard]] int Finish() noexcept;
+  // Whether the terminal took its settings back.
+  [[nodiscard]] bool GiveBack(bool interrupted) noexcept;
+  [[noreturn]] void EndForRefusalFromSignal() noexcept;
+  void SendRestoreBytes(bool interrupted) const noexcept;
+  [[nodiscard]] bool RestoreModes(UnreadInput unread) const noexcept;
+  [[nodiscard]] bool InForeground() const noexcept;
 
   OwnedDescriptor opened_for_keys_;
   OwnedDescriptor opened_for_screen_;
@@ -115,8 +143,10 @@ class TerminalSession {
   std::optional<TerminalMode> key_mode_;
   std::optional<TerminalMode> screen_mode_;  // only when the screen is another terminal
   bool one_terminal_ = false;
+  // Both streams are redirected: the terminal serves only the key waits, which can do without.
+  bool only_for_key_waits_ = false;
   TerminalDisplayState display_state_;
-  std::atomic<bool> restored_{false};
+  std::atomic<Hold> hold_{Hold::kOpening};
   TerminalSignals signals_;
 };
 

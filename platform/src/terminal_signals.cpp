@@ -1,6 +1,7 @@
 #include "terminal_signals.hpp"
 
 #include <atomic>
+#include <cerrno>
 
 #include "terminal_session.hpp"
 
@@ -12,26 +13,103 @@ namespace {
 std::atomic<TerminalSession*> routed_session{nullptr};
 static_assert(std::atomic<TerminalSession*>::is_always_lock_free);
 
-sigset_t RoutedSet(const auto& signals) {
+enum class Role {
+  kEnd,           // ends the process by default; sent from elsewhere
+  kFault,         // ends the process by default; raised by the program's own fault
+  kStop,          // stops the process by default; sent from elsewhere
+  kTerminalStop,  // stops the process by default; sent for its use of the terminal
+  kContinue,
+  kResize,
+};
+
+struct Routed {
+  int number;
+  Role role;
+};
+
+// SIGPIPE is main's (a reader that goes away must not end the run) and SIGXFSZ is not the
+// terminal's; the real-time signals, which also end the process, are added at run time.
+constexpr Routed kRouted[] = {
+    {SIGHUP, Role::kEnd},           {SIGINT, Role::kEnd},       {SIGQUIT, Role::kEnd},
+    {SIGTERM, Role::kEnd},          {SIGUSR1, Role::kEnd},      {SIGUSR2, Role::kEnd},
+    {SIGALRM, Role::kEnd},          {SIGVTALRM, Role::kEnd},    {SIGPROF, Role::kEnd},
+    {SIGXCPU, Role::kEnd},          {SIGIO, Role::kEnd},
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, Role::kEnd},
+#endif
+#ifdef SIGPWR
+    {SIGPWR, Role::kEnd},
+#endif
+    {SIGSEGV, Role::kFault},        {SIGBUS, Role::kFault},     {SIGILL, Role::kFault},
+    {SIGFPE, Role::kFault},         {SIGABRT, Role::kFault},    {SIGSYS, Role::kFault},
+    {SIGTRAP, Role::kFault},        {SIGTSTP, Role::kStop},     {SIGTTIN, Role::kTerminalStop},
+    {SIGTTOU, Role::kTerminalStop}, {SIGCONT, Role::kContinue}, {SIGWINCH, Role::kResize},
+};
+
+template <typename Visit>
+void ForEachRouted(Visit visit) {
+  for (const Routed& routed : kRouted)
+    visit(routed.number, routed.role);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+    visit(number, Role::kEnd);
+}
+
+bool IsHeld(Role role) {
+  return role == Role::kEnd || role == Role::kStop || role == Role::kContinue ||
+         role == Role::kResize;
+}
+
+sigset_t HeldSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal_number : signals)
-    sigaddset(&set, signal_number);
+  ForEachRouted([&](int number, Role role) {
+    if (IsHeld(role)) sigaddset(&set, number);
+  });
   return set;
 }
 
-void RestoreAndEnd(int signal_number) {
-  if (TerminalSession* session = routed_session.load()) session->RestoreFromSignal();
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  sigaction(signal_number, &standard, nullptr);
-  // Blocked while its handler runs: raised and then let through, it ends the process here.
-  raise(signal_number);
+void Unblock(int signal_number) {
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, signal_number);
   sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+}
+
+// `signal_number` with its standard action, raised and let through; returns only where that
+// action does not end the process: after a stop and a continue, or at once where the process
+// may not stop. Returns the handler it replaced.
+struct sigaction TakeStandardAction(int signal_number) {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  struct sigaction replaced {};
+  sigaction(signal_number, &standard, &replaced);
+  // Blocked while its handler runs: raised, it waits until it is let through here.
+  raise(signal_number);
+  Unblock(signal_number);
+  return replaced;
+}
+
+void RestoreAndEnd(int signal_number) {
+  if (TerminalSession* session = routed_session.load()) session->RestoreFromSignal();
+  TakeStandardAction(signal_number);
+}
+
+void LendAndStop(int signal_number) {
+  const int saved_errno = errno;
+  TerminalSession* session = routed_session.load();
+  if (session != nullptr) session->LendFromSignal();
+  const struct sigaction handler = TakeStandardAction(signal_number);
+  sigaction(signal_number, &handler, nullptr);
+  // Where no SIGCONT follows (an orphaned process group does not stop), this takes it back.
+  if (session != nullptr) session->TakeBackFromSignal();
+  errno = saved_errno;
+}
+
+void TakeBack(int /*signal_number*/) {
+  const int saved_errno = errno;
+  if (TerminalSession* session = routed_session.load()) session->TakeBackFromSignal();
+  errno = saved_errno;
 }
 
 void NoteNewSize(int /*signal_number*/) {
@@ -40,40 +118,84 @@ void NoteNewSize(int /*signal_number*/) {
   }
 }
 
+bool TakesOver(Role role, const struct sigaction& found) {
+  const bool has_handler = (found.sa_flags & SA_SIGINFO) != 0;
+  switch (role) {
+    case Role::kFault:
+      return !has_handler && found.sa_handler == SIG_DFL;
+    case Role::kEnd:
+    case Role::kStop:
+    case Role::kTerminalStop:
+      return has_handler || found.sa_handler != SIG_IGN;
+    case Role::kContinue:
+    case Role::kResize:
+      return true;
+  }
+  return false;
+}
+
+struct sigaction HandlerFor(Role role, const sigset_t& held) {
+  struct sigaction handler {};
+  handler.sa_flags = SA_RESTART;
+  // While one handler works on the terminal, no other held one may start.
+  handler.sa_mask = held;
+  switch (role) {
+    case Role::kEnd:
+    case Role::kFault:
+      handler.sa_handler = RestoreAndEnd;
+      // A process that is to end gives the terminal back even from the background, instead
+      // of stopping there.
+      sigaddset(&handler.sa_mask, SIGTTIN);
+      sigaddset(&handler.sa_mask, SIGTTOU);
+      break;
+    case Role::kStop:
+    case Role::kTerminalStop:
+      handler.sa_handler = LendAndStop;
+      // A read that the stop interrupted is not resumed but fails, so that the keyboard goes
+      // back to its wait, where the screen draws itself anew: the bytes it was about to read
+      // may have gone to the shell meanwhile.
+      handler.sa_flags = 0;
+      break;
+    case Role::kContinue:
+      handler.sa_handler = TakeBack;
+      handler.sa_flags = 0;
+      break;
+    case Role::kResize:
+      handler.sa_handler = NoteNewSize;
+      break;
+  }
+  return handler;
+}
+
 }  // namespace
 
 void TerminalSignals::Route(TerminalSession& session) {
   session_ = &session;
   routed_session.store(&session);
-  for (std::size_t i = 0; i < kRouted.size(); ++i) {
-    const int signal_number = kRouted[i];
-    if (sigaction(signal_number, nullptr, &found_[i]) != 0) continue;
-    const bool ends_run = signal_number != SIGWINCH;
-    if (ends_run && found_[i].sa_handler == SIG_IGN) continue;
-    struct sigaction handler {};
-    handler.sa_handler = ends_run ? RestoreAndEnd : NoteNewSize;
-    // While one handler restores, no other may start.
-    handler.sa_mask = RoutedSet(kRouted);
-    handler.sa_flags = SA_RESTART;
-    replaced_[i] = sigaction(signal_number, &handler, nullptr) == 0;
-  }
+  const sigset_t held = HeldSet();
+  ForEachRouted([&](int number, Role role) {
+    struct sigaction& found = found_[static_cast<std::size_t>(number)];
+    if (sigaction(number, nullptr, &found) != 0 || !TakesOver(role, found)) return;
+    const struct sigaction handler = HandlerFor(role, held);
+    replaced_[static_cast<std::size_t>(number)] = sigaction(number, &handler, nullptr) == 0;
+  });
 }
 
 void TerminalSignals::Release() noexcept {
   if (session_ == nullptr) return;
   const Held held;
-  for (std::size_t i = 0; i < kRouted.size(); ++i) {
-    if (replaced_[i]) sigaction(kRouted[i], &found_[i], nullptr);
-    replaced_[i] = false;
+  for (std::size_t number = 0; number < replaced_.size(); ++number) {
+    if (replaced_[number]) sigaction(static_cast<int>(number), &found_[number], nullptr);
   }
+  replaced_.reset();
   TerminalSession* expected = session_;
   routed_session.compare_exchange_strong(expected, nullptr);
   session_ = nullptr;
 }
 
 TerminalSignals::Held::Held() noexcept {
-  const sigset_t routed = RoutedSet(kRouted);
-  sigprocmask(SIG_BLOCK, &routed, &previous_);
+  const sigset_t held = HeldSet();
+  sigprocmask(SIG_BLOCK, &held, &previous_);
 }
 
 TerminalSignals::Held::~Held() {

@@ -1,11 +1,22 @@
-// The signals that concern a terminal in the run's mode: a request to end (SIGTERM, SIGHUP,
-// SIGQUIT) gives the terminal back before the process ends as the signal would have ended it,
-// and a change of size (SIGWINCH) is noted for the screen's next flush.
+// The signals that concern a terminal in the run's mode.
 //
-// SIGINT and SIGTSTP need nothing: in the run's mode the terminal sends no signal for its keys.
+// - A signal that ends the process by default (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, the
+//   timers, SIGXCPU, the real-time signals and the rest, SIGPIPE and SIGXFSZ apart) gives the
+//   terminal back before the process ends as the signal would have ended it. The faults
+//   (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP) do the same, but only where
+//   nobody has installed a handler of their own, as a sanitizer's run-time does.
+// - A stop (SIGTSTP, and SIGTTIN or SIGTTOU when the process uses the terminal from the
+//   background) lends the terminal back as it was found, then stops the process; SIGCONT takes
+//   it again for the run when the process is in the terminal's foreground, so that the screen
+//   draws itself anew.
+// - A change of size (SIGWINCH) is noted for the screen's next flush.
+//
+// In the run's mode the terminal sends none of these for its keys: Ctrl-C and Ctrl-Z are keys
+// of the line editor.
 #pragma once
 
 #include <array>
+#include <bitset>
 
 #include <signal.h>
 
@@ -20,14 +31,17 @@ class TerminalSignals {
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
-  // Routes the signals to `session` from now on. A request to end that the run was started
-  // to ignore stays ignored. One session at a time.
+  // Routes the signals to `session` from now on. A signal that the run was started to ignore
+  // stays ignored. One session at a time.
   void Route(TerminalSession& session);
   // The handlers found at Route are back; a signal that came meanwhile is delivered to them.
   void Release() noexcept;
 
-  // Holds the signals off from construction to destruction, so that work on the terminal
-  // from the program and from a handler never interleave.
+  // Holds off, from construction to destruction, the signals whose handlers may work on the
+  // terminal at any moment, so that the program's work on the terminal and a handler's never
+  // interleave. The faults are never held (a fault under a held signal would end the process
+  // without a restore), nor SIGTTIN and SIGTTOU: they come from the run's own use of the
+  // terminal while in the background, and held they would let that use go through.
   class Held {
    public:
     Held() noexcept;
@@ -40,11 +54,9 @@ class TerminalSignals {
   };
 
  private:
-  static constexpr std::array<int, 4> kRouted = {SIGTERM, SIGHUP, SIGQUIT, SIGWINCH};
-
   TerminalSession* session_ = nullptr;
-  std::array<struct sigaction, kRouted.size()> found_{};
-  std::array<bool, kRouted.size()> replaced_{};
+  std::array<struct sigaction, NSIG> found_{};
+  std::bitset<NSIG> replaced_;
 };
 
 }  // namespace tevlan

@@ -4,18 +4,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 #include <vterm.h>
-
-extern char** environ;
 
 namespace tevlan::testing {
 namespace {
@@ -157,21 +158,43 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
 
   std::vector<std::string> environment = ChildEnvironment(options.term);
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& entry : environment)
     envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string program_copy = program;
   char* argv[] = {program_copy.data(), nullptr};
 
-  WriteAll(master_fd_, options.typed_ahead);
-  pid_ = fork();
-  if (pid_ == 0) {
-    // login_tty makes the terminal the controlling one of a session of its own.
-    if (login_tty(dup(slave_fd_)) != 0) _exit(126);
+  if (!options.typed_ahead.empty()) {
+    WriteAll(master_fd_, options.typed_ahead);
+    // The terminal takes keys in on its own time; the program is to find them there, and its
+    // output is to follow their echo.
+    WaitUntilQuiet();
+  }
+  // In the child, with the terminal on descriptors 0 to 2.
+  const auto exec_program = [&] {
+    for (const int signal_number : options.ignored_signals)
+      signal(signal_number, SIG_IGN);
+    // A signal that dumps core ends many cases; the cores are of no use.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     if (input_pipe[0] >= 0) dup2(input_pipe[0], STDIN_FILENO);
     if (output_pipe[1] >= 0) dup2(output_pipe[1], STDOUT_FILENO);
     execve(program_copy.c_str(), argv, envp.data());
     _exit(127);
+  };
+  placement_ = options.placement;
+  if (placement_ == Placement::kForegroundJob) {
+    StartAsJob(exec_program);
+  } else if (placement_ == Placement::kOrphanedBackground) {
+    StartOrphaned(exec_program);
+  } else {
+    pid_ = fork();
+    if (pid_ == 0) {
+      // login_tty makes the terminal the controlling one of a session of its own.
+      if (login_tty(dup(slave_fd_)) != 0) _exit(126);
+      exec_program();
+    }
   }
   if (input_pipe[0] >= 0) {
     close(input_pipe[0]);
@@ -184,14 +207,130 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
   }
 }
 
+namespace {
+
+// The stand-in shell of a kForegroundJob: hands the terminal's foreground to whom the test
+// says, and reports the job's end. Runs in the forked child, until the job has ended.
+[[noreturn]] void RunStandInShell(pid_t job, int commands, int report) {
+  for (;;) {
+    int status = 0;
+    if (waitpid(job, &status, WNOHANG) == job) {
+      WriteAll(report, std::string_view(reinterpret_cast<const char*>(&status), sizeof status));
+      _exit(0);
+    }
+    pollfd readable{commands, POLLIN, 0};
+    if (poll(&readable, 1, 10) <= 0) continue;
+    char command = 0;
+    if (read(commands, &command, 1) != 1) {
+      // The test has gone: so does its job.
+      kill(job, SIGKILL);
+      continue;
+    }
+    tcsetpgrp(STDIN_FILENO, command == 'j' ? job : getpgrp());
+  }
+}
+
+// Reads the pid that a forked helper reports, waiting a bounded time for it.
+pid_t ReadReportedPid(int report) {
+  pollfd readable{report, POLLIN, 0};
+  pid_t pid = -1;
+  if (poll(&readable, 1, static_cast<int>(kPtyWait.count())) <= 0 ||
+      read(report, &pid, sizeof pid) != static_cast<ssize_t>(sizeof pid)) {
+    return -1;
+  }
+  return pid;
+}
+
+// In a forked helper: nothing of the test's stays open but `keep`, so that the program's
+// pipes reach their ends.
+void CloseAllBut(int keep_a, int keep_b = -1) {
+  for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) {
+    if (fd != keep_a && fd != keep_b) close(fd);
+  }
+}
+
+}  // namespace
+
+void PtyTerminal::StartAsJob(const std::function<void()>& exec_program) {
+  int report[2] = {-1, -1};
+  int commands[2] = {-1, -1};
+  if (pipe2(report, O_CLOEXEC) != 0 || pipe2(commands, O_CLOEXEC) != 0) return;
+  shell_pid_ = fork();
+  if (shell_pid_ == 0) {
+    if (login_tty(dup(slave_fd_)) != 0) _exit(126);
+    // The shell hands the terminal over also when it is not the foreground itself.
+    signal(SIGTTOU, SIG_IGN);
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      tcsetpgrp(STDIN_FILENO, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      exec_program();
+    }
+    setpgid(job, job);
+    tcsetpgrp(STDIN_FILENO, job);
+    CloseAllBut(report[1], commands[0]);
+    WriteAll(report[1], std::string_view(reinterpret_cast<const char*>(&job), sizeof job));
+    RunStandInShell(job, commands[0], report[1]);
+  }
+  close(report[1]);
+  close(commands[0]);
+  shell_report_ = report[0];
+  shell_commands_ = commands[1];
+  pid_ = ReadReportedPid(shell_report_);
+}
+
+// The program's parent goes at once, so this process, the reaper of its orphans, becomes the
+// parent: one outside the terminal's session, which leaves the program's group orphaned.
+void PtyTerminal::StartOrphaned(const std::function<void()>& exec_program) {
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  const pid_t reaper = getpid();
+  int report[2] = {-1, -1};
+  if (pipe2(report, O_CLOEXEC) != 0) return;
+  shell_pid_ = fork();
+  if (shell_pid_ == 0) {
+    if (login_tty(dup(slave_fd_)) != 0) _exit(126);
+    const pid_t parent = fork();
+    if (parent == 0) {
+      const pid_t program = fork();
+      if (program == 0) {
+        setpgid(0, 0);
+        for (int wait = 0; getppid() != reaper; ++wait) {
+          if (wait == 5000) _exit(125);
+          usleep(1000);
+        }
+        exec_program();
+      }
+      WriteAll(report[1],
+               std::string_view(reinterpret_cast<const char*>(&program), sizeof program));
+      _exit(0);
+    }
+    CloseAllBut(-1);
+    waitpid(parent, nullptr, 0);
+    // The session's leader stays, and with it the terminal's session and foreground group.
+    for (;;)
+      pause();
+  }
+  close(report[1]);
+  pid_ = ReadReportedPid(report[0]);
+  close(report[0]);
+}
+
 PtyTerminal::~PtyTerminal() {
   if (pid_ > 0 && !exit_code_) {
     kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    // A job is its stand-in shell's child, which reports and ends after it.
+    if (placement_ != Placement::kForegroundJob) waitpid(pid_, nullptr, 0);
+  }
+  if (shell_pid_ > 0) {
+    if (placement_ != Placement::kForegroundJob) kill(shell_pid_, SIGKILL);
+    waitpid(shell_pid_, nullptr, 0);
   }
   CloseIfOpen(master_fd_);
   CloseIfOpen(slave_fd_);
   CloseIfOpen(output_pipe_);
+  CloseIfOpen(shell_report_);
+  CloseIfOpen(shell_commands_);
 }
 
 void PtyTerminal::Type(std::string_view keys) {
@@ -218,6 +357,48 @@ int PtyTerminal::rows() const {
 
 int PtyTerminal::columns() const {
   return emulator_->columns;
+}
+
+void PtyTerminal::ShellWrites(std::string_view text) {
+  WriteAll(slave_fd_, text);
+}
+
+std::string PtyTerminal::ShellReads() {
+  std::string text;
+  char buffer[256];
+  pollfd readable{slave_fd_, POLLIN, 0};
+  while (poll(&readable, 1, 0) > 0) {
+    const ssize_t n = read(slave_fd_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+void PtyTerminal::SetSettings(const termios& settings) {
+  tcsetattr(slave_fd_, TCSANOW, &settings);
+}
+
+bool PtyTerminal::MoveForeground(bool to_program) {
+  if (placement_ != Placement::kForegroundJob) return false;
+  const char command = to_program ? 'j' : 's';
+  WriteAll(shell_commands_, std::string_view(&command, 1));
+  // The terminal's own side tells its foreground group to anyone.
+  const pid_t wanted = to_program ? pid_ : shell_pid_;
+  return WaitFor([&] {
+    pid_t group = -1;
+    return ioctl(master_fd_, TIOCGPGRP, &group) == 0 && group == wanted;
+  });
+}
+
+bool PtyTerminal::Stopped() const {
+  if (pid_ <= 0 || exit_code_) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The state follows the command's name, which is in parentheses and may hold anything.
+  const std::size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'T';
 }
 
 void PtyTerminal::Feed(const char* bytes, std::size_t length) {
@@ -256,14 +437,37 @@ bool PtyTerminal::Pump(milliseconds timeout) {
   return got;
 }
 
+std::optional<int> PtyTerminal::EndStatus() {
+  int status = 0;
+  if (placement_ != Placement::kForegroundJob) {
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
+    return status;
+  }
+  // The stand-in shell reports the status and ends.
+  if (waitpid(shell_pid_, nullptr, WNOHANG) != shell_pid_) return std::nullopt;
+  shell_pid_ = -1;
+  if (read(shell_report_, &status, sizeof status) != static_cast<ssize_t>(sizeof status)) {
+    status = SIGKILL;  // as if killed: the shell went without a report
+  }
+  return status;
+}
+
 void PtyTerminal::CheckExit() {
   if (exit_code_ || pid_ <= 0) return;
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) != pid_) return;
-  signalled_ = WIFSIGNALED(status);
-  exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::optional<int> status = EndStatus();
+  if (!status) return;
+  signalled_ = WIFSIGNALED(*status);
+  end_signal_ = signalled_ ? WTERMSIG(*status) : 0;
+  exit_code_ = WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
   termios settings{};
   if (tcgetattr(slave_fd_, &settings) == 0) settings_at_exit_ = settings;
+  int unread = 0;
+  if (ioctl(slave_fd_, FIONREAD, &unread) == 0) unread_at_exit_ = unread;
+  if (placement_ == Placement::kOrphanedBackground && shell_pid_ > 0) {
+    kill(shell_pid_, SIGKILL);
+    waitpid(shell_pid_, nullptr, 0);
+    shell_pid_ = -1;
+  }
   DrainAfterExit();
 }
 

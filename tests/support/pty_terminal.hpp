@@ -35,19 +35,35 @@ struct CursorPosition {
 
 enum class CursorLook { kBlock, kUnderline, kBar };
 
+// Where the program stands among the terminal's process groups.
+enum class Placement {
+  // The leader of a session of its own, whose controlling terminal this is. Its group has no
+  // parent in the session, so the kernel never stops it (an orphaned group).
+  kSessionLeader,
+  // A job as a shell runs it: a group of its own under a stand-in shell that leads the
+  // session and stays, the terminal's foreground group until MoveForeground says otherwise.
+  kForegroundJob,
+  // A background group whose parent has gone, as a job that a shell left behind: the
+  // terminal refuses it any change of settings (EIO).
+  kOrphanedBackground,
+};
+
 struct PtyOptions {
   // Standard input from a pipe holding `input`, instead of the terminal.
   bool redirect_input = false;
   std::string input;
   // Standard output into a pipe, read back with redirected_output().
   bool redirect_output = false;
-  // Keys typed before the program starts, while the terminal is in its own line mode.
-  std::string typed_ahead = {};
   // The terminal's size when the program starts; Resize() changes it later.
   int rows = 25;
   int columns = 80;
   // The child's TERM; nothing leaves it unset. The emulator is close enough to xterm.
   std::optional<std::string> term = "xterm";
+  Placement placement = Placement::kSessionLeader;
+  // Signals the program starts with ignored, as nohup or a shell's background job leaves them.
+  std::vector<int> ignored_signals{};
+  // Keys typed before the program starts, met by the terminal's settings at the start.
+  std::string typed_ahead{};
 };
 
 // The terminal settings that `stty -g` shows, as text, so that a difference reads plainly.
@@ -72,6 +88,18 @@ class PtyTerminal {
   void Resize(int rows, int columns);
   [[nodiscard]] int rows() const;
   [[nodiscard]] int columns() const;
+
+  // What a shell does with the terminal while its job is stopped: writes on it (through the
+  // terminal's settings), reads from it, sets its settings, and, for a kForegroundJob, gives the
+  // terminal's foreground to the program's group or takes it for itself (false when that did not
+  // happen in time).
+  void ShellWrites(std::string_view text);
+  // What has been typed and not read yet, taken as the shell's own input.
+  std::string ShellReads();
+  void SetSettings(const termios& settings);
+  bool MoveForeground(bool to_program);
+  // The program is stopped (by a signal's standard action) at this moment.
+  [[nodiscard]] bool Stopped() const;
 
   // Takes in output until `done` holds for the screen, or the time runs out; true when it held.
   bool WaitFor(const std::function<bool()>& done, milliseconds timeout = kPtyWait);
@@ -98,6 +126,10 @@ class PtyTerminal {
   [[nodiscard]] const std::string& redirected_output() const { return redirected_output_; }
   [[nodiscard]] std::optional<int> exit_code() const { return exit_code_; }
   [[nodiscard]] bool signalled() const { return signalled_; }
+  // The signal that ended the program, 0 when it exited.
+  [[nodiscard]] int end_signal() const { return end_signal_; }
+  // Bytes typed that nobody had read when the program ended.
+  [[nodiscard]] const std::optional<int>& unread_at_exit() const { return unread_at_exit_; }
 
   // The terminal's settings before the program started, now, and when it had ended.
   [[nodiscard]] const termios& settings_at_start() const { return settings_at_start_; }
@@ -112,16 +144,27 @@ class PtyTerminal {
   void Feed(const char* bytes, std::size_t length);
   void CheckExit();
   void DrainAfterExit();
+  // The program's wait status once it has ended.
+  std::optional<int> EndStatus();
+  void StartAsJob(const std::function<void()>& exec_program);
+  void StartOrphaned(const std::function<void()>& exec_program);
 
   std::unique_ptr<Emulator> emulator_;
   int master_fd_ = -1;
   int slave_fd_ = -1;  // kept open so the settings can be read after the program has ended
   int output_pipe_ = -1;
   pid_t pid_ = -1;
+  // The stand-in shell that leads the terminal's session, for a program not placed there itself.
+  pid_t shell_pid_ = -1;
+  Placement placement_ = Placement::kSessionLeader;
+  int shell_report_ = -1;    // the job's pid, then its wait status, from the stand-in shell
+  int shell_commands_ = -1;  // to the stand-in shell: who gets the terminal's foreground
   termios settings_at_start_{};
   std::optional<termios> settings_at_exit_;
   std::optional<int> exit_code_;
   bool signalled_ = false;
+  int end_signal_ = 0;
+  std::optional<int> unread_at_exit_;
   std::string written_;
   std::string redirected_output_;
 };

@@ -14,12 +14,17 @@ struct TerminalCapabilities;
 
 class PosixPlatform {
  public:
+  // Takes the terminal for the run; std::system_error when the terminal the run needs
+  // refuses the run's mode.
   PosixPlatform();
   ~PosixPlatform();
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   [[nodiscard]] Platform& platform() { return platform_; }
+  // Sends what the screen holds and gives the terminal back; std::system_error when the
+  // terminal would not take its settings back. The destructor does the same, silently.
+  void Close();
 
  private:
   // What the terminal named by TERM can do, read before anything is sent to it.
