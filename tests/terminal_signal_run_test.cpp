@@ -275,6 +275,12 @@ TEST_F(TerminalSignalRun, ContinuedInTheBackgroundLeavesTheTerminalAloneUntilThe
   EXPECT_FALSE(t().Stopped()) << "touched the terminal from the background";
   EXPECT_EQ(SettingsText(t().CurrentSettings()), SettingsText(shell));
   EXPECT_EQ(t().bytes_written(), written_before) << "drew from the background";
+  // A change of size told to the job itself in the background is no reason to draw either.
+  t().Resize(20, 80);
+  t().Signal(SIGWINCH);
+  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(200)));
+  EXPECT_EQ(t().bytes_written(), written_before) << "drew after a resize in the background";
+  t().Resize(PtyTerminal::kRows, PtyTerminal::kColumns);
 
   t().Type("ls\r");
   ASSERT_TRUE(t().WaitFor([&] { return t().Stopped(); })) << "read from the background";

@@ -162,6 +162,11 @@ void TerminalScreen::Bell() {
 }
 
 void TerminalScreen::Flush() {
+  // The cells keep everything drawn meanwhile; taken back, the terminal is drawn anew.
+  if (display_state_.lent.load()) {
+    DropPending();
+    return;
+  }
   const TerminalWindow before = window_;
   const bool taken_back = display_state_.redraw_needed.exchange(false);
   const bool size_noted = display_state_.size_changed.exchange(false);

@@ -174,7 +174,9 @@ void TerminalSession::LendFromSignal() noexcept {
   Hold taken = Hold::kTaken;
   const bool foreground = hold_.load() == Hold::kTaken && InForeground();
   // From the background the terminal is the shell's now; it is only marked as not the run's.
-  if (!hold_.compare_exchange_strong(taken, Hold::kLent) || !foreground) return;
+  if (!hold_.compare_exchange_strong(taken, Hold::kLent)) return;
+  display_state_.lent.store(true);
+  if (!foreground) return;
   SendRestoreBytes(true);
   static_cast<void>(RestoreModes(UnreadInput::kDrop));
 }
@@ -188,6 +190,7 @@ void TerminalSession::TakeBackFromSignal() noexcept {
       (!screen_mode_ || screen_mode_->Retake()) && (!key_mode_ || key_mode_->Retake());
   if (!taken) EndForRefusalFromSignal();
   hold_.compare_exchange_strong(hold, Hold::kTaken);
+  display_state_.lent.store(false);
   // Even a terminal that was not lent (a stop that no handler sees) may show anything now.
   display_state_.redraw_needed.store(true);
 }

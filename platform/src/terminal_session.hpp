@@ -29,6 +29,9 @@ struct TerminalDisplayState {
   // The terminal was given back and taken again (a stop and a continue): what it shows is no
   // longer the screen's, which must draw everything anew at its next flush.
   std::atomic<bool> redraw_needed{false};
+  // From a stop until the terminal is taken back (also while continued in the background) the
+  // terminal is the shell's: nothing may be drawn on it.
+  std::atomic<bool> lent{false};
 
   // The bytes that give the terminal back what the screen changed beyond its cells (cursor
   // shape and visibility, scrolling region), composed by the screen from the terminal's entry.
