@@ -15,6 +15,8 @@
 #include <utmp.h>
 #include <vterm.h>
 
+#include "program_command.hpp"
+
 extern char** environ;
 
 namespace tevlan::testing {
@@ -155,8 +157,8 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
   for (std::string& entry : environment)
     envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string program_copy = program;
-  char* argv[] = {program_copy.data(), nullptr};
+  std::vector<std::string> command = ProgramCommand(program);
+  std::vector<char*> argv = ArgumentPointers(command);
 
   pid_ = fork();
   if (pid_ == 0) {
@@ -164,7 +166,7 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
     if (login_tty(dup(slave_fd_)) != 0) _exit(126);
     if (input_pipe[0] >= 0) dup2(input_pipe[0], STDIN_FILENO);
     if (output_pipe[1] >= 0) dup2(output_pipe[1], STDOUT_FILENO);
-    execve(program_copy.c_str(), argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   if (input_pipe[0] >= 0) {
