@@ -1,7 +1,10 @@
 // tevlan: solves a system of up to ten linear equations at the console.
 #include <csignal>
+#include <cstddef>
 #include <exception>
+#include <span>
 
+#include "command_line.hpp"
 #include "platform/posix_platform.hpp"
 #include "solver/run.hpp"
 
@@ -13,7 +16,12 @@ constexpr int kFatalExitCode = 255;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Before anything else: a wrong command line must not touch the terminal.
+  const std::span<const char* const> words(argv, static_cast<std::size_t>(argc));
+  const tevlan::CommandLine command_line =
+      tevlan::ReadCommandLine(words.subspan(words.empty() ? 0 : 1));
+  if (!command_line.run) return tevlan::AnswerCommandLine(command_line);
   // A reader that goes away must not kill the run: failed writes are ignored instead.
   std::signal(SIGPIPE, SIG_IGN);
   // The platform outlives the run, so that the terminal is given back on every way out.

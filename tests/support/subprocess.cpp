@@ -76,7 +76,7 @@ ProcessResult RunProcessWith(const std::string& program, const std::string& inpu
   for (std::string& s : env_strings)
     envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::vector<std::string> command = ProgramCommand(program, options.arguments);
+  std::vector<std::string> command = ProgramCommand(program);
   std::vector<char*> argv = ArgumentPointers(command);
 
   Pipe to_child;

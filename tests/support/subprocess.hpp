@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace tevlan::testing {
 
@@ -31,7 +30,6 @@ struct ProcessOptions {
   OutputSink output = OutputSink::kCaptured;
   std::size_t early_reader_keeps = 1;  // bytes read before an early reader goes away
   int timeout_ms = 10000;
-  std::vector<std::string> arguments;  // after the program's name
 };
 
 ProcessResult RunProcess(const std::string& program, const std::string& input,
