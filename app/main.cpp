@@ -1,9 +1,12 @@
 // tevlan: solves a system of up to ten linear equations at the console.
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <span>
 
+#include "command_line.hpp"
 #include "platform/posix_platform.hpp"
 #include "solver/run.hpp"
 
@@ -20,7 +23,12 @@ int EndForFailure(const char* what) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Before anything else: a wrong command line must not touch the terminal.
+  const std::span<const char* const> words(argv, static_cast<std::size_t>(argc));
+  const tevlan::CommandLine command_line =
+      tevlan::ReadCommandLine(words.subspan(words.empty() ? 0 : 1));
+  if (!command_line.run) return tevlan::AnswerCommandLine(command_line);
   // A reader that goes away must not kill the run: failed writes are ignored instead.
   std::signal(SIGPIPE, SIG_IGN);
   try {

@@ -1,5 +1,8 @@
 #include "runtime/software_arithmetic.hpp"
 
+// MPFR declares its uintmax_t functions when <cstdint> comes first.
+#include <cstdint>
+
 #include <mpfr.h>
 
 #include <algorithm>
@@ -10,8 +13,9 @@
 namespace tevlan::software {
 namespace {
 
-static_assert(sizeof(unsigned long) == sizeof(std::uint64_t),  // NOLINT(google-runtime-int)
-              "a significand must travel through MPFR's unsigned long exactly");
+// A significand travels through MPFR as a uintmax_t, which holds 64 bits also where an
+// unsigned long has only 32.
+static_assert(sizeof(std::uintmax_t) >= sizeof(std::uint64_t));
 
 constexpr mpfr_prec_t kWorkingPrecision = 64;
 constexpr mpfr_prec_t kSinglePrecision = 24;
@@ -64,7 +68,7 @@ void Load(mpfr_ptr x, const WorkingParts& w) {
     return;
   }
   const int exponent = std::max(w.biased_exponent, 1) - fields::kExponentBias - 63;
-  mpfr_set_ui_2exp(x, w.significand, exponent, MPFR_RNDN);
+  mpfr_set_uj_2exp(x, w.significand, exponent, MPFR_RNDN);
   if (w.negative) mpfr_neg(x, x, MPFR_RNDN);
 }
 
@@ -77,11 +81,11 @@ WorkingParts FieldsOf(mpfr_srcptr x) {
   mpfr_abs(scaled, x, MPFR_RNDN);
   if (biased >= 1) {
     mpfr_set_exp(scaled, 64);  // into [2^63, 2^64): the significand as an integer
-    return {negative, biased, mpfr_get_ui(scaled, MPFR_RNDN)};
+    return {negative, biased, static_cast<std::uint64_t>(mpfr_get_uj(scaled, MPFR_RNDN))};
   }
   // A subnormal is a multiple of 2^-16445 below 2^-16382.
   mpfr_mul_2si(scaled, scaled, 16445, MPFR_RNDN);
-  return {negative, 0, mpfr_get_ui(scaled, MPFR_RNDN)};
+  return {negative, 0, static_cast<std::uint64_t>(mpfr_get_uj(scaled, MPFR_RNDN))};
 }
 
 using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);

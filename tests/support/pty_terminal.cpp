@@ -18,6 +18,10 @@
 #include <utmp.h>
 #include <vterm.h>
 
+#include "program_command.hpp"
+
+extern char** environ;
+
 namespace tevlan::testing {
 namespace {
 
@@ -162,8 +166,8 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
   for (std::string& entry : environment)
     envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string program_copy = program;
-  char* argv[] = {program_copy.data(), nullptr};
+  std::vector<std::string> command = ProgramCommand(program);
+  std::vector<char*> argv = ArgumentPointers(command);
 
   if (!options.typed_ahead.empty()) {
     WriteAll(master_fd_, options.typed_ahead);
@@ -180,7 +184,7 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
     setrlimit(RLIMIT_CORE, &no_core);
     if (input_pipe[0] >= 0) dup2(input_pipe[0], STDIN_FILENO);
     if (output_pipe[1] >= 0) dup2(output_pipe[1], STDOUT_FILENO);
-    execve(program_copy.c_str(), argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   };
   placement_ = options.placement;

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "program_command.hpp"
+
 namespace tevlan::testing {
 
 namespace {
@@ -37,8 +39,7 @@ bool OutputIsPipe(OutputSink sink) {
 }
 
 // Only async-signal-safe calls: the parent may have other threads.
-[[noreturn]] void BecomeChild(char* program, char** argv, char** envp, int input, int output,
-                              OutputSink sink) {
+[[noreturn]] void BecomeChild(char** argv, char** envp, int input, int output, OutputSink sink) {
   setsid();
   struct sigaction default_action = {};
   default_action.sa_handler = SIG_DFL;
@@ -49,7 +50,7 @@ bool OutputIsPipe(OutputSink sink) {
   } else {
     dup2(output, STDOUT_FILENO);
   }
-  execve(program, argv, envp);
+  execve(argv[0], argv, envp);
   _exit(127);
 }
 
@@ -75,8 +76,8 @@ ProcessResult RunProcessWith(const std::string& program, const std::string& inpu
   for (std::string& s : env_strings)
     envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string program_copy = program;
-  char* argv[] = {program_copy.data(), nullptr};
+  std::vector<std::string> command = ProgramCommand(program);
+  std::vector<char*> argv = ArgumentPointers(command);
 
   Pipe to_child;
   Pipe from_child;
@@ -87,8 +88,7 @@ ProcessResult RunProcessWith(const std::string& program, const std::string& inpu
   }
   const pid_t pid = fork();
   if (pid == 0) {
-    BecomeChild(program_copy.data(), argv, envp.data(), to_child.read_end, from_child.write_end,
-                options.output);
+    BecomeChild(argv.data(), envp.data(), to_child.read_end, from_child.write_end, options.output);
   }
   CloseIfOpen(to_child.read_end);
   CloseIfOpen(from_child.write_end);

@@ -1,0 +1,90 @@
+#include "command_line.hpp"
+
+#include <cerrno>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include <unistd.h>
+
+namespace tevlan {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: tevlan [--help | --version]\n"
+    "Solves a system of N linear equations in N unknowns, N at most 10, at the console: it\n"
+    "asks for N, then for every coefficient and right-hand side row by row, shows the\n"
+    "augmented matrix after every pivot step and prints one line per unknown.\n"
+    "\n"
+    "  tevlan < answers > transcript\n"
+    "      reads the answers one a line and writes the whole dialogue, every line ended\n"
+    "      by CR LF, exactly as the screen would show it\n"
+    "\n"
+    "Options:\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the name and the version and exit\n"
+    "  --         end of the options; nothing may follow, since there are no operands\n"
+    "\n"
+    "Environment:\n"
+    "  NO87       when set, its value less leading blanks is written first, and the run\n"
+    "             computes with the software arithmetic, to the same results\n"
+    "\n"
+    "Exit status:\n"
+    "  0          after the normal end, a run-time error report or a break\n"
+    "  2          a wrong command line\n"
+    "  255        the environment itself failed\n"
+    "\n"
+    "The manual: man tevlan (in the source tree: man -l docs/tevlan.1).\n";
+
+CommandLine Answer(std::string text) {
+  return {.run = false, .exit_code = 0, .output = std::move(text), .error = {}};
+}
+
+CommandLine Refuse(std::string_view what, std::string_view argument) {
+  std::string error = "tevlan: ";
+  error.append(what).append(" '").append(argument).append("'\n");
+  error.append(kUsage);
+  return {.run = false, .exit_code = kUsageExitCode, .output = {}, .error = std::move(error)};
+}
+
+// What cannot be written is lost, as with any command whose reader has gone.
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(std::span<const char* const> arguments) {
+  std::string_view first_option;
+  bool options_ended = false;
+  for (const char* const raw : arguments) {
+    const std::string_view argument(raw);
+    if (options_ended) return Refuse("unexpected argument", argument);
+    if (argument == "--") {
+      options_ended = true;
+    } else if (argument == "--help" || argument == "--version") {
+      if (first_option.empty()) first_option = argument;
+    } else if (argument.size() > 1 && argument.front() == '-') {
+      return Refuse("unknown option", argument);
+    } else {
+      return Refuse("unexpected argument", argument);
+    }
+  }
+  if (first_option == "--help") return Answer(std::string(kUsage));
+  if (first_option == "--version") return Answer("tevlan " TEVLAN_VERSION "\n");
+  return {};
+}
+
+int AnswerCommandLine(const CommandLine& command_line) {
+  WriteAll(STDOUT_FILENO, command_line.output);
+  WriteAll(STDERR_FILENO, command_line.error);
+  return command_line.exit_code;
+}
+
+}  // namespace tevlan

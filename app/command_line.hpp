@@ -1,0 +1,31 @@
+// The command line: tevlan takes no operands, only the two options of every Unix command.
+// They are read before anything else happens, so a wrong command line never touches the
+// terminal.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace tevlan {
+
+// A wrong command line, as the usual commands end on one.
+inline constexpr int kUsageExitCode = 2;
+
+struct CommandLine {
+  bool run = true;     // no option that answers in place of the run
+  int exit_code = 0;   // when the command line itself ends the process
+  std::string output;  // for standard output
+  std::string error;   // for standard error
+};
+
+// `arguments` without the program's name. `--help` and `--version` answer and end with 0;
+// `--` ends the options, and since there are no operands nothing may follow it; anything else
+// is a one-line error with the usage after it, ending with kUsageExitCode. The whole line is
+// checked first, so one wrong argument is reported wherever it stands; of the two options the
+// first one answers.
+[[nodiscard]] CommandLine ReadCommandLine(std::span<const char* const> arguments);
+
+// Writes the answer of a command line that ends the process and gives its exit code.
+[[nodiscard]] int AnswerCommandLine(const CommandLine& command_line);
+
+}  // namespace tevlan

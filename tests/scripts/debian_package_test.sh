@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The Debian package of the build: made with cpack into a scratch directory, its control fields
+# and its contents listed and checked, then unpacked into a scratch root (dpkg -x), where the
+# manual page and the changelog must be the sources compressed with gzip -9n and the program
+# must give the typical dialogue's transcript.
+#
+# usage: debian_package_test.sh CPACK_CONFIG SOURCE_ROOT ARCHITECTURE VERSION [EMULATOR WORD...]
+set -euo pipefail
+config="$1"
+source_root="$2"
+architecture="$3"
+version="$4"
+shift 4
+emulator=("$@")
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+passed=0
+failed=0
+check() {
+  local what="$1"
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: $what"
+    failed=$((failed + 1))
+  fi
+}
+
+cpack --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log"
+  exit 1
+}
+debs=("$work"/out/tevlan_*.deb)
+revision="$(sed -n '1s/^tevlan (\([^)]*\)).*/\1/p' "$source_root/packaging/changelog")"
+deb="$work/out/tevlan_${revision}_${architecture}.deb"
+check "one package, named tevlan_${revision}_${architecture}.deb: ${debs[*]}" \
+  test "${#debs[@]}" = 1 -a "${debs[0]}" = "$deb"
+check "the changelog's newest entry ($revision) is for version $version" \
+  test "${revision%-*}" = "$version"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+check "package name" test "$(field Package)" = tevlan
+check "version" test "$(field Version)" = "$revision"
+check "architecture" test "$(field Architecture)" = "$architecture"
+check "no dependencies: the program is linked statically" test -z "$(field Depends)"
+check "maintainer" test -n "$(field Maintainer)"
+
+# Every file and directory with its mode and owner, and nothing else.
+dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' >"$work/contents"
+cat >"$work/expected" <<'EOF'
+drwxr-xr-x root/root ./usr/
+drwxr-xr-x root/root ./usr/bin/
+-rwxr-xr-x root/root ./usr/bin/tevlan
+drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/doc/
+drwxr-xr-x root/root ./usr/share/doc/tevlan/
+-rw-r--r-- root/root ./usr/share/doc/tevlan/changelog.Debian.gz
+-rw-r--r-- root/root ./usr/share/doc/tevlan/copyright
+drwxr-xr-x root/root ./usr/share/lintian/
+drwxr-xr-x root/root ./usr/share/lintian/overrides/
+-rw-r--r-- root/root ./usr/share/lintian/overrides/tevlan
+drwxr-xr-x root/root ./usr/share/man/
+drwxr-xr-x root/root ./usr/share/man/man1/
+-rw-r--r-- root/root ./usr/share/man/man1/tevlan.1.gz
+EOF
+check "the contents: $(diff "$work/expected" "$work/contents" | tr '\n' ' ')" \
+  cmp -s "$work/expected" "$work/contents"
+
+dpkg -x "$deb" "$work/root"
+installed="$work/root/usr"
+check "the manual page is docs/tevlan.1 compressed with gzip -9n" \
+  cmp -s <(gzip -9n -c "$source_root/docs/tevlan.1") "$installed/share/man/man1/tevlan.1.gz"
+check "the changelog is packaging/changelog compressed with gzip -9n" \
+  cmp -s <(gzip -9n -c "$source_root/packaging/changelog") \
+  "$installed/share/doc/tevlan/changelog.Debian.gz"
+check "the copyright file is in the machine-readable format" \
+  test "$(head -n 1 "$installed/share/doc/tevlan/copyright")" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+check "the program is stripped" \
+  test -z "$(LC_ALL=C readelf -S "$installed/bin/tevlan" 2>/dev/null | grep -F .symtab)"
+
+# The typical dialogue, 2x + y = 3 and x + 3y = 5, redirected and without a terminal.
+printf '2\r\n2\r\n1\r\n3\r\n1\r\n3\r\n5\r\n' >"$work/answers"
+printf '%s\r\n' "uravn? 2" "a( 1 , 1 )? 2" "a( 1 , 2 )? 1" "b? 3" "a( 2 , 1 )? 1" "a( 2 , 2 )? 3" \
+  "b? 5" " 1  .5  1.5 " "" " 0  2.5  3.5 " "" " 1  .5  1.5 " "" " 0  1  1.4 " "" " 1  0  .8 " "" \
+  " 0  1  1.4 " "" "U 1 = .8 " "U 2 = 1.4 " >"$work/transcript"
+status=0
+env -u NO87 setsid -w ${emulator[@]+"${emulator[@]}"} "$installed/bin/tevlan" \
+  <"$work/answers" >"$work/output" || status=$?
+check "the installed program ends the typical dialogue with exit code 0 (got $status)" \
+  test "$status" = 0
+check "the installed program writes the typical transcript" \
+  cmp "$work/transcript" "$work/output"
+check "the installed program knows its version" \
+  test "$(${emulator[@]+"${emulator[@]}"} "$installed/bin/tevlan" --version)" = "tevlan $version"
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]

@@ -1,0 +1,23 @@
+// Runs the program once with a command line, standard output and standard error each captured
+// on its own, standard input from a few bytes, and no controlling terminal.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tevlan::testing {
+
+struct CommandResult {
+  std::string output;
+  std::string error;
+  int exit_code = -1;  // -1 when the child did not exit normally (signal, time-out)
+  bool timed_out = false;
+  std::size_t input_left = 0;  // bytes of the input that the child never read
+};
+
+// `input` must fit into a pipe's buffer: it is written before the child starts.
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& input, int timeout_ms = 10000);
+
+}  // namespace tevlan::testing
