@@ -109,9 +109,14 @@ bool HandledByTheRunTime(int signal_number) {
 // Every signal whose standard action ends the process and that the session routes, the
 // real-time ones by the first and the last.
 std::vector<int> EndingSignals() {
-  return {SIGTERM, SIGHUP,  SIGQUIT,   SIGINT,  SIGUSR1, SIGUSR2,  SIGALRM,  SIGVTALRM,
-          SIGPROF, SIGXCPU, SIGSTKFLT, SIGPWR,  SIGIO,   SIGRTMIN, SIGRTMAX, SIGSEGV,
-          SIGBUS,  SIGILL,  SIGFPE,    SIGABRT, SIGSYS,  SIGTRAP};
+  std::vector<int> signals = {SIGTERM, SIGHUP,    SIGQUIT,  SIGINT,  SIGUSR1,   SIGUSR2,
+                              SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU, SIGSTKFLT, SIGPWR,
+                              SIGIO,   SIGRTMIN,  SIGRTMAX, SIGSEGV, SIGBUS,    SIGILL,
+                              SIGFPE,  SIGABRT,   SIGSYS,   SIGTRAP};
+  // The user-mode emulator has no host signal left over to carry its guest's highest
+  // real-time signal: under it that one is never delivered.
+  if (TEVLAN_UNDER_EMULATOR) std::erase(signals, SIGRTMAX);
+  return signals;
 }
 
 struct Child {

@@ -110,12 +110,19 @@ void PrintTo(const EndingSignal& signal, std::ostream* os) {
 }
 
 std::vector<EndingSignal> EndingSignals() {
-  return {{"INT", SIGINT},   {"TERM", SIGTERM},   {"HUP", SIGHUP},       {"QUIT", SIGQUIT},
-          {"USR1", SIGUSR1}, {"USR2", SIGUSR2},   {"ALRM", SIGALRM},     {"VTALRM", SIGVTALRM},
-          {"PROF", SIGPROF}, {"XCPU", SIGXCPU},   {"STKFLT", SIGSTKFLT}, {"PWR", SIGPWR},
-          {"IO", SIGIO},     {"RTMIN", SIGRTMIN}, {"RTMAX", SIGRTMAX},   {"SEGV", SIGSEGV},
-          {"BUS", SIGBUS},   {"ILL", SIGILL},     {"FPE", SIGFPE},       {"ABRT", SIGABRT},
-          {"SYS", SIGSYS},   {"TRAP", SIGTRAP}};
+  std::vector<EndingSignal> signals = {
+      {"INT", SIGINT},   {"TERM", SIGTERM},   {"HUP", SIGHUP},       {"QUIT", SIGQUIT},
+      {"USR1", SIGUSR1}, {"USR2", SIGUSR2},   {"ALRM", SIGALRM},     {"VTALRM", SIGVTALRM},
+      {"PROF", SIGPROF}, {"XCPU", SIGXCPU},   {"STKFLT", SIGSTKFLT}, {"PWR", SIGPWR},
+      {"IO", SIGIO},     {"RTMIN", SIGRTMIN}, {"RTMAX", SIGRTMAX},   {"SEGV", SIGSEGV},
+      {"BUS", SIGBUS},   {"ILL", SIGILL},     {"FPE", SIGFPE},       {"ABRT", SIGABRT},
+      {"SYS", SIGSYS},   {"TRAP", SIGTRAP}};
+  // The user-mode emulator has no host signal left over to carry its guest's highest
+  // real-time signal: under it that one is never delivered.
+  if (TEVLAN_UNDER_EMULATOR) {
+    std::erase_if(signals, [](const EndingSignal& s) { return s.number == SIGRTMAX; });
+  }
+  return signals;
 }
 
 // Where the run stands when the signal comes: steps of the dialogue taken.
@@ -308,6 +315,10 @@ TEST_F(TerminalSignalRun, ContinuedInTheBackgroundLeavesTheTerminalAloneUntilThe
 // settings (EIO). The run ends at once with one line on standard error, reads nothing and
 // leaves the keys typed ahead where they were.
 TEST_F(TerminalSignalRun, ATerminalThatRefusesTheRunsModeEndsTheRunWith255) {
+  if (TEVLAN_UNDER_EMULATOR) {
+    GTEST_SKIP() << "under the user-mode emulator the terminal's refusal does not reach the "
+                    "program, which then does not end";
+  }
   terminal_ = std::make_unique<PtyTerminal>(
       TEVLAN_BINARY,
       PtyOptions{.input = {}, .placement = Placement::kOrphanedBackground, .typed_ahead = "2\r"});

@@ -78,12 +78,14 @@ class PseudoTerminal {
     return bytes;
   }
 
-  // Everything written so far; waits `settle_ms` for the bytes to come through.
-  [[nodiscard]] std::string Sent(int settle_ms = 50) const {
+  // Everything written so far; waits `settle_ms` for the bytes to come through, and longer for
+  // the first byte: a process just started, under an emulator or on a busy machine, may take
+  // a while to write anything.
+  [[nodiscard]] std::string Sent(int settle_ms = 50, int first_byte_ms = 5000) const {
     std::string bytes;
     std::array<char, 4096> chunk{};
     pollfd readable{controller_, POLLIN, 0};
-    while (poll(&readable, 1, settle_ms) > 0) {
+    while (poll(&readable, 1, bytes.empty() ? first_byte_ms : settle_ms) > 0) {
       const ssize_t got = read(controller_, chunk.data(), chunk.size());
       if (got <= 0) {
         ADD_FAILURE() << "the terminal closed before the mark";
