@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/posix_platform.hpp"
+#include "platform/standard_descriptors.hpp"
 #include "solver/run.hpp"
 
 namespace {
@@ -18,11 +19,18 @@ int EndForFailure(const char* what) {
   return kFatalExitCode;
 }
 
+// Before anything else: the standard descriptors are open, and a write that fails (a reader
+// gone, a file-size limit reached) fails as a call instead of ending the process.
+void PrepareStandardStreams() {
+  tevlan::OpenClosedStandardDescriptors();
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace
 
 int main() {
-  // A reader that goes away must not kill the run: failed writes are ignored instead.
-  std::signal(SIGPIPE, SIG_IGN);
+  PrepareStandardStreams();
   try {
     // The platform outlives the run, so that the terminal is given back on every way out.
     tevlan::PosixPlatform posix;

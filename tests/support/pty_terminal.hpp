@@ -64,6 +64,9 @@ struct PtyOptions {
   std::vector<int> ignored_signals{};
   // Keys typed before the program starts, met by the terminal's settings at the start.
   std::string typed_ahead{};
+  // Standard input or output not open at all, as `<&-` and `>&-` leave them.
+  bool close_input = false;
+  bool close_output = false;
 };
 
 // The terminal settings that `stty -g` shows, as text, so that a difference reads plainly.
@@ -82,6 +85,10 @@ class PtyTerminal {
 
   // Bytes as the terminal sends them for keys, all in one write.
   void Type(std::string_view keys);
+  // Keys far more than the terminal holds, as a paste sends them: written as fast as the
+  // program takes them, while its output is taken in. False when the program ended, or the
+  // time ran out, before all were written.
+  bool Paste(std::string_view keys, milliseconds timeout);
   void Signal(int signal_number);
   // As a terminal window does when the user resizes it: the emulator takes the new size, then
   // the pseudo-terminal does, which signals the program (SIGWINCH).
@@ -118,6 +125,10 @@ class PtyTerminal {
   [[nodiscard]] bool CursorVisible() const;
   [[nodiscard]] CursorLook CursorShape() const;
   [[nodiscard]] int bells() const;
+
+  // The program's largest resident set, once it has ended (0 for a job under a stand-in
+  // shell, which alone can wait for it).
+  [[nodiscard]] long peak_resident_kib() const { return peak_resident_kib_; }
 
   // Every byte the program has written to the terminal so far.
   [[nodiscard]] std::size_t bytes_written() const { return written_.size(); }
@@ -164,6 +175,7 @@ class PtyTerminal {
   std::optional<int> exit_code_;
   bool signalled_ = false;
   int end_signal_ = 0;
+  long peak_resident_kib_ = 0;
   std::optional<int> unread_at_exit_;
   std::string written_;
   std::string redirected_output_;
