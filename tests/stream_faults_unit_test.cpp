@@ -3,9 +3,11 @@
 // short or failed, one at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "report_address.hpp"
 #include "solver/run.hpp"
 #include "stream_calls.hpp"
+#include "terminal_input.hpp"
 #include "terminal_keyboard.hpp"
 #include "typical_run.hpp"
 
@@ -47,6 +50,8 @@ class ScriptedCalls final : public StreamCalls {
 
   void FailAt(std::size_t call, int error) { faults_[call] = error; }
   void LimitWrites(std::size_t at_most) { write_limit_ = at_most; }
+  // Reads take as much as they ask for, as from a paste that has all arrived.
+  void ReadWhole() { whole_reads_ = true; }
   // Once the input is used up, every read fails with `error` (0: gives nothing), and a wait
   // reports a hang-up if `hung_up`.
   void EndWith(int error, bool hung_up) {
@@ -63,8 +68,9 @@ class ScriptedCalls final : public StreamCalls {
       return -1;
     }
     std::size_t line = input_.find('\r', read_);
-    line = line == std::string::npos ? input_.size() - read_ : line + 1 - read_;
+    line = line == std::string::npos || whole_reads_ ? input_.size() - read_ : line + 1 - read_;
     const std::size_t count = std::min(line, size);
+    largest_read_ = std::max(largest_read_, count);
     std::memcpy(into, input_.data() + read_, count);
     read_ += count;
     return static_cast<ssize_t>(count);
@@ -92,7 +98,14 @@ class ScriptedCalls final : public StreamCalls {
     return static_cast<int>(count);
   }
 
+  int Queued(int /*fd*/, int& count) override {
+    count = static_cast<int>(unread());
+    return 0;
+  }
+
   [[nodiscard]] const std::vector<Call>& calls() const { return calls_; }
+  [[nodiscard]] std::size_t read() const { return read_; }
+  [[nodiscard]] std::size_t largest_read() const { return largest_read_; }
   [[nodiscard]] const std::string& output() const { return output_; }
   [[nodiscard]] std::size_t unread() const { return input_.size() - read_; }
 
@@ -110,6 +123,8 @@ class ScriptedCalls final : public StreamCalls {
   std::vector<Call> calls_;
   std::map<std::size_t, int> faults_;
   std::size_t write_limit_ = std::string::npos;
+  bool whole_reads_ = false;
+  std::size_t largest_read_ = 0;
   int end_error_ = 0;
   bool end_hung_up_ = false;
 };
@@ -407,6 +422,43 @@ TEST(KeyboardFaults, AFailedWaitIsADeviceError) {
     calls.FailAt(0, error);
     TerminalKeyboard keyboard(terminal.fd(), screen, {}, {}, calls);
     EXPECT_THROW(static_cast<void>(keyboard.ReadKey()), DeviceError) << ErrorName(error);
+  }
+}
+
+// A paste of a million short lines, all arrived, read key by key as the line editor reads
+// them, with a key wait now and then: the keyboard reads a little at a time and holds no more
+// than a read and the type-ahead that a key wait takes in.
+TEST(KeyboardFaults, APasteIsReadInSmallPiecesAndHeldNoFurther) {
+  constexpr int kLines = 1'000'000;
+  std::string paste;
+  for (int i = 0; i < kLines; ++i)
+    paste += "x\r";
+  for (const bool line_mode : {false, true}) {
+    SCOPED_TRACE(line_mode ? "line mode" : "the run's own mode");
+    MemoryScreen screen;
+    const NullDevice terminal;
+    ScriptedCalls calls{paste};
+    calls.ReadWhole();
+    std::unique_ptr<Keyboard> keyboard;
+    if (line_mode) {
+      keyboard = std::make_unique<LineModeKeyboard>(terminal.fd(), calls);
+    } else {
+      keyboard = std::make_unique<TerminalKeyboard>(terminal.fd(), screen, KeyTable{}, TypedAhead{},
+                                                    calls);
+    }
+    std::size_t keys = 0;
+    std::size_t most_held = 0;
+    while (keys < paste.size()) {
+      if (keys % 100'000 == 0) keyboard->WaitForKeyDown();
+      static_cast<void>(keyboard->KeyWaiting());
+      ASSERT_EQ(keyboard->ReadKey(), Key::Character(static_cast<std::uint8_t>(paste[keys])));
+      ++keys;
+      most_held = std::max(most_held, calls.read() - keys);
+    }
+    EXPECT_LE(calls.largest_read(), 256U);
+    // A read's worth held before a wait, the type-ahead the wait takes in, the read that ends
+    // it.
+    EXPECT_LE(most_held, kLongestTypeAhead + std::size_t{2} * 256);
   }
 }
 

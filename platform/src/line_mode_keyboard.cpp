@@ -61,7 +61,7 @@ void LineModeKeyboard::DiscardTypeAhead() {
 }
 
 void LineModeKeyboard::WaitForKeyDown() {
-  for (std::size_t held = BytesHeld(calls_, fd_); held > 0;) {
+  for (std::size_t held = TypedBeforeWait(calls_, fd_); held > 0;) {
     const std::size_t got = Receive(0, std::min(held, kReadSize));
     if (got == 0) break;
     held -= std::min(held, got);

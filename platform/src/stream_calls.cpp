@@ -1,5 +1,6 @@
 #include "stream_calls.hpp"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace tevlan {
@@ -15,6 +16,7 @@ class SystemCalls final : public StreamCalls {
   int Poll(pollfd* fds, nfds_t count, int timeout_ms) override {
     return poll(fds, count, timeout_ms);
   }
+  int Queued(int fd, int& count) override { return ioctl(fd, FIONREAD, &count); }
 };
 
 }  // namespace

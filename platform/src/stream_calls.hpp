@@ -15,6 +15,8 @@ class StreamCalls {
   virtual ssize_t Read(int fd, void* into, std::size_t size) = 0;
   virtual ssize_t Write(int fd, const void* bytes, std::size_t size) = 0;
   virtual int Poll(pollfd* fds, nfds_t count, int timeout_ms) = 0;
+  // How many bytes `fd` holds for reading (the FIONREAD request), into `count`.
+  virtual int Queued(int fd, int& count) = 0;
 
  protected:
   // Never deleted through this interface; so the system's calls need no destructor at all.

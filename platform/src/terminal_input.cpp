@@ -1,8 +1,7 @@
 #include "terminal_input.hpp"
 
+#include <algorithm>
 #include <cerrno>
-
-#include <sys/ioctl.h>
 
 #include "platform/device_error.hpp"
 
@@ -31,13 +30,13 @@ TerminalInput ReadTerminal(StreamCalls& calls, int fd, int timeout_ms, std::span
   throw DeviceError(error);
 }
 
-std::size_t BytesHeld(StreamCalls& calls, int fd) noexcept {
+std::size_t TypedBeforeWait(StreamCalls& calls, int fd) noexcept {
   // A look first takes in the bytes still on their way to the terminal, as a wait would.
   pollfd readable{fd, POLLIN, 0};
   static_cast<void>(calls.Poll(&readable, 1, 0));
   int held = 0;
-  if (ioctl(fd, FIONREAD, &held) != 0 || held < 0) return 0;
-  return static_cast<std::size_t>(held);
+  if (calls.Queued(fd, held) != 0 || held < 0) return 0;
+  return std::min(static_cast<std::size_t>(held), kLongestTypeAhead);
 }
 
 }  // namespace tevlan

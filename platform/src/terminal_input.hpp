@@ -28,8 +28,10 @@ struct TerminalInput {
 [[nodiscard]] TerminalInput ReadTerminal(StreamCalls& calls, int fd, int timeout_ms,
                                          std::span<char> into);
 
-// How many bytes the terminal holds for reading now (0 when it does not tell); in line mode,
-// those of the lines handed over.
-[[nodiscard]] std::size_t BytesHeld(StreamCalls& calls, int fd) noexcept;
+// How many bytes a key wait takes in as typed before it began: what the terminal holds for
+// reading now (in line mode, the bytes of the lines handed over), but no more than
+// kLongestTypeAhead, whatever the terminal holds; 0 when the terminal does not tell.
+[[nodiscard]] std::size_t TypedBeforeWait(StreamCalls& calls, int fd) noexcept;
+inline constexpr std::size_t kLongestTypeAhead = 65536;
 
 }  // namespace tevlan

@@ -66,7 +66,7 @@ void TerminalKeyboard::DiscardTypeAhead() {
 void TerminalKeyboard::WaitForKeyDown() {
   screen_.Flush();
   // What the terminal already holds was typed before the wait: type-ahead, not the key.
-  for (std::size_t held = BytesHeld(calls_, fd_); held > 0;) {
+  for (std::size_t held = TypedBeforeWait(calls_, fd_); held > 0;) {
     const std::size_t got = Receive(0, std::min(held, kReadSize));
     if (got == 0) break;
     held -= got;

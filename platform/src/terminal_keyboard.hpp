@@ -42,8 +42,8 @@ class TerminalKeyboard final : public Keyboard {
   [[nodiscard]] bool KeyWaiting() override;
   void DiscardTypeAhead() override;
   // A terminal reports characters only: the wait ends when bytes arrive after it began. Only
-  // what the terminal held when the wait began is taken in before, so a paste that goes on
-  // ends the wait instead of gathering in memory.
+  // what the terminal held when the wait began is taken in before (TypedBeforeWait), so a
+  // paste that goes on ends the wait instead of gathering in memory.
   void WaitForKeyDown() override;
 
  private:

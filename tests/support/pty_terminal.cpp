@@ -462,9 +462,7 @@ bool PtyTerminal::Pump(milliseconds timeout) {
 std::optional<int> PtyTerminal::EndStatus() {
   int status = 0;
   if (placement_ != Placement::kForegroundJob) {
-    rusage usage{};
-    if (wait4(pid_, &status, WNOHANG, &usage) != pid_) return std::nullopt;
-    peak_resident_kib_ = usage.ru_maxrss;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
     return status;
   }
   // The stand-in shell reports the status and ends.

@@ -126,10 +126,6 @@ class PtyTerminal {
   [[nodiscard]] CursorLook CursorShape() const;
   [[nodiscard]] int bells() const;
 
-  // The program's largest resident set, once it has ended (0 for a job under a stand-in
-  // shell, which alone can wait for it).
-  [[nodiscard]] long peak_resident_kib() const { return peak_resident_kib_; }
-
   // Every byte the program has written to the terminal so far.
   [[nodiscard]] std::size_t bytes_written() const { return written_.size(); }
   // The bytes themselves, for a look at where they go.
@@ -175,7 +171,6 @@ class PtyTerminal {
   std::optional<int> exit_code_;
   bool signalled_ = false;
   int end_signal_ = 0;
-  long peak_resident_kib_ = 0;
   std::optional<int> unread_at_exit_;
   std::string written_;
   std::string redirected_output_;

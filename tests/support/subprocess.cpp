@@ -82,19 +82,12 @@ bool OutputIsPipe(OutputSink sink) {
   return sink == OutputSink::kCaptured || sink == OutputSink::kEarlyReader;
 }
 
-// What the child's descriptors 0 and 1 become (-1: closed), and its limits.
+// What the child's descriptors 0 and 1 become (-1: closed), and its file-size limit.
 struct ChildSetup {
   int input = -1;
   int output = -1;
   std::optional<rlim_t> file_size_limit;
-  std::optional<rlim_t> address_space_limit;
 };
-
-void SetLimit(int resource, std::optional<rlim_t> limit) {
-  if (!limit) return;
-  const rlimit value{*limit, *limit};
-  setrlimit(resource, &value);
-}
 
 // Only async-signal-safe calls: the parent may have other threads.
 [[noreturn]] void BecomeChild(char* program, char** argv, char** envp, const ChildSetup& setup) {
@@ -113,8 +106,10 @@ void SetLimit(int resource, std::optional<rlim_t> limit) {
   } else {
     close(STDOUT_FILENO);
   }
-  SetLimit(RLIMIT_FSIZE, setup.file_size_limit);
-  SetLimit(RLIMIT_AS, setup.address_space_limit);
+  if (setup.file_size_limit) {
+    const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
   execve(program, argv, envp);
   _exit(127);
 }
@@ -141,16 +136,16 @@ ProcessResult RunProcessWith(const std::string& program, const std::string& inpu
   std::vector<std::string> env_strings;
   env_strings.reserve(options.environment.size());
   for (const auto& [name, value] : options.environment)
-    env_strings.push_back(name + "=" + value);
+    env_strings.push_back(name + '=' += value);
   std::vector<char*> envp;
+  envp.reserve(env_strings.size() + 1);
   for (std::string& s : env_strings)
     envp.push_back(s.data());
   envp.push_back(nullptr);
   std::string program_copy = program;
   char* argv[] = {program_copy.data(), nullptr};
 
-  ChildSetup setup{.file_size_limit = options.file_size_limit,
-                   .address_space_limit = options.address_space_limit};
+  ChildSetup setup{.file_size_limit = options.file_size_limit};
   Pipe to_child;
   if (options.input_source != InputSource::kPipe) {
     CloseIfOpen(to_child.read_end);
@@ -201,7 +196,6 @@ ProcessResult RunProcessWith(const std::string& program, const std::string& inpu
   const auto read_at = start + milliseconds(options.output_delay_ms);
   char buffer[65536];
   int status = 0;
-  rusage usage{};
   bool exited = false;
   while (!exited) {
     const auto now = Clock::now();
@@ -221,7 +215,7 @@ ProcessResult RunProcessWith(const std::string& program, const std::string& inpu
     if (write_now) fds[count++] = {to_child.write_end, POLLOUT, 0};
     if (writing && !write_now) wait_ms = std::min(wait_ms, MillisecondsUntil(write_at) + 1);
     if (reading && !read_now) wait_ms = std::min(wait_ms, MillisecondsUntil(read_at) + 1);
-    // Without a pipe from the child its end shows only through wait4, so look often.
+    // Without a pipe from the child its end shows only through waitpid, so look often.
     if (!reading) wait_ms = std::min(wait_ms, 2);
     if (poll(fds, count, wait_ms) < 0 && errno != EINTR) break;
     const pollfd* input_poll = write_now ? &fds[read_now ? 1 : 0] : nullptr;
@@ -249,14 +243,13 @@ ProcessResult RunProcessWith(const std::string& program, const std::string& inpu
         CloseIfOpen(from_child.read_end);
       }
     }
-    if (from_child.read_end < 0) exited = wait4(pid, &status, WNOHANG, &usage) == pid;
+    if (from_child.read_end < 0) exited = waitpid(pid, &status, WNOHANG) == pid;
   }
   CloseIfOpen(to_child.write_end);
   CloseIfOpen(from_child.read_end);
-  if (!exited) wait4(pid, &status, 0, &usage);
+  if (!exited) waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.peak_resident_kib = usage.ru_maxrss;
   if (options.input_source == InputSource::kFile) {
     // The child read through the same open file, so its offset is how far it read.
     const off_t offset = lseek(input_fd, 0, SEEK_CUR);

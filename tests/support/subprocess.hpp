@@ -17,8 +17,7 @@ struct ProcessResult {
   int exit_code = -1;  // -1 when the child did not exit normally (signal, time-out)
   bool timed_out = false;
   int signal = 0;               // the signal that ended the child; 0 when it exited
-  std::size_t input_taken = 0;  // bytes of the input that its pipe accepted
-  long peak_resident_kib = 0;   // the child's largest resident set
+  std::size_t input_taken = 0;  // bytes of the input that its pipe accepted, or read from its file
 };
 
 // Where the child's standard input comes from.
@@ -54,10 +53,9 @@ struct ProcessOptions {
   int input_pause_ms = 0;
   // The reader of the output pipe starts this late.
   int output_delay_ms = 0;
-  // Limits set in the child before it starts the program: the largest file it may write
-  // (RLIMIT_FSIZE, bytes) and its address space (RLIMIT_AS, bytes).
+  // The largest file the child may write (RLIMIT_FSIZE, bytes), set before it starts the
+  // program.
   std::optional<rlim_t> file_size_limit;
-  std::optional<rlim_t> address_space_limit;
 };
 
 ProcessResult RunProcess(const std::string& program, const std::string& input,
