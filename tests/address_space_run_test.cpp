@@ -36,6 +36,10 @@
 namespace tevlan {
 namespace {
 
+// The sanitizers reserve more address space than any limit leaves, and the program's first
+// call is looked for in x86-64 registers.
+#if defined(__x86_64__) && !defined(TEVLAN_SANITIZED)
+
 using ::tevlan::testing::kTypicalTranscript;
 using namespace std::chrono_literals;
 
@@ -85,7 +89,6 @@ struct LimitedRun {
   std::string output;
 };
 
-#if defined(__x86_64__)
 // The program's first call, before anything else it does: fcntl(0, F_GETFD).
 bool IsProgramsFirstCall(const user_regs_struct& registers) {
   return registers.orig_rax == SYS_fcntl && registers.rdi == 0 && registers.rsi == F_GETFD;
@@ -176,7 +179,6 @@ LimitedRun RunWithin(rlim_t limit, const std::map<std::string, std::string>& env
   run.output = output.Contents();
   return run;
 }
-#endif
 
 struct Arithmetic {
   const char* name;
@@ -192,11 +194,6 @@ const Arithmetic kArithmetics[] = {{"hardware", {}}, {"software", {{"NO87", "1"}
 class AddressSpaceLimit : public ::testing::TestWithParam<Arithmetic> {};
 
 TEST_P(AddressSpaceLimit, EveryRunThatGetsToTheProgramEndsWithAnExitCode) {
-#if defined(TEVLAN_SANITIZED)
-  GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
-#elif !defined(__x86_64__)
-  GTEST_SKIP() << "the program's first call is looked for in x86-64 registers";
-#else
   const auto& environment = GetParam().environment;
   const std::string expected =
       environment.empty() ? kTypicalTranscript : "1\r\n" + kTypicalTranscript;
@@ -236,11 +233,18 @@ TEST_P(AddressSpaceLimit, EveryRunThatGetsToTheProgramEndsWithAnExitCode) {
       "255, %d did not get to the program\n",
       GetParam().name, static_cast<unsigned long>(first / 1024),
       static_cast<unsigned long>(*first_whole / 1024), failed_environment, not_reached);
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Arithmetics, AddressSpaceLimit, ::testing::ValuesIn(kArithmetics),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#else
+
+TEST(AddressSpaceLimit, EveryRunThatGetsToTheProgramEndsWithAnExitCode) {
+  GTEST_SKIP() << "not in a sanitized build, and only on x86-64";
+}
+
+#endif
 
 }  // namespace
 }  // namespace tevlan

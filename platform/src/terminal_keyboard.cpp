@@ -87,7 +87,8 @@ std::size_t TerminalKeyboard::Receive(int timeout_ms, std::size_t at_most) {
       continue;
     }
     if (!got.ready) return 0;
-    // In the run's mode a read waits for a byte, so one that gives none is a hang-up.
+    // In the run's mode a read waits for a byte, so one that gives none, like the failure of a
+    // terminal whose other side has gone, is a hang-up.
     if (got.count == 0) {
       gone_ = true;
       return 0;
