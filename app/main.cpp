@@ -8,6 +8,7 @@
 
 #include "command_line.hpp"
 #include "platform/posix_platform.hpp"
+#include "platform/standard_descriptors.hpp"
 #include "solver/run.hpp"
 
 namespace {
@@ -21,16 +22,23 @@ int EndForFailure(const char* what) {
   return kFatalExitCode;
 }
 
+// Before anything else: the standard descriptors are open, and a write that fails (a reader
+// gone, a file-size limit reached) fails as a call instead of ending the process.
+void PrepareStandardStreams() {
+  tevlan::OpenClosedStandardDescriptors();
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before anything else: a wrong command line must not touch the terminal.
+  PrepareStandardStreams();
+  // A wrong command line must not touch the terminal.
   const std::span<const char* const> words(argv, static_cast<std::size_t>(argc));
   const tevlan::CommandLine command_line =
       tevlan::ReadCommandLine(words.subspan(words.empty() ? 0 : 1));
   if (!command_line.run) return tevlan::AnswerCommandLine(command_line);
-  // A reader that goes away must not kill the run: failed writes are ignored instead.
-  std::signal(SIGPIPE, SIG_IGN);
   try {
     // The platform outlives the run, so that the terminal is given back on every way out.
     tevlan::PosixPlatform posix;

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "long_dialogue.hpp"
 #include "subprocess.hpp"
 
 namespace tevlan {
@@ -14,28 +15,12 @@ namespace {
 
 using ::tevlan::testing::OutputSink;
 using ::tevlan::testing::ProcessOptions;
+using ::tevlan::testing::Refusals;
 using ::tevlan::testing::RunProcessWith;
+using ::tevlan::testing::TenEquations;
 
-// Refused answers at the first prompt, far more than a pipe holds, so a run whose input is all
-// taken has read on long after its first failed write.
-std::string Refusals() {
-  std::string lines;
-  for (int i = 0; i < 3000; ++i)
-    lines += std::string(60, 'x') + "\r";
-  return lines;
-}
-
-// Ten equations 2 x(i) = i.
-std::string TenEquations() {
-  std::string answers = "10\r";
-  for (int row = 1; row <= 10; ++row) {
-    for (int column = 1; column <= 10; ++column)
-      answers += row == column ? "2\r" : "0\r";
-    answers += std::to_string(row) + "\r";
-  }
-  return answers;
-}
-
+// The refusals come first, so a run whose input is all taken has read on long after its first
+// failed write.
 struct Dialogue {
   const char* name;
   std::string input;

@@ -1,5 +1,9 @@
 #include "console/key_wait.hpp"
 
+#include "platform/device_error.hpp"
+#include "runtime/run_time_error.hpp"
+#include "runtime/runtime.hpp"
+
 namespace tevlan {
 
 void KeyWait(Platform& platform, std::int32_t /*seconds*/) {
@@ -7,7 +11,11 @@ void KeyWait(Platform& platform, std::int32_t /*seconds*/) {
   // The matrix just shown must be on the screen while the run stands still.
   platform.streams.Flush();
   platform.screen.Flush();
-  platform.keyboard.WaitForKeyDown();
+  try {
+    platform.keyboard.WaitForKeyDown();
+  } catch (const DeviceError&) {
+    Runtime::RaiseError(kErrorDeviceIoError);
+  }
 }
 
 }  // namespace tevlan

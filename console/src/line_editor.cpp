@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/device_error.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/runtime.hpp"
 
@@ -27,9 +28,9 @@ std::string LineEditor::ReadLine() {
   echo_.BeginLine();
   for (;;) {
     // At the keyboard a group ends when typing pauses; redirected input never pauses.
-    if (from_keyboard_ && !console_.platform().keyboard.KeyWaiting()) PutInPending();
+    if (from_keyboard_ && !KeyWaiting()) PutInPending();
     const std::optional<EditKey> key = NextKey();
-    if (!key) EndOfInput();
+    if (!key) InputEnded(kErrorInputPastEndOfFile);
     if (key->command == EditCommand::kCharacter) {
       Gather(key->character);
       continue;
@@ -42,10 +43,22 @@ std::string LineEditor::ReadLine() {
   return line_.text();
 }
 
+bool LineEditor::KeyWaiting() {
+  try {
+    return console_.platform().keyboard.KeyWaiting();
+  } catch (const DeviceError&) {
+    InputEnded(kErrorDeviceIoError);
+  }
+}
+
 std::optional<EditKey> LineEditor::NextKey() {
   echo_.ShowCursor(line_.insert_mode());
-  const std::optional<EditKey> key =
-      from_keyboard_ ? std::optional<EditKey>(NextKeyboardKey()) : NextRedirectedKey();
+  std::optional<EditKey> key;
+  try {
+    key = from_keyboard_ ? std::optional<EditKey>(NextKeyboardKey()) : NextRedirectedKey();
+  } catch (const DeviceError&) {
+    InputEnded(kErrorDeviceIoError);
+  }
   echo_.HideCursor();
   return key;
 }
@@ -166,12 +179,12 @@ void LineEditor::Break() {
   console_.runtime().BreakAtPrompt();
 }
 
-void LineEditor::EndOfInput() {
+void LineEditor::InputEnded(std::uint16_t error) {
   PutInPending();
   line_.End();
   echo_.Show(line_);
   echo_.HideCursor();
-  Runtime::RaiseError(kErrorInputPastEndOfFile);
+  Runtime::RaiseError(error);
 }
 
 void LineEditor::CopyToRedirectedOutput() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,12 +21,14 @@ class LineEditor {
   LineEditor(Console& console, bool& after_carriage_return);
 
   // The accepted line, already copied to redirected standard output. A break ends the run
-  // (ProgramExit); the end of redirected input raises error 62 and the text read is lost.
+  // (ProgramExit); the end of redirected input raises error 62, and input that cannot be read
+  // raises error 57; the text read is lost.
   [[nodiscard]] std::string ReadLine();
 
  private:
   static constexpr std::size_t kMaxPending = 16;
 
+  [[nodiscard]] bool KeyWaiting();
   // None when redirected input has ended.
   [[nodiscard]] std::optional<EditKey> NextKey();
   [[nodiscard]] EditKey NextKeyboardKey();
@@ -37,7 +40,8 @@ class LineEditor {
   // True when the command completes the line.
   bool Act(EditCommand command);
   [[noreturn]] void Break();
-  [[noreturn]] void EndOfInput();
+  // The cursor to the end of what was read, then run-time error `error`.
+  [[noreturn]] void InputEnded(std::uint16_t error);
   void CopyToRedirectedOutput();
   void Bell();
 

@@ -1,11 +1,11 @@
 #include "line_mode_keyboard.hpp"
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
 
-#include <poll.h>
 #include <termios.h>
-#include <unistd.h>
+
+#include "terminal_input.hpp"
 
 namespace tevlan {
 namespace {
@@ -61,45 +61,41 @@ void LineModeKeyboard::DiscardTypeAhead() {
 }
 
 void LineModeKeyboard::WaitForKeyDown() {
-  while (Receive(0)) {
+  for (std::size_t held = TypedBeforeWait(calls_, fd_); held > 0;) {
+    const std::size_t got = Receive(0, std::min(held, kReadSize));
+    if (got == 0) break;
+    held -= std::min(held, got);
   }
   ReceiveUnechoed();
 }
 
 bool LineModeKeyboard::ReceiveUnechoed() {
   const EchoOff quiet(fd_);
-  return Receive(kForever);
+  return Receive(kForever) > 0;
 }
 
-bool LineModeKeyboard::Receive(int timeout_ms) {
-  if (gone_) return false;
-  pollfd readable{fd_, POLLIN, 0};
-  int ready = 0;
-  do {
-    ready = poll(&readable, 1, timeout_ms);
-  } while (ready < 0 && errno == EINTR);
-  if (ready == 0) return false;
-  std::array<std::uint8_t, 256> bytes{};
-  ssize_t got = -1;
-  if (ready > 0) {
-    do {
-      got = read(fd_, bytes.data(), bytes.size());
-    } while (got < 0 && errno == EINTR);
+std::size_t LineModeKeyboard::Receive(int timeout_ms, std::size_t at_most) {
+  std::array<char, kReadSize> bytes{};
+  while (!gone_) {
+    const TerminalInput got = ReadTerminal(calls_, fd_, timeout_ms,
+                                           std::span(bytes.data(), std::min(at_most, kReadSize)));
+    if (got.interrupted) continue;
+    if (!got.ready) return 0;
+    if (got.hung_up) {
+      gone_ = true;
+      return 0;
+    }
+    // Nothing handed over by a terminal still there is its end-of-file key, typed at the
+    // start of a line.
+    if (got.count == 0) {
+      type_ahead_.push_back(kEndOfFileKey);
+      return 1;
+    }
+    type_ahead_.insert(type_ahead_.end(), bytes.begin(),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(got.count));
+    return got.count;
   }
-  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
-  // A terminal hung up, or whose other side has closed, answers every read at once with
-  // nothing; nothing handed over by a terminal still there is its end-of-file key, typed at
-  // the start of a line.
-  if (got < 0 || (got == 0 && (readable.revents & POLLHUP) != 0)) {
-    gone_ = true;
-    return false;
-  }
-  if (got == 0) {
-    type_ahead_.push_back(kEndOfFileKey);
-  } else {
-    type_ahead_.insert(type_ahead_.end(), bytes.begin(), bytes.begin() + got);
-  }
-  return true;
+  return 0;
 }
 
 }  // namespace tevlan

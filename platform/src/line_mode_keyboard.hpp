@@ -7,32 +7,40 @@
 #include <deque>
 
 #include "platform/keyboard.hpp"
+#include "stream_calls.hpp"
 
 namespace tevlan {
 
 class LineModeKeyboard final : public Keyboard {
  public:
-  explicit LineModeKeyboard(int fd) : fd_(fd) {}
+  // The terminal is read through `calls`.
+  explicit LineModeKeyboard(int fd, StreamCalls& calls = SystemStreamCalls())
+      : fd_(fd), calls_(calls) {}
 
   [[nodiscard]] bool Present() const override { return true; }
   // Waits for a line when none is at hand. The line feed that ends a line is Enter; the
-  // terminal's end-of-file key, which hands over nothing, is Ctrl-D. A terminal that has gone
-  // away gives Enter, so that nothing waits on it for ever.
+  // terminal's end-of-file key, which hands over nothing, is Ctrl-D. A terminal that has hung
+  // up, or whose other side has gone, gives Enter, so that nothing waits on it for ever; a
+  // read that fails otherwise throws DeviceError.
   Key ReadKey() override;
   [[nodiscard]] bool KeyWaiting() override;
   void DiscardTypeAhead() override;
-  // Lines handed over before the wait began are type-ahead and do not end it.
+  // Lines handed over before the wait began are type-ahead and do not end it; only those the
+  // terminal held when the wait began are taken in before it.
   void WaitForKeyDown() override;
 
  private:
-  // Takes in what the terminal hands over, waiting up to `timeout_ms` (-1: for ever) for it.
-  // Whether anything came.
-  bool Receive(int timeout_ms);
+  static constexpr std::size_t kReadSize = 256;
+
+  // Takes in what the terminal hands over, at most `at_most` bytes, waiting up to `timeout_ms`
+  // (-1: for ever) for it. How many bytes came; the end-of-file key counts as one.
+  std::size_t Receive(int timeout_ms, std::size_t at_most = kReadSize);
   // Receive while the terminal does not echo: a key wait writes nothing, and the key that
   // answers the key prompt is not shown.
   bool ReceiveUnechoed();
 
   int fd_;
+  StreamCalls& calls_;
   std::deque<std::uint8_t> type_ahead_;
   bool gone_ = false;
 };

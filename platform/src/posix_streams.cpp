@@ -1,10 +1,10 @@
 #include "posix_streams.hpp"
 
-#include <cerrno>
-
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "descriptor_io.hpp"
 
 namespace tevlan {
 
@@ -33,11 +33,17 @@ bool Echoes(int fd) {
 }  // namespace
 
 PosixStreams::PosixStreams(bool line_mode)
-    : input_is_console_(!line_mode && IsTerminal(STDIN_FILENO)),
-      output_is_console_(!line_mode && IsTerminal(STDOUT_FILENO)),
-      line_mode_console_(line_mode && IsTerminal(STDIN_FILENO) && IsTerminal(STDOUT_FILENO)),
-      input_echoed_on_output_(line_mode_console_ && OneTerminal(STDIN_FILENO, STDOUT_FILENO) &&
-                              Echoes(STDIN_FILENO)) {
+    : PosixStreams(line_mode, SystemStreamCalls(), STDIN_FILENO, STDOUT_FILENO) {}
+
+PosixStreams::PosixStreams(bool line_mode, StreamCalls& calls, int input_fd, int output_fd)
+    : calls_(calls),
+      input_fd_(input_fd),
+      output_fd_(output_fd),
+      input_is_console_(!line_mode && IsTerminal(input_fd)),
+      output_is_console_(!line_mode && IsTerminal(output_fd)),
+      line_mode_console_(line_mode && IsTerminal(input_fd) && IsTerminal(output_fd)),
+      input_echoed_on_output_(line_mode_console_ && OneTerminal(input_fd, output_fd) &&
+                              Echoes(input_fd)) {
   output_.reserve(kOutputBlock);
 }
 
@@ -50,18 +56,15 @@ int PosixStreams::ReadByte() {
     if (input_ended_) return -1;
     // Whoever feeds the input may be waiting to see the prompt first.
     Flush();
-    ssize_t got = 0;
-    do {
-      got = read(STDIN_FILENO, input_.data(), input_.size());
-    } while (got < 0 && errno == EINTR);
-    if (got <= 0) {
+    const std::size_t got = ReadWaiting(calls_, input_fd_, input_);
+    if (got == 0) {
       input_ended_ = true;
       return -1;
     }
     input_begin_ = 0;
-    input_end_ = static_cast<std::size_t>(got);
+    input_end_ = got;
   }
-  return input_[input_begin_++];
+  return static_cast<unsigned char>(input_[input_begin_++]);
 }
 
 void PosixStreams::Write(std::string_view bytes) {
@@ -69,15 +72,9 @@ void PosixStreams::Write(std::string_view bytes) {
   if (output_.size() >= kOutputBlock) Flush();
 }
 
-// A failed or short write is not an error of the run: what could not be written is dropped.
+// A failed write is not an error of the run: what could not be written is dropped.
 void PosixStreams::Flush() {
-  std::size_t done = 0;
-  while (done < output_.size()) {
-    const ssize_t wrote = write(STDOUT_FILENO, output_.data() + done, output_.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<std::size_t>(wrote);
-  }
+  WriteAll(calls_, output_fd_, output_);
   output_.clear();
 }
 

@@ -1,5 +1,9 @@
 // Standard input and output on file descriptors 0 and 1, each read and written in blocks. On
 // a terminal driven in line mode a read takes one line, as the terminal hands it over.
+//
+// Input waits on a non-blocking descriptor until it is readable, and ends when a read gives
+// nothing; any other failure of a read throws DeviceError. Output waits likewise until it can
+// be written, and a block that a descriptor refuses otherwise is dropped (Flush).
 #pragma once
 
 #include <array>
@@ -7,6 +11,7 @@
 #include <string>
 
 #include "platform/standard_streams.hpp"
+#include "stream_calls.hpp"
 
 namespace tevlan {
 
@@ -15,6 +20,8 @@ class PosixStreams final : public StandardStreams {
   // `line_mode`: the terminal the run has is driven in line mode, so a stream that is that
   // terminal is not the console.
   explicit PosixStreams(bool line_mode = false);
+  // The streams on other descriptors, reached through `calls`.
+  PosixStreams(bool line_mode, StreamCalls& calls, int input_fd, int output_fd);
   ~PosixStreams() override;
   PosixStreams(const PosixStreams&) = delete;
   PosixStreams& operator=(const PosixStreams&) = delete;
@@ -29,11 +36,14 @@ class PosixStreams final : public StandardStreams {
   void Flush() override;
 
  private:
+  StreamCalls& calls_;
+  int input_fd_;
+  int output_fd_;
   bool input_is_console_;
   bool output_is_console_;
   bool line_mode_console_;
   bool input_echoed_on_output_;
-  std::array<unsigned char, 65536> input_{};
+  std::array<char, 65536> input_{};
   std::size_t input_begin_ = 0;
   std::size_t input_end_ = 0;
   bool input_ended_ = false;

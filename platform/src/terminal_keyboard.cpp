@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <string>
 #include <utility>
 
-#include <poll.h>
 #include <termios.h>
-#include <unistd.h>
+
+#include "terminal_input.hpp"
 
 namespace tevlan {
 namespace {
@@ -24,8 +23,9 @@ constexpr char kCarriageReturn = '\r';
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, KeyTable keys,
-                                   TypedAhead typed_ahead)
+                                   TypedAhead typed_ahead, StreamCalls& calls)
     : fd_(fd),
+      calls_(calls),
       screen_(screen),
       decoder_(std::move(keys)),
       line_feeds_are_enter_(typed_ahead.enter_as_line_feed ? typed_ahead.under_found_settings : 0) {
@@ -42,10 +42,10 @@ Key TerminalKeyboard::ReadKey() {
       decoder_.Settle();
       continue;
     }
-    if (Receive(0)) continue;
+    if (Receive(0) > 0) continue;
     screen_.Flush();
     if (decoder_.Incomplete()) {
-      if (!Receive(kEscapeWaitMs)) decoder_.Settle();
+      if (Receive(kEscapeWaitMs) == 0) decoder_.Settle();
       continue;
     }
     Receive(kForever);
@@ -66,33 +66,37 @@ void TerminalKeyboard::DiscardTypeAhead() {
 void TerminalKeyboard::WaitForKeyDown() {
   screen_.Flush();
   // What the terminal already holds was typed before the wait: type-ahead, not the key.
-  while (Receive(0)) {
+  for (std::size_t held = TypedBeforeWait(calls_, fd_); held > 0;) {
+    const std::size_t got = Receive(0, std::min(held, kReadSize));
+    if (got == 0) break;
+    held -= got;
   }
   Receive(kForever);
 }
 
-bool TerminalKeyboard::Receive(int timeout_ms) {
-  if (gone_) return false;
-  pollfd readable{fd_, POLLIN, 0};
-  std::array<char, 256> bytes{};
-  ssize_t got = -1;
-  for (;;) {
-    const int ready = poll(&readable, 1, timeout_ms);
-    if (ready == 0) return false;
-    got = ready > 0 ? read(fd_, bytes.data(), bytes.size()) : -1;
-    if (got >= 0 || errno != EINTR) break;
-    // A signal woke the wait: if the terminal changed its size, or was taken back after a
-    // stop (which may have let the shell read the bytes that woke the wait), the screen is
-    // drawn anew.
-    if (timeout_ms != 0) screen_.Flush();
+std::size_t TerminalKeyboard::Receive(int timeout_ms, std::size_t at_most) {
+  std::array<char, kReadSize> bytes{};
+  while (!gone_) {
+    const TerminalInput got = ReadTerminal(calls_, fd_, timeout_ms,
+                                           std::span(bytes.data(), std::min(at_most, kReadSize)));
+    if (got.interrupted) {
+      // A signal woke the wait: if the terminal changed its size, or was taken back after a
+      // stop (which may have let the shell read the bytes that woke the wait), the screen is
+      // drawn anew.
+      if (timeout_ms != 0) screen_.Flush();
+      continue;
+    }
+    if (!got.ready) return 0;
+    // In the run's mode a read waits for a byte, so one that gives none, like the failure of a
+    // terminal whose other side has gone, is a hang-up.
+    if (got.count == 0) {
+      gone_ = true;
+      return 0;
+    }
+    TakeIn(std::string_view(bytes.data(), got.count));
+    return got.count;
   }
-  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
-  if (got <= 0) {
-    gone_ = true;
-    return false;
-  }
-  TakeIn(std::string_view(bytes.data(), static_cast<std::size_t>(got)));
-  return true;
+  return 0;
 }
 
 // Under the found settings Enter arrived as a line feed; a line feed typed in the run's own

@@ -9,6 +9,7 @@
 #include "key_table.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/text_screen.hpp"
+#include "stream_calls.hpp"
 
 namespace tevlan {
 
@@ -26,27 +27,35 @@ struct TypedAhead {
 class TerminalKeyboard final : public Keyboard {
  public:
   // `screen` is flushed before the keyboard blocks, so the user sees what the run waits on,
-  // and when the terminal changes size while the keyboard waits.
-  TerminalKeyboard(int fd, TextScreen& screen, KeyTable keys = {}, TypedAhead typed_ahead = {});
+  // and when the terminal changes size while the keyboard waits. The terminal is read through
+  // `calls`.
+  TerminalKeyboard(int fd, TextScreen& screen, KeyTable keys = {}, TypedAhead typed_ahead = {},
+                   StreamCalls& calls = SystemStreamCalls());
 
   [[nodiscard]] bool Present() const override { return true; }
-  // A terminal that has gone away (hung up, or failing) gives Ctrl-C from then on, so the run
-  // ends at its next prompt instead of waiting for ever. The beginning of a key that nothing
+  // A terminal that has hung up, or whose other side has gone, gives Ctrl-C from then on, so
+  // the run ends at its next prompt instead of waiting for ever; a read that fails otherwise
+  // throws DeviceError. The beginning of a key that nothing
   // completes within the Esc wait is settled (KeyDecoder), so no key typed after it is lost.
   Key ReadKey() override;
   // Whether a whole key is there; the beginning of one is not yet a key.
   [[nodiscard]] bool KeyWaiting() override;
   void DiscardTypeAhead() override;
-  // A terminal reports characters only: the wait ends when bytes arrive after it began.
+  // A terminal reports characters only: the wait ends when bytes arrive after it began. Only
+  // what the terminal held when the wait began is taken in before (TypedBeforeWait), so a
+  // paste that goes on ends the wait instead of gathering in memory.
   void WaitForKeyDown() override;
 
  private:
-  // Moves what the terminal has sent into the decoder, waiting up to `timeout_ms` (-1: for
-  // ever) for it. Whether bytes came.
-  bool Receive(int timeout_ms);
+  // Moves what the terminal has sent, at most `at_most` bytes, into the decoder, waiting up to
+  // `timeout_ms` (-1: for ever) for it. How many bytes came.
+  std::size_t Receive(int timeout_ms, std::size_t at_most = kReadSize);
   void TakeIn(std::string_view bytes);
 
+  static constexpr std::size_t kReadSize = 256;
+
   int fd_;
+  StreamCalls& calls_;
   TextScreen& screen_;
   KeyDecoder decoder_;
   // Bytes still to come that the found settings converted, when they made Enter a line feed.

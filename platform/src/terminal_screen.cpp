@@ -77,6 +77,7 @@ ScreenGeometry TerminalScreen::Geometry() const {
 }
 
 void TerminalScreen::Put(int row, int column, std::string_view characters) {
+  FlushWhenFull();
   if (row < 1 || row > kRows) return;
   if (column < 1) {
     const auto hidden = static_cast<std::size_t>(1 - column);
@@ -93,6 +94,7 @@ void TerminalScreen::Put(int row, int column, std::string_view characters) {
 }
 
 void TerminalScreen::ScrollUp(int top, int bottom) {
+  FlushWhenFull();
   top = std::max(top, 1);
   bottom = std::min(bottom, kRows);
   if (top > bottom) return;
@@ -156,6 +158,7 @@ void TerminalScreen::SetCursorShape(CursorShape shape) {
 }
 
 void TerminalScreen::Bell() {
+  FlushWhenFull();
   if (capabilities_.bell.empty()) return;
   Send(capabilities_.bell);
   ++pending_bells_;

@@ -102,6 +102,12 @@ class TerminalScreen final : public TextScreen {
   void SendCursorShape();
   void StoreRestoreBytes();
   void Send(std::string_view bytes) { pending_.append(bytes); }
+  // Output that goes on without a read that would wait (a paste) is sent in blocks of this
+  // size: between the screen's operations, as at a read.
+  void FlushWhenFull() {
+    if (pending_.size() >= kPendingLimit) Flush();
+  }
+  static constexpr std::size_t kPendingLimit = 65536;
 
   int fd_;
   TerminalCapabilities capabilities_;

@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "platform/device_error.hpp"
 #include "runtime/message_table.hpp"
 #include "runtime/runtime.hpp"
 
@@ -47,7 +48,11 @@ void Runtime::KeyPrompt() {
     // the rest, so only a key pressed after the prompt ends it.
     std::this_thread::sleep_for(key_prompt_pause_);
     keyboard.DiscardTypeAhead();
-    static_cast<void>(keyboard.ReadKey());
+    try {
+      static_cast<void>(keyboard.ReadKey());
+    } catch (const DeviceError&) {
+      // A keyboard that fails cannot answer: the run ends all the same.
+    }
   }
   WriteStandardOutput("\r\n");
 }

@@ -184,6 +184,8 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
     setrlimit(RLIMIT_CORE, &no_core);
     if (input_pipe[0] >= 0) dup2(input_pipe[0], STDIN_FILENO);
     if (output_pipe[1] >= 0) dup2(output_pipe[1], STDOUT_FILENO);
+    if (options.close_input) close(STDIN_FILENO);
+    if (options.close_output) close(STDOUT_FILENO);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   };
@@ -339,6 +341,26 @@ PtyTerminal::~PtyTerminal() {
 
 void PtyTerminal::Type(std::string_view keys) {
   WriteAll(master_fd_, keys);
+}
+
+bool PtyTerminal::Paste(std::string_view keys, milliseconds timeout) {
+  constexpr std::size_t kPasteBlock = 4096;
+  const int flags = fcntl(master_fd_, F_GETFL);
+  fcntl(master_fd_, F_SETFL, flags | O_NONBLOCK);
+  const auto deadline = Clock::now() + timeout;
+  while (!keys.empty() && !exit_code_ && Clock::now() < deadline) {
+    pollfd terminal{master_fd_, POLLIN | POLLOUT, 0};
+    if (poll(&terminal, 1, 20) < 0 && errno != EINTR) break;
+    if ((terminal.revents & POLLOUT) != 0) {
+      const ssize_t wrote = write(master_fd_, keys.data(), std::min(keys.size(), kPasteBlock));
+      if (wrote > 0) keys.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    if ((terminal.revents & (POLLIN | POLLHUP | POLLERR)) == 0 || !Pump(milliseconds(0))) {
+      CheckExit();
+    }
+  }
+  fcntl(master_fd_, F_SETFL, flags);
+  return keys.empty();
 }
 
 void PtyTerminal::Signal(int signal_number) {

@@ -64,6 +64,9 @@ struct PtyOptions {
   std::vector<int> ignored_signals{};
   // Keys typed before the program starts, met by the terminal's settings at the start.
   std::string typed_ahead{};
+  // Standard input or output not open at all, as `<&-` and `>&-` leave them.
+  bool close_input = false;
+  bool close_output = false;
 };
 
 // The terminal settings that `stty -g` shows, as text, so that a difference reads plainly.
@@ -82,6 +85,10 @@ class PtyTerminal {
 
   // Bytes as the terminal sends them for keys, all in one write.
   void Type(std::string_view keys);
+  // Keys far more than the terminal holds, as a paste sends them: written as fast as the
+  // program takes them, while its output is taken in. False when the program ended, or the
+  // time ran out, before all were written.
+  bool Paste(std::string_view keys, milliseconds timeout);
   void Signal(int signal_number);
   // As a terminal window does when the user resizes it: the emulator takes the new size, then
   // the pseudo-terminal does, which signals the program (SIGWINCH).

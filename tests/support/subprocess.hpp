@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace tevlan::testing {
 
@@ -14,7 +17,15 @@ struct ProcessResult {
   int exit_code = -1;  // -1 when the child did not exit normally (signal, time-out)
   bool timed_out = false;
   int signal = 0;               // the signal that ended the child; 0 when it exited
-  std::size_t input_taken = 0;  // bytes of the input that its pipe accepted
+  std::size_t input_taken = 0;  // bytes of the input that its pipe accepted, or read from its file
+};
+
+// Where the child's standard input comes from.
+enum class InputSource {
+  kPipe,       // a pipe that this process writes the input into
+  kFile,       // a regular file that holds the input
+  kDirectory,  // a directory, which no read can take bytes from
+  kClosed,     // descriptor 0 is not open at all
 };
 
 // Where the child's standard output goes.
@@ -23,21 +34,37 @@ enum class OutputSink {
   kFullDevice,   // a device on which every write fails for want of space
   kClosed,       // descriptor 1 is not open at all
   kEarlyReader,  // a pipe whose reader closes it after the first bytes
+  kFile,         // a regular file, read back once the child has ended
 };
 
 struct ProcessOptions {
   std::map<std::string, std::string> environment;
+  InputSource input_source = InputSource::kPipe;
   OutputSink output = OutputSink::kCaptured;
   std::size_t early_reader_keeps = 1;  // bytes read before an early reader goes away
   int timeout_ms = 10000;
+  // The child's ends of its pipes non-blocking, as a parent with an event loop leaves them.
+  bool input_nonblocking = false;
+  bool output_nonblocking = false;
+  // The writer of the input pipe starts this late, then writes at most `input_chunk` bytes at
+  // a time (0: as many as the pipe takes) with `input_pause_ms` between the writes.
+  int input_delay_ms = 0;
+  std::size_t input_chunk = 0;
+  int input_pause_ms = 0;
+  // The reader of the output pipe starts this late.
+  int output_delay_ms = 0;
+  // The largest file the child may write (RLIMIT_FSIZE, bytes), set before it starts the
+  // program.
+  std::optional<rlim_t> file_size_limit;
 };
 
 ProcessResult RunProcess(const std::string& program, const std::string& input,
                          const std::map<std::string, std::string>& environment = {},
                          int timeout_ms = 10000);
 
-// The child starts with the default action for SIGPIPE whatever this process does with it,
-// so a child that does not guard against a vanished reader dies of it.
+// The child starts with the default action for SIGPIPE and SIGXFSZ whatever this process does
+// with them, so a child that does not guard against a vanished reader or a size limit dies of
+// it.
 ProcessResult RunProcessWith(const std::string& program, const std::string& input,
                              const ProcessOptions& options);
 

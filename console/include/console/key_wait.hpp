@@ -8,7 +8,8 @@
 namespace tevlan {
 
 // `seconds` of 1 to 131071 would be a time limit, which this system never asks for: every
-// value waits without one. With no console keyboard the wait returns at once.
+// value waits without one. With no console keyboard the wait returns at once; a keyboard that
+// fails raises run-time error 57.
 void KeyWait(Platform& platform, std::int32_t seconds);
 
 }  // namespace tevlan

@@ -25,6 +25,7 @@ inline constexpr std::uint16_t kErrorOverflow = 6;
 inline constexpr std::uint16_t kErrorSubscriptOutOfRange = 9;
 inline constexpr std::uint16_t kErrorDivisionByZero = 11;
 inline constexpr std::uint16_t kErrorTypeMismatch = 13;
+inline constexpr std::uint16_t kErrorDeviceIoError = 57;
 inline constexpr std::uint16_t kErrorInputPastEndOfFile = 62;
 
 }  // namespace tevlan

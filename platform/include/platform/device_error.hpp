@@ -1,0 +1,21 @@
+// A standard stream or a terminal that failed: neither an interruption, nor a wait for a
+// non-blocking descriptor, nor the end of its input. The layers above turn it into the run's
+// device error.
+#pragma once
+
+#include <exception>
+
+namespace tevlan {
+
+class DeviceError : public std::exception {
+ public:
+  // `error_number`: the errno of the failed call.
+  explicit DeviceError(int error_number) noexcept : error_number_(error_number) {}
+  [[nodiscard]] int error_number() const noexcept { return error_number_; }
+  [[nodiscard]] const char* what() const noexcept override { return "device I/O error"; }
+
+ private:
+  int error_number_;
+};
+
+}  // namespace tevlan

@@ -1,0 +1,12 @@
+// The standard descriptors as the run needs them, set up before anything else.
+#pragma once
+
+namespace tevlan {
+
+// Each of descriptors 0, 1 and 2 that is not open is opened on the null device: a closed
+// standard input is then an empty input, output to a closed standard output is dropped, and
+// nothing the run opens later (its terminal above all) lands on a standard descriptor and is
+// taken for a stream.
+void OpenClosedStandardDescriptors() noexcept;
+
+}  // namespace tevlan

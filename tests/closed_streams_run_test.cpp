@@ -1,0 +1,85 @@
+// The real program on a pseudo-terminal with its standard input or output closed: the
+// terminal is not opened onto the closed descriptor and taken for the stream, so a run with a
+// closed stream shows on the terminal what a run with that stream on the null device shows.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pty_terminal.hpp"
+
+namespace tevlan {
+namespace {
+
+using ::tevlan::testing::PtyOptions;
+using ::tevlan::testing::PtyTerminal;
+
+struct Ended {
+  std::vector<std::string> rows;
+  std::string written;  // to the terminal
+  std::string redirected_output;
+  std::optional<int> exit_code;
+};
+
+// Types `answers` once the run is set up and waits for its end.
+Ended RunOnTerminal(PtyOptions options, const std::string& answers) {
+  PtyTerminal terminal(TEVLAN_BINARY, std::move(options));
+  EXPECT_TRUE(terminal.WaitUntilQuiet());
+  if (!answers.empty()) terminal.Type(answers);
+  Ended ended;
+  ended.exit_code = terminal.WaitForExit();
+  ended.rows = terminal.Rows();
+  ended.written = terminal.written();
+  ended.redirected_output = terminal.redirected_output();
+  return ended;
+}
+
+void ExpectSameRun(const Ended& closed, const Ended& elsewhere) {
+  EXPECT_EQ(closed.exit_code, 0);
+  EXPECT_EQ(elsewhere.exit_code, 0);
+  EXPECT_EQ(closed.rows, elsewhere.rows);
+  EXPECT_EQ(closed.written, elsewhere.written);
+}
+
+// The end of the input at the first prompt; nothing waits for a key. With the output
+// redirected too, the terminal opened for the key waits must not become standard input.
+TEST(ClosedStreams, AClosedInputIsAnEmptyInput) {
+  for (const bool output_redirected : {false, true}) {
+    SCOPED_TRACE(output_redirected ? "output redirected" : "output on the terminal");
+    const Ended closed =
+        RunOnTerminal({.input = {}, .redirect_output = output_redirected, .close_input = true}, "");
+    const Ended empty = RunOnTerminal(
+        {.redirect_input = true, .input = "", .redirect_output = output_redirected}, "");
+    ExpectSameRun(closed, empty);
+    EXPECT_EQ(closed.redirected_output, empty.redirected_output);
+    const std::string report = "Input past end of file in module TEVLAN";
+    if (output_redirected) {
+      EXPECT_TRUE(closed.redirected_output.starts_with("uravn? \r\n" + report))
+          << closed.redirected_output;
+    } else {
+      EXPECT_EQ(closed.rows[0], "uravn?");
+      EXPECT_TRUE(closed.rows[1].starts_with(report)) << closed.rows[1];
+    }
+  }
+}
+
+// The dialogue dropped: the terminal shows what it shows with the output elsewhere (with the
+// keys from the terminal, the typed answers), and the error at the end asks for no key.
+TEST(ClosedStreams, AClosedOutputIsAnOutputElsewhere) {
+  const std::string answers = "1\r0\r1\r";
+  for (const bool input_redirected : {false, true}) {
+    SCOPED_TRACE(input_redirected ? "input redirected" : "input from the terminal");
+    const std::string typed = input_redirected ? "" : answers;
+    const std::string piped = input_redirected ? answers : "";
+    const Ended closed = RunOnTerminal(
+        {.redirect_input = input_redirected, .input = piped, .close_output = true}, typed);
+    const Ended elsewhere = RunOnTerminal(
+        {.redirect_input = input_redirected, .input = piped, .redirect_output = true}, typed);
+    ExpectSameRun(closed, elsewhere);
+    EXPECT_TRUE(elsewhere.redirected_output.starts_with("uravn? 1\r\n"));
+  }
+}
+
+}  // namespace
+}  // namespace tevlan

@@ -1,0 +1,496 @@
+// The standard streams and the keyboards with their system calls scripted: every read, write
+// and wait of a small run interrupted, refused for now as by a non-blocking descriptor, cut
+// short or failed, one at a time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "line_mode_keyboard.hpp"
+#include "platform/device_error.hpp"
+#include "platform/memory_platform.hpp"
+#include "posix_streams.hpp"
+#include "report_address.hpp"
+#include "solver/run.hpp"
+#include "stream_calls.hpp"
+#include "terminal_input.hpp"
+#include "terminal_keyboard.hpp"
+#include "typical_run.hpp"
+
+namespace tevlan {
+namespace {
+
+using ::tevlan::testing::kTypicalTranscript;
+using ::tevlan::testing::MaskAddresses;
+
+enum class CallKind { kRead, kWrite, kPoll };
+
+struct Call {
+  CallKind kind;
+  int fd;
+  short events = 0;        // of a poll
+  std::string bytes = {};  // written
+};
+
+// Input handed over one line (through its carriage return) per read, so that a run makes a
+// read for every answer; everything written is kept. A call can be made to fail once by its
+// place among all calls, writes can be cut short, and the end of the input can be a failure.
+class ScriptedCalls final : public StreamCalls {
+ public:
+  explicit ScriptedCalls(std::string input) : input_(std::move(input)) {}
+
+  void FailAt(std::size_t call, int error) { faults_[call] = error; }
+  void LimitWrites(std::size_t at_most) { write_limit_ = at_most; }
+  // Reads take as much as they ask for, as from a paste that has all arrived.
+  void ReadWhole() { whole_reads_ = true; }
+  // Once the input is used up, every read fails with `error` (0: gives nothing), and a wait
+  // reports a hang-up if `hung_up`.
+  void EndWith(int error, bool hung_up) {
+    end_error_ = error;
+    end_hung_up_ = hung_up;
+  }
+
+  ssize_t Read(int fd, void* into, std::size_t size) override {
+    calls_.push_back({CallKind::kRead, fd});
+    if (Fails()) return -1;
+    if (read_ == input_.size()) {
+      if (end_error_ == 0) return 0;
+      errno = end_error_;
+      return -1;
+    }
+    std::size_t line = input_.find('\r', read_);
+    line = line == std::string::npos || whole_reads_ ? input_.size() - read_ : line + 1 - read_;
+    const std::size_t count = std::min(line, size);
+    largest_read_ = std::max(largest_read_, count);
+    std::memcpy(into, input_.data() + read_, count);
+    read_ += count;
+    return static_cast<ssize_t>(count);
+  }
+
+  ssize_t Write(int fd, const void* bytes, std::size_t size) override {
+    const std::size_t count = std::min(size, write_limit_);
+    calls_.push_back(
+        {CallKind::kWrite, fd, 0, std::string(static_cast<const char*>(bytes), count)});
+    if (Fails()) {
+      calls_.back().bytes.clear();
+      return -1;
+    }
+    output_.append(calls_.back().bytes);
+    return static_cast<ssize_t>(count);
+  }
+
+  int Poll(pollfd* fds, nfds_t count, int /*timeout_ms*/) override {
+    calls_.push_back({CallKind::kPoll, fds[0].fd, fds[0].events});
+    if (Fails()) return -1;
+    for (nfds_t i = 0; i < count; ++i) {
+      fds[i].revents = fds[i].events;
+      if (read_ == input_.size() && end_hung_up_) fds[i].revents |= POLLHUP;
+    }
+    return static_cast<int>(count);
+  }
+
+  int Queued(int /*fd*/, int& count) override {
+    count = static_cast<int>(unread());
+    return 0;
+  }
+
+  [[nodiscard]] const std::vector<Call>& calls() const { return calls_; }
+  [[nodiscard]] std::size_t read() const { return read_; }
+  [[nodiscard]] std::size_t largest_read() const { return largest_read_; }
+  [[nodiscard]] const std::string& output() const { return output_; }
+  [[nodiscard]] std::size_t unread() const { return input_.size() - read_; }
+
+ private:
+  bool Fails() {
+    const auto fault = faults_.find(calls_.size() - 1);
+    if (fault == faults_.end()) return false;
+    errno = fault->second;
+    return true;
+  }
+
+  std::string input_;
+  std::size_t read_ = 0;
+  std::string output_;
+  std::vector<Call> calls_;
+  std::map<std::size_t, int> faults_;
+  std::size_t write_limit_ = std::string::npos;
+  bool whole_reads_ = false;
+  std::size_t largest_read_ = 0;
+  int end_error_ = 0;
+  bool end_hung_up_ = false;
+};
+
+std::string TypicalAnswers() {
+  std::string answers;
+  for (const std::string& answer : testing::kTypicalAnswers)
+    answers += answer + "\r";
+  return answers;
+}
+
+// A descriptor that is no terminal, for what the streams and keyboards ask of the descriptor
+// itself beside the scripted calls.
+class NullDevice {
+ public:
+  NullDevice() : fd_(open("/dev/null", O_RDWR | O_CLOEXEC)) {}
+  ~NullDevice() { close(fd_); }
+  NullDevice(const NullDevice&) = delete;
+  NullDevice& operator=(const NullDevice&) = delete;
+  [[nodiscard]] int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The whole program with both standard streams on the scripted calls and no console.
+struct RedirectedRun {
+  explicit RedirectedRun(std::string input) : calls(std::move(input)) {}
+
+  int Run() {
+    PosixStreams streams(false, calls, input.fd(), output.fd());
+    Platform platform{screen, keyboard, streams, process};
+    return RunTevlan(platform);
+  }
+
+  ScriptedCalls calls;
+  NullDevice input;
+  NullDevice output;
+  MemoryScreen screen;
+  ScriptedKeyboard keyboard{false};
+  MemoryProcess process;
+};
+
+struct PlainRun {
+  std::string output;
+  std::vector<Call> calls;
+};
+
+PlainRun Plain(const std::string& input) {
+  RedirectedRun run(input);
+  EXPECT_EQ(run.Run(), 0);
+  return {run.calls.output(), run.calls.calls()};
+}
+
+const char* ErrorName(int error) {
+  switch (error) {
+    case EINTR:
+      return "EINTR";
+    case EAGAIN:
+      return "EAGAIN";
+    case EIO:
+      return "EIO";
+    case EISDIR:
+      return "EISDIR";
+    case EBADF:
+      return "EBADF";
+    case ENOSPC:
+      return "ENOSPC";
+    case EPIPE:
+      return "EPIPE";
+    case EFBIG:
+      return "EFBIG";
+    default:
+      return "another error";
+  }
+}
+
+short EventsOf(CallKind kind) {
+  return kind == CallKind::kRead ? POLLIN : POLLOUT;
+}
+
+// --- The standard streams ----------------------------------------------------------------------
+
+TEST(StreamFaults, TheSmallRunMakesAReadForEveryAnswerAndWritesItsTranscript) {
+  const PlainRun plain = Plain(TypicalAnswers());
+  EXPECT_EQ(plain.output, kTypicalTranscript);
+  std::size_t reads = 0;
+  for (const Call& call : plain.calls)
+    reads += call.kind == CallKind::kRead ? 1 : 0;
+  EXPECT_EQ(reads, testing::kTypicalAnswers.size());
+}
+
+// An interruption makes the same call again; a descriptor with nothing to give or no room
+// for now is waited for with poll, and only then called again. Either way, at any call, the
+// run is the same to the byte.
+TEST(StreamFaults, AnInterruptionOrAWaitAtAnyCallLeavesTheRunAsItWas) {
+  const PlainRun plain = Plain(TypicalAnswers());
+  for (std::size_t at = 0; at < plain.calls.size(); ++at) {
+    const Call& failed = plain.calls[at];
+    for (const int error : {EINTR, EAGAIN}) {
+      // The wait itself interrupted as well.
+      for (const bool wait_interrupted : {false, true}) {
+        if (error == EINTR && wait_interrupted) continue;
+        SCOPED_TRACE(std::string(ErrorName(error)) + (wait_interrupted ? " then EINTR" : "") +
+                     " at call " + std::to_string(at));
+        RedirectedRun run(TypicalAnswers());
+        run.calls.FailAt(at, error);
+        if (wait_interrupted) run.calls.FailAt(at + 1, EINTR);
+        EXPECT_EQ(run.Run(), 0);
+        EXPECT_EQ(run.calls.output(), plain.output);
+
+        const std::vector<Call>& calls = run.calls.calls();
+        std::size_t next = at + 1;
+        if (error == EAGAIN) {
+          for (int poll = 0; poll < (wait_interrupted ? 2 : 1); ++poll, ++next) {
+            ASSERT_LT(next, calls.size());
+            EXPECT_EQ(calls[next].kind, CallKind::kPoll) << "no wait before the call again";
+            EXPECT_EQ(calls[next].fd, failed.fd);
+            EXPECT_EQ(calls[next].events, EventsOf(failed.kind));
+          }
+        }
+        ASSERT_LT(next, calls.size());
+        EXPECT_EQ(calls[next].kind, failed.kind) << "the call is made again";
+        EXPECT_EQ(calls.size(), plain.calls.size() + (next - at));
+      }
+    }
+  }
+}
+
+// A read that fails for another reason than the end of the input is the device error: its
+// full report after what was written so far, and the run reads nothing more.
+TEST(StreamFaults, AReadThatFailsReportsTheDeviceErrorAndEndsTheRun) {
+  const PlainRun plain = Plain(TypicalAnswers());
+  std::string written;
+  for (std::size_t at = 0; at < plain.calls.size(); ++at) {
+    const Call& call = plain.calls[at];
+    if (call.kind == CallKind::kWrite) written += call.bytes;
+    if (call.kind != CallKind::kRead) continue;
+    for (const int error : {EIO, EISDIR, EBADF}) {
+      SCOPED_TRACE(std::string(ErrorName(error)) + " at call " + std::to_string(at));
+      RedirectedRun run(TypicalAnswers());
+      run.calls.FailAt(at, error);
+      EXPECT_EQ(run.Run(), 0);
+      EXPECT_EQ(MaskAddresses(run.calls.output()),
+                MaskAddresses(written) +
+                    "\r\nDevice I/O error in module TEVLAN   at address SSSS:OOOO\r\n");
+      for (std::size_t later = at + 1; later < run.calls.calls().size(); ++later)
+        EXPECT_NE(run.calls.calls()[later].kind, CallKind::kRead) << "call " << later;
+    }
+  }
+}
+
+// A block that the descriptor refuses is dropped; the run goes on, reads every answer and
+// writes the blocks after it.
+TEST(StreamFaults, AWriteThatFailsDropsItsBlockAndTheRunGoesOn) {
+  const PlainRun plain = Plain(TypicalAnswers());
+  for (std::size_t at = 0; at < plain.calls.size(); ++at) {
+    if (plain.calls[at].kind != CallKind::kWrite) continue;
+    std::string expected;
+    for (std::size_t i = 0; i < plain.calls.size(); ++i) {
+      if (i != at) expected += plain.calls[i].bytes;
+    }
+    for (const int error : {ENOSPC, EIO, EPIPE, EFBIG}) {
+      SCOPED_TRACE(std::string(ErrorName(error)) + " at call " + std::to_string(at));
+      RedirectedRun run(TypicalAnswers());
+      run.calls.FailAt(at, error);
+      EXPECT_EQ(run.Run(), 0);
+      EXPECT_EQ(run.calls.output(), expected);
+      EXPECT_EQ(run.calls.unread(), 0U);
+      EXPECT_EQ(run.calls.calls().size(), plain.calls.size()) << "the failed write is not retried";
+    }
+  }
+}
+
+// A write that takes only part of the bytes is followed by one for the rest; a failure after
+// a part has gone drops only what is left of that block.
+TEST(StreamFaults, AShortWriteGoesOnWithTheRest) {
+  const PlainRun plain = Plain(TypicalAnswers());
+  for (const std::size_t at_most : {1U, 3U, 64U}) {
+    SCOPED_TRACE("at most " + std::to_string(at_most) + " bytes a write");
+    RedirectedRun run(TypicalAnswers());
+    run.calls.LimitWrites(at_most);
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.calls.output(), plain.output);
+  }
+
+  // The first block, "uravn? ", goes out 3 bytes at a time; the third write, of the blank
+  // that is left, fails.
+  RedirectedRun run(TypicalAnswers());
+  run.calls.LimitWrites(3);
+  run.calls.FailAt(2, ENOSPC);
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.calls.output(), "uravn?" + plain.output.substr(7));
+}
+
+// --- The keyboards ------------------------------------------------------------------------------
+
+// Ctrl-C is what a terminal keyboard gives once its terminal has hung up, so it ends the keys.
+std::vector<Key> KeysUntilHangUp(Keyboard& keyboard) {
+  std::vector<Key> keys;
+  for (int i = 0; i < 100; ++i) {
+    keys.push_back(keyboard.ReadKey());
+    if (keys.back() == Key::Character(3)) break;
+  }
+  return keys;
+}
+
+constexpr std::string_view kTypedKeys = "12\x1b[D\x1b[1;5C3\r\x1bOP4\r";
+
+TEST(KeyboardFaults, AnInterruptionOrAWaitAtAnyCallLosesNoKey) {
+  MemoryScreen screen;
+  const NullDevice terminal;
+  ScriptedCalls plain_calls{std::string(kTypedKeys)};
+  TerminalKeyboard plain(terminal.fd(), screen, {}, {}, plain_calls);
+  const std::vector<Key> expected = KeysUntilHangUp(plain);
+  ASSERT_EQ(expected.size(), 10U);
+  for (std::size_t at = 0; at < plain_calls.calls().size(); ++at) {
+    for (const int error : {EINTR, EAGAIN}) {
+      SCOPED_TRACE(std::string(ErrorName(error)) + " at call " + std::to_string(at));
+      ScriptedCalls calls{std::string(kTypedKeys)};
+      calls.FailAt(at, error);
+      TerminalKeyboard keyboard(terminal.fd(), screen, {}, {}, calls);
+      EXPECT_EQ(KeysUntilHangUp(keyboard), expected);
+    }
+  }
+}
+
+struct TerminalEnd {
+  const char* name;
+  int error;  // of the read once the keys are used up; 0: the read gives nothing
+  bool hung_up;
+  bool fails;                                       // the read throws DeviceError
+  std::optional<Key> line_mode_key = std::nullopt;  // what the line-mode keyboard gives then
+};
+
+// A hang-up gives nothing to read, or EIO from a terminal whose other side has gone; both
+// come with POLLHUP. Any other failure is a device error.
+const TerminalEnd kTerminalEnds[] = {
+    {"nothing_after_a_hang_up", 0, true, false},
+    {"eio_after_a_hang_up", EIO, true, false},
+    {"eio_of_a_terminal_still_there", EIO, false, true},
+    {"ebadf", EBADF, false, true},
+    {"eisdir", EISDIR, true, true},
+};
+
+TEST(KeyboardFaults, AHangUpEndsTheKeysAndAnyOtherFailureIsADeviceError) {
+  for (const TerminalEnd& end : kTerminalEnds) {
+    SCOPED_TRACE(end.name);
+    MemoryScreen screen;
+    const NullDevice terminal;
+    ScriptedCalls calls{"5\r"};
+    calls.EndWith(end.error, end.hung_up);
+    TerminalKeyboard keyboard(terminal.fd(), screen, {}, {}, calls);
+    EXPECT_EQ(keyboard.ReadKey(), Key::Character('5'));
+    EXPECT_EQ(keyboard.ReadKey(), Key::Character(13));
+    if (end.fails) {
+      EXPECT_THROW(static_cast<void>(keyboard.ReadKey()), DeviceError);
+      EXPECT_THROW(keyboard.WaitForKeyDown(), DeviceError);
+    } else {
+      EXPECT_EQ(keyboard.ReadKey(), Key::Character(3));
+      keyboard.WaitForKeyDown();
+      EXPECT_EQ(keyboard.ReadKey(), Key::Character(3));
+    }
+  }
+}
+
+TEST(KeyboardFaults, InLineModeAHangUpGivesEnterAndAnyOtherFailureIsADeviceError) {
+  const NullDevice terminal;
+  for (const TerminalEnd& end : kTerminalEnds) {
+    SCOPED_TRACE(end.name);
+    ScriptedCalls calls{"5\r"};
+    calls.EndWith(end.error, end.hung_up);
+    LineModeKeyboard keyboard(terminal.fd(), calls);
+    EXPECT_EQ(keyboard.ReadKey(), Key::Character('5'));
+    EXPECT_EQ(keyboard.ReadKey(), Key::Character(13));
+    if (end.fails) {
+      EXPECT_THROW(static_cast<void>(keyboard.ReadKey()), DeviceError);
+    } else {
+      EXPECT_EQ(keyboard.ReadKey(), Key::Character(13));
+      keyboard.WaitForKeyDown();
+      EXPECT_FALSE(keyboard.KeyWaiting());
+    }
+  }
+  // Nothing handed over by a terminal still there is its end-of-file key.
+  ScriptedCalls calls{""};
+  LineModeKeyboard keyboard(terminal.fd(), calls);
+  EXPECT_EQ(keyboard.ReadKey(), Key::Character(4));
+}
+
+TEST(KeyboardFaults, AFailedWaitIsADeviceError) {
+  MemoryScreen screen;
+  const NullDevice terminal;
+  for (const int error : {EINVAL, ENOMEM}) {
+    ScriptedCalls calls{"5"};
+    calls.FailAt(0, error);
+    TerminalKeyboard keyboard(terminal.fd(), screen, {}, {}, calls);
+    EXPECT_THROW(static_cast<void>(keyboard.ReadKey()), DeviceError) << ErrorName(error);
+  }
+}
+
+// A paste of a million short lines, all arrived, read key by key as the line editor reads
+// them, with a key wait now and then: the keyboard reads a little at a time and holds no more
+// than a read and the type-ahead that a key wait takes in.
+TEST(KeyboardFaults, APasteIsReadInSmallPiecesAndHeldNoFurther) {
+  constexpr int kLines = 1'000'000;
+  std::string paste;
+  for (int i = 0; i < kLines; ++i)
+    paste += "x\r";
+  for (const bool line_mode : {false, true}) {
+    SCOPED_TRACE(line_mode ? "line mode" : "the run's own mode");
+    MemoryScreen screen;
+    const NullDevice terminal;
+    ScriptedCalls calls{paste};
+    calls.ReadWhole();
+    std::unique_ptr<Keyboard> keyboard;
+    if (line_mode) {
+      keyboard = std::make_unique<LineModeKeyboard>(terminal.fd(), calls);
+    } else {
+      keyboard = std::make_unique<TerminalKeyboard>(terminal.fd(), screen, KeyTable{}, TypedAhead{},
+                                                    calls);
+    }
+    std::size_t keys = 0;
+    std::size_t most_held = 0;
+    while (keys < paste.size()) {
+      if (keys % 100'000 == 0) keyboard->WaitForKeyDown();
+      static_cast<void>(keyboard->KeyWaiting());
+      ASSERT_EQ(keyboard->ReadKey(), Key::Character(static_cast<std::uint8_t>(paste[keys])));
+      ++keys;
+      most_held = std::max(most_held, calls.read() - keys);
+    }
+    EXPECT_LE(calls.largest_read(), 256U);
+    // A read's worth held before a wait, the type-ahead the wait takes in, the read that ends
+    // it.
+    EXPECT_LE(most_held, kLongestTypeAhead + std::size_t{2} * 256);
+  }
+}
+
+// The whole program at the console, its keyboard failing where the run reads it: the device
+// error's report, then the key prompt, which the failing keyboard cannot answer, and the end.
+TEST(KeyboardFaults, AKeyboardThatFailsEndsTheRunWithTheDeviceError) {
+  struct Case {
+    const char* name;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"at_the_first_prompt", ""},
+      {"in_a_prompt", "2\r2\r1"},
+      {"in_the_key_wait", TypicalAnswers()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryScreen screen;
+    const NullDevice terminal;
+    ScriptedCalls calls{c.keys};
+    calls.EndWith(EIO, false);
+    TerminalKeyboard keyboard(terminal.fd(), screen, {}, {}, calls);
+    MemoryStreams streams(true, true);
+    MemoryProcess process;
+    Platform platform{screen, keyboard, streams, process};
+    EXPECT_EQ(RunTevlan(platform), 0);
+    const std::string text = screen.Text();
+    const std::size_t report = text.find("Device I/O error in module TEVLAN   at address ");
+    ASSERT_NE(report, std::string::npos) << text;
+    EXPECT_NE(text.find("Hit any key to return to system", report), std::string::npos) << text;
+  }
+}
+
+}  // namespace
+}  // namespace tevlan
