@@ -178,6 +178,9 @@ const Where kWheres[] = {{"redirected", RedirectedPeak}, {"on_a_terminal", Termi
 class PeakMemory : public ::testing::TestWithParam<std::tuple<Where, Flood>> {};
 
 TEST_P(PeakMemory, StaysWithinAMegabyteOfTheTypicalRun) {
+  if (TEVLAN_UNDER_EMULATOR) {
+    GTEST_SKIP() << "under the user-mode emulator the peak resident size is the emulator's";
+  }
   const auto& [where, flood] = GetParam();
   const long typical = where.peak(TypicalAnswers(), "typical");
   const long flooded = where.peak(flood.input(), flood.name);
