@@ -1,10 +1,10 @@
 #include "posix_streams.hpp"
 
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "descriptor_io.hpp"
+#include "terminal_identity.hpp"
 
 namespace tevlan {
 
@@ -13,17 +13,6 @@ namespace {
 // Past this much pending output a write is made at once; below it output waits for a read
 // or the end of the run, so a whole redirected dialogue costs only a few system calls.
 constexpr std::size_t kOutputBlock = 65536;
-
-bool IsTerminal(int fd) {
-  return isatty(fd) == 1;
-}
-
-bool OneTerminal(int a, int b) {
-  struct stat first {};
-  struct stat second {};
-  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
-  return first.st_rdev == second.st_rdev;
-}
 
 bool Echoes(int fd) {
   termios settings{};
@@ -42,7 +31,7 @@ PosixStreams::PosixStreams(bool line_mode, StreamCalls& calls, int input_fd, int
       input_is_console_(!line_mode && IsTerminal(input_fd)),
       output_is_console_(!line_mode && IsTerminal(output_fd)),
       line_mode_console_(line_mode && IsTerminal(input_fd) && IsTerminal(output_fd)),
-      input_echoed_on_output_(line_mode_console_ && OneTerminal(input_fd, output_fd) &&
+      input_echoed_on_output_(line_mode_console_ && SameTerminal(input_fd, output_fd) &&
                               Echoes(input_fd)) {
   output_.reserve(kOutputBlock);
 }

@@ -399,6 +399,10 @@ void TerminalScreen::SendCursorShape() {
 // The scrolling region back over all the terminal's rows (the cursor kept where it stands,
 // when the entry can save it), the terminal's own cursor shape, and the cursor visible.
 void TerminalScreen::StoreRestoreBytes() {
+  const RestoreNeeds needs{region_changed_, shape_changed_, visibility_changed_,
+                           window_.terminal_rows()};
+  if (needs == restore_stored_for_) return;
+  restore_stored_for_ = needs;
   const TerminalCapabilities& entry = capabilities_;
   std::string bytes;
   if (region_changed_) {
@@ -411,10 +415,8 @@ void TerminalScreen::StoreRestoreBytes() {
   }
   if (shape_changed_) bytes += entry.reset_cursor_style;
   if (visibility_changed_) bytes += entry.show_cursor;
-  if (bytes == restore_bytes_) return;
-  restore_bytes_ = std::move(bytes);
   const TerminalSignals::Held held;
-  display_state_.SetRestoreBytes(restore_bytes_);
+  display_state_.SetRestoreBytes(bytes);
 }
 
 }  // namespace tevlan

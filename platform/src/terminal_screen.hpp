@@ -140,11 +140,19 @@ class TerminalScreen final : public TextScreen {
   // run never drew are blanked too.
   bool blank_undrawn_rows_ = false;
 
-  // What the restore must give back, and the bytes last stored for it.
+  // What the restore must give back, and what the bytes last stored for it were made from: they
+  // are made again only when that changes, not at every flush.
+  struct RestoreNeeds {
+    bool region = false;
+    bool shape = false;
+    bool visibility = false;
+    int terminal_rows = 0;
+    friend bool operator==(const RestoreNeeds&, const RestoreNeeds&) = default;
+  };
   bool region_changed_ = false;
   bool shape_changed_ = false;
   bool visibility_changed_ = false;
-  std::string restore_bytes_;
+  RestoreNeeds restore_stored_for_;
 };
 
 }  // namespace tevlan

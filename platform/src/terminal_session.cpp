@@ -4,9 +4,9 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "terminal_identity.hpp"
 #include "terminal_output.hpp"
 
 namespace tevlan {
@@ -18,10 +18,6 @@ constexpr std::string_view kCancelSequence = "\x18";
 constexpr int kEnvironmentFailedExitCode = 255;
 constexpr std::string_view kRefusedLine =
     "tevlan: the terminal refuses the settings the run needs\n";
-
-bool IsTerminal(int fd) {
-  return isatty(fd) == 1;
-}
 
 bool Allows(int fd, int access) {
   const int flags = fcntl(fd, F_GETFL);
@@ -45,13 +41,6 @@ int Reach(int fd, int access, OwnedDescriptor& opened) {
   if (ttyname_r(fd, name.data(), name.size()) != 0) return -1;
   opened = OwnedDescriptor(OpenTerminal(name.data(), access));
   return opened.get();
-}
-
-bool SameTerminal(int a, int b) {
-  struct stat first {};
-  struct stat second {};
-  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
-  return first.st_rdev == second.st_rdev;
 }
 
 }  // namespace

@@ -30,12 +30,19 @@ struct EmulatedTerminal::State {
   VTermScreen* screen = nullptr;
   VTermState* state = nullptr;
   VTermScreenCallbacks callbacks{};
+  std::string replies;
   int bells = 0;
   bool cursor_visible = true;
   int cursor_shape = VTERM_PROP_CURSORSHAPE_BLOCK;
 
   State(int rows, int columns) : vt(vterm_new(rows, columns)) {
     vterm_set_utf8(vt, 1);
+    vterm_output_set_callback(
+        vt,
+        [](const char* bytes, std::size_t length, void* user) {
+          static_cast<State*>(user)->replies.append(bytes, length);
+        },
+        this);
     screen = vterm_obtain_screen(vt);
     state = vterm_obtain_state(vt);
     callbacks.bell = [](void* user) {
@@ -63,6 +70,12 @@ EmulatedTerminal::~EmulatedTerminal() = default;
 
 void EmulatedTerminal::Feed(std::string_view bytes) {
   vterm_input_write(state_->vt, bytes.data(), bytes.size());
+}
+
+std::string EmulatedTerminal::TakeReplies() {
+  std::string replies;
+  replies.swap(state_->replies);
+  return replies;
 }
 
 void EmulatedTerminal::Resize(int rows, int columns) {

@@ -1,5 +1,6 @@
 // A terminal emulated in memory (libvterm), of any size, to feed what a screen writes and read
-// back what a user would see: the rows, the cursor, its shape and visibility, the bells.
+// back what a user would see: the rows, the cursor, its shape and visibility, the bells; and
+// what the terminal answers to queries, for whoever stands in for its wire.
 #pragma once
 
 #include <memory>
@@ -23,6 +24,8 @@ class EmulatedTerminal {
   EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
   void Feed(std::string_view bytes);
+  // What the terminal has answered to the queries among the bytes fed, since the last call.
+  [[nodiscard]] std::string TakeReplies();
   // As a terminal window does: what fits stays, the rest is lost.
   void Resize(int rows, int columns);
 

@@ -16,8 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
-#include <vterm.h>
 
+#include "emulated_terminal.hpp"
 #include "program_command.hpp"
 
 extern char** environ;
@@ -26,24 +26,6 @@ namespace tevlan::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void AppendUtf8(std::string& text, std::uint32_t code_point) {
-  if (code_point < 0x80) {
-    text.push_back(static_cast<char>(code_point));
-  } else if (code_point < 0x800) {
-    text.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-    text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else if (code_point < 0x10000) {
-    text.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-    text.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else {
-    text.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-    text.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  }
-}
 
 void CloseIfOpen(int& fd) {
   if (fd >= 0) close(fd);
@@ -86,49 +68,6 @@ std::vector<std::string> ChildEnvironment(const std::optional<std::string>& term
 
 }  // namespace
 
-struct PtyTerminal::Emulator {
-  VTerm* vt = nullptr;
-  VTermScreen* screen = nullptr;
-  VTermState* state = nullptr;
-  VTermScreenCallbacks callbacks{};
-  std::string replies;
-  int bells = 0;
-  bool cursor_visible = true;
-  int cursor_shape = VTERM_PROP_CURSORSHAPE_BLOCK;
-  int rows;
-  int columns;
-
-  Emulator(int rows_at_start, int columns_at_start)
-      : vt(vterm_new(rows_at_start, columns_at_start)),
-        rows(rows_at_start),
-        columns(columns_at_start) {
-    vterm_set_utf8(vt, 1);
-    vterm_output_set_callback(
-        vt,
-        [](const char* bytes, std::size_t length, void* user) {
-          static_cast<Emulator*>(user)->replies.append(bytes, length);
-        },
-        this);
-    screen = vterm_obtain_screen(vt);
-    state = vterm_obtain_state(vt);
-    callbacks.bell = [](void* user) {
-      ++static_cast<Emulator*>(user)->bells;
-      return 1;
-    };
-    callbacks.settermprop = [](VTermProp property, VTermValue* value, void* user) {
-      auto& self = *static_cast<Emulator*>(user);
-      if (property == VTERM_PROP_CURSORVISIBLE) self.cursor_visible = value->boolean != 0;
-      if (property == VTERM_PROP_CURSORSHAPE) self.cursor_shape = value->number;
-      return 1;
-    };
-    vterm_screen_set_callbacks(screen, &callbacks, this);
-    vterm_screen_reset(screen, 1);
-  }
-  ~Emulator() { vterm_free(vt); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-};
-
 std::string SettingsText(const termios& settings) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%x:%x:%x:%x", settings.c_iflag, settings.c_oflag,
@@ -145,7 +84,7 @@ std::string SettingsText(const termios& settings) {
 }
 
 PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
-    : emulator_(std::make_unique<Emulator>(options.rows, options.columns)) {
+    : emulator_(std::make_unique<EmulatedTerminal>(options.rows, options.columns)) {
   signal(SIGPIPE, SIG_IGN);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -368,9 +307,7 @@ void PtyTerminal::Signal(int signal_number) {
 }
 
 void PtyTerminal::Resize(int rows, int columns) {
-  vterm_set_size(emulator_->vt, rows, columns);
-  emulator_->rows = rows;
-  emulator_->columns = columns;
+  emulator_->Resize(rows, columns);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
@@ -378,11 +315,11 @@ void PtyTerminal::Resize(int rows, int columns) {
 }
 
 int PtyTerminal::rows() const {
-  return emulator_->rows;
+  return emulator_->rows();
 }
 
 int PtyTerminal::columns() const {
-  return emulator_->columns;
+  return emulator_->columns();
 }
 
 void PtyTerminal::ShellWrites(std::string_view text) {
@@ -429,12 +366,9 @@ bool PtyTerminal::Stopped() const {
 
 void PtyTerminal::Feed(const char* bytes, std::size_t length) {
   written_.append(bytes, length);
-  vterm_input_write(emulator_->vt, bytes, length);
-  if (!emulator_->replies.empty() && master_fd_ >= 0) {
-    std::string replies;
-    replies.swap(emulator_->replies);
-    WriteAll(master_fd_, replies);
-  }
+  emulator_->Feed(std::string_view(bytes, length));
+  const std::string replies = emulator_->TakeReplies();
+  if (!replies.empty() && master_fd_ >= 0) WriteAll(master_fd_, replies);
 }
 
 bool PtyTerminal::Pump(milliseconds timeout) {
@@ -564,58 +498,46 @@ bool PtyTerminal::Running() {
 }
 
 std::string PtyTerminal::Row(int row) const {
-  std::string text;
-  for (int column = 0; column < emulator_->columns; ++column) {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(emulator_->screen, VTermPos{row - 1, column}, &cell);
-    if (cell.chars[0] == 0) {
-      text.push_back(' ');
-      continue;
-    }
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
-      AppendUtf8(text, cell.chars[i]);
-  }
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return emulator_->Row(row);
 }
 
 std::vector<std::string> PtyTerminal::Rows() const {
   std::vector<std::string> rows;
-  for (int row = 1; row <= emulator_->rows; ++row)
+  for (int row = 1; row <= emulator_->rows(); ++row)
     rows.push_back(Row(row));
   return rows;
 }
 
 bool PtyTerminal::ScreenContains(std::string_view text) const {
-  for (int row = 1; row <= emulator_->rows; ++row) {
+  for (int row = 1; row <= emulator_->rows(); ++row) {
     if (Row(row).find(text) != std::string::npos) return true;
   }
   return false;
 }
 
 CursorPosition PtyTerminal::Cursor() const {
-  VTermPos position{};
-  vterm_state_get_cursorpos(emulator_->state, &position);
-  return {position.row + 1, position.col + 1};
+  const EmulatedTerminal::Position position = emulator_->Cursor();
+  return {position.row, position.column};
 }
 
 bool PtyTerminal::CursorVisible() const {
-  return emulator_->cursor_visible;
+  return emulator_->cursor_visible();
 }
 
 CursorLook PtyTerminal::CursorShape() const {
-  switch (emulator_->cursor_shape) {
-    case VTERM_PROP_CURSORSHAPE_UNDERLINE:
+  switch (emulator_->cursor_look()) {
+    case EmulatedTerminal::CursorLook::kUnderline:
       return CursorLook::kUnderline;
-    case VTERM_PROP_CURSORSHAPE_BAR_LEFT:
+    case EmulatedTerminal::CursorLook::kBar:
       return CursorLook::kBar;
-    default:
-      return CursorLook::kBlock;
+    case EmulatedTerminal::CursorLook::kBlock:
+      break;
   }
+  return CursorLook::kBlock;
 }
 
 int PtyTerminal::bells() const {
-  return emulator_->bells;
+  return emulator_->bells();
 }
 
 termios PtyTerminal::CurrentSettings() const {

@@ -20,6 +20,8 @@
 
 namespace tevlan::testing {
 
+class EmulatedTerminal;
+
 using std::chrono::milliseconds;
 
 inline constexpr milliseconds kPtyWait{5000};
@@ -144,8 +146,6 @@ class PtyTerminal {
   [[nodiscard]] const std::optional<termios>& settings_at_exit() const { return settings_at_exit_; }
 
  private:
-  struct Emulator;
-
   // Takes in what is there within `timeout`; false when nothing came.
   bool Pump(milliseconds timeout);
   void Feed(const char* bytes, std::size_t length);
@@ -156,7 +156,7 @@ class PtyTerminal {
   void StartAsJob(const std::function<void()>& exec_program);
   void StartOrphaned(const std::function<void()>& exec_program);
 
-  std::unique_ptr<Emulator> emulator_;
+  std::unique_ptr<EmulatedTerminal> emulator_;
   int master_fd_ = -1;
   int slave_fd_ = -1;  // kept open so the settings can be read after the program has ended
   int output_pipe_ = -1;
