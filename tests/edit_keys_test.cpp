@@ -9,20 +9,7 @@ namespace tevlan::detail {
 namespace {
 
 using enum EditCommand;
-constexpr KeyModifiers kShift = KeyModifiers::kShift;
-constexpr KeyModifiers kAlt = KeyModifiers::kAlt;
-constexpr KeyModifiers kCtrl = KeyModifiers::kCtrl;
-constexpr KeyModifiers kNone = KeyModifiers::kNone;
-
-constexpr Key Char(std::uint8_t c, KeyModifiers held = kNone) {
-  return Key::Character(c, held);
-}
-constexpr Key Named(KeyName name, KeyModifiers held = kNone) {
-  return Key::Named(name, held);
-}
-constexpr Key F(std::uint8_t number, KeyModifiers held = kNone) {
-  return Key::Function(number, held);
-}
+using namespace ::tevlan::test_keys;
 
 struct MappingCase {
   Key key;

@@ -1,8 +1,10 @@
-// Keys as a failing test prints them: "Left+Ctrl", "F(17)", "'a'+Alt", "Char(13)".
+// Keys as a failing test prints them: "Left+Ctrl", "F(17)", "'a'+Alt", "Char(13)"; and the
+// short names that tables of keys are written with.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 
 #include "platform/keyboard.hpp"
@@ -27,5 +29,24 @@ inline void PrintTo(const Key& key, std::ostream* out) {
   if (key.Has(KeyModifiers::kAlt)) *out << "+Alt";
   if (key.Has(KeyModifiers::kCtrl)) *out << "+Ctrl";
 }
+
+namespace test_keys {
+
+inline constexpr KeyModifiers kShift = KeyModifiers::kShift;
+inline constexpr KeyModifiers kAlt = KeyModifiers::kAlt;
+inline constexpr KeyModifiers kCtrl = KeyModifiers::kCtrl;
+inline constexpr KeyModifiers kNone = KeyModifiers::kNone;
+
+constexpr Key Char(std::uint8_t c, KeyModifiers held = kNone) {
+  return Key::Character(c, held);
+}
+constexpr Key Named(KeyName name, KeyModifiers held = kNone) {
+  return Key::Named(name, held);
+}
+constexpr Key F(std::uint8_t number, KeyModifiers held = kNone) {
+  return Key::Function(number, held);
+}
+
+}  // namespace test_keys
 
 }  // namespace tevlan
