@@ -19,7 +19,7 @@
 #include "platform/device_error.hpp"
 #include "platform/memory_platform.hpp"
 #include "posix_streams.hpp"
-#include "report_address.hpp"
+#include "run_ending.hpp"
 #include "solver/run.hpp"
 #include "stream_calls.hpp"
 #include "terminal_input.hpp"
