@@ -37,6 +37,8 @@ TEST(ReportAddress, OnlyAnAddressThatEndsAReportLineIsTakenOrMasked) {
   EXPECT_EQ(MaskAddresses("Overflow in module TEVLAN   at address 0000:00A5"),
             "Overflow in module TEVLAN   at address SSSS:OOOO");
   EXPECT_EQ(LastAddress("Overflow in module TEVLAN   at address 0000:00A5"), "0000:00A5");
+  EXPECT_EQ(MaskAddresses("uravn?\nOverflow in module TEVLAN   at address 0000:00A5\n\n"),
+            "uravn?\nOverflow in module TEVLAN   at address SSSS:OOOO\n\n");
   for (const char* other : {"x in module TEVLAN   at address 0000:00a5\r\n",
                             "x in module TEVLAN   at address 0000:00A5 \r\n",
                             "x in module TEVLAN   at address 0000:00A5x", "no report\r\n"}) {

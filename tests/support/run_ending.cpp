@@ -128,14 +128,15 @@ bool IsAnswerBelowOne(std::string_view answer) {
   }
 }
 
-// The address at `at` ends a report's line: a line end or the end of the text follows it.
+// The address at `at` ends a report's line: the end of the text or a line end follows it, CR LF
+// in a transcript or LF between the rows of a screen's text.
 bool IsLineEndingAddress(std::string_view output, std::size_t at) {
   const std::string_view rest = output.substr(at);
   if (rest.size() < kMaskedAddress.size() || !IsAddress(rest.substr(0, kMaskedAddress.size()))) {
     return false;
   }
   const std::string_view after = rest.substr(kMaskedAddress.size());
-  return after.empty() || after.starts_with(kLineEnd);
+  return after.empty() || after.starts_with(kLineEnd) || after.starts_with('\n');
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ inline constexpr std::string_view kMaskedAddress = "SSSS:OOOO";
 [[nodiscard]] std::optional<std::string> ErrorReportMessage(std::string_view line);
 // The address of the last report in `output`, or empty when it has none.
 [[nodiscard]] std::string LastAddress(std::string_view output);
-// `output` with every address that ends a report's line, at a line end or at the end of the
-// text, written as kMaskedAddress.
+// `output` with every address that ends a report's line, at a line end (CR LF, or LF as
+// between the rows of a screen's text) or at the end of the text, written as kMaskedAddress.
 [[nodiscard]] std::string MaskAddresses(std::string output);
 
 // What the run writes before anything else for this NO87 value: the value without its
