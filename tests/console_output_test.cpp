@@ -183,6 +183,7 @@ TEST(FitRule, DecidesFromThePositionOfThePathInForce) {
         rig.out().column = 81;
       }
       EXPECT_EQ(rig.console.FitsOnLine(c.length), c.fits);
+      rig.console.EndLineUnlessFits(c.length);
       if (path == Path::kScreen) {
         EXPECT_EQ(rig.out().row, c.line_end ? 2 : 1);
         EXPECT_EQ(rig.out().column, c.line_end ? 1 : c.column);
@@ -426,6 +427,20 @@ TEST(PrintItems, CommonItemsCostOnePlatformCall) {
     rig.console.PrintText("ab\tcd", Separator::kStayOnLine);  // split at the tab
     EXPECT_EQ(rig.streams.writes(), 5);
     EXPECT_EQ(rig.Bytes(), "uravn? -2 ab\tcd");
+  }
+}
+
+// The room on the row counts the last column: a text that ends there is still one Put.
+TEST(PrintItems, ATextThatEndsInTheLastColumnIsOnePut) {
+  for (const auto& [before, length] : {std::pair{0, 80}, {78, 2}, {79, 1}}) {
+    SCOPED_TRACE(std::to_string(before) + " then " + std::to_string(length));
+    Started rig(Path::kScreen);
+    if (before > 0) rig.console.PrintText(Xs(before), Separator::kStayOnLine);
+    const int puts_before = rig.screen.puts();
+    rig.console.PrintText(std::string(length, 'y'), Separator::kStayOnLine);
+    EXPECT_EQ(rig.screen.puts() - puts_before, 1);
+    EXPECT_EQ(rig.Row(1), Xs(before) + std::string(length, 'y'));
+    ExpectCursor(rig, 1, 81);
   }
 }
 
@@ -699,12 +714,11 @@ TEST(InitConsoleOutput, RedirectionFlags) {
     console.InitConsoleOutput();
     EXPECT_EQ(console.output().input_redirected, !c.input_is_console);
     EXPECT_EQ(console.output().output_redirected, !c.output_is_console);
-    const ConsoleFlags& flags = console;
-    EXPECT_EQ(flags.InputRedirected(), !c.input_is_console);
-    EXPECT_EQ(flags.OutputRedirected(), !c.output_is_console);
-    EXPECT_FALSE(flags.ScreenUsed());
+    const TerminationConsole& termination = console;
+    EXPECT_EQ(termination.InputRedirected(), !c.input_is_console);
+    EXPECT_EQ(termination.OutputRedirected(), !c.output_is_console);
+    EXPECT_FALSE(termination.ScreenUsed());
     EXPECT_EQ(console.output().redirected_column, 1);
-    EXPECT_FALSE(console.output().printer_echo);
   }
 }
 

@@ -276,6 +276,8 @@ TEST(ScanField, SuffixesCheckTheIntegerLiteral) {
       {"&H8000%", 0xC7000000},
       {"&H-8000%", 0xC7000000},
       {"&H-80000000&", 0xCF000000},
+      {"&H7FFFFFFF&", 0x4F000000},
+      {"&O17777777777&", 0x4F000000},
       {"&HFFFFFFFF!", 0xBF800000},
   });
   ExpectErrors({
@@ -288,6 +290,9 @@ TEST(ScanField, SuffixesCheckTheIntegerLiteral) {
       {"12345678901&", kErrorTypeMismatch},
       {"&HFFFFFFFF&", kErrorTypeMismatch},
       {"&H-80000001&", kErrorTypeMismatch},
+      // 2^31 is a 32-bit literal only with the minus sign.
+      {"&H80000000&", kErrorTypeMismatch},
+      {"&O20000000000&", kErrorTypeMismatch},
       {"1E400!", kErrorOverflow},
       {"1E39#", kErrorOverflow},
   });
