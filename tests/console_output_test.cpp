@@ -614,6 +614,33 @@ TEST(RedirectedOutput, BytesAndColumn) {
   }
 }
 
+// An item's text goes out in runs, but every byte in it has the effect it has alone.
+TEST(RedirectedOutput, TextAgreesWithItsCharactersOneByOne) {
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    const std::string text = std::string("ab") + static_cast<char>(code) + "cd";
+    Started by_text(Path::kRedirected);
+    by_text.console.PrintText(text, Separator::kStayOnLine);
+    Started by_character(Path::kRedirected);
+    for (const char c : text)
+      by_character.console.WriteChar(static_cast<std::uint8_t>(c));
+    EXPECT_EQ(by_text.Bytes(), by_character.Bytes());
+    EXPECT_EQ(by_text.out().redirected_column, by_character.out().redirected_column);
+  }
+}
+
+// The column counts up to 255, one past the widest line, so that a full line of that width
+// still leaves no room.
+TEST(RedirectedOutput, ALineOfTheWidestWidthIsFull) {
+  Started rig(Path::kRedirected, {.columns = 254});
+  rig.console.PrintText(Xs(254), Separator::kStayOnLine);
+  EXPECT_EQ(rig.out().redirected_column, 255);
+  rig.console.PrintText("a", Separator::kStayOnLine);
+  EXPECT_EQ(rig.Bytes(), Xs(254) + "\r\na");
+  rig.console.PrintText(Xs(300), Separator::kStayOnLine);
+  EXPECT_EQ(rig.out().redirected_column, 255);
+}
+
 TEST(RedirectedOutput, ScreenCharactersStayOnTheScreen) {
   Started rig(Path::kRedirected);
   rig.console.PrintText("ab", Separator::kStayOnLine);
