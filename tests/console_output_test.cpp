@@ -629,16 +629,19 @@ TEST(RedirectedOutput, TextAgreesWithItsCharactersOneByOne) {
   }
 }
 
-// The column counts up to 255, one past the widest line, so that a full line of that width
-// still leaves no room.
+// A line is at most 254 wide, however wide the terminal, and the column counts up to 255,
+// one past the widest line, so that a full line of that width still leaves no room.
 TEST(RedirectedOutput, ALineOfTheWidestWidthIsFull) {
-  Started rig(Path::kRedirected, {.columns = 254});
-  rig.console.PrintText(Xs(254), Separator::kStayOnLine);
-  EXPECT_EQ(rig.out().redirected_column, 255);
-  rig.console.PrintText("a", Separator::kStayOnLine);
-  EXPECT_EQ(rig.Bytes(), Xs(254) + "\r\na");
-  rig.console.PrintText(Xs(300), Separator::kStayOnLine);
-  EXPECT_EQ(rig.out().redirected_column, 255);
+  for (const int columns : {254, 255, 1000}) {
+    SCOPED_TRACE(columns);
+    Started rig(Path::kRedirected, {.columns = columns});
+    rig.console.PrintText(Xs(254), Separator::kStayOnLine);
+    EXPECT_EQ(rig.out().redirected_column, 255);
+    rig.console.PrintText("a", Separator::kStayOnLine);
+    EXPECT_EQ(rig.Bytes(), Xs(254) + "\r\na");
+    rig.console.PrintText(Xs(300), Separator::kStayOnLine);
+    EXPECT_EQ(rig.out().redirected_column, 255);
+  }
 }
 
 TEST(RedirectedOutput, ScreenCharactersStayOnTheScreen) {

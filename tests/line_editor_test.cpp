@@ -414,6 +414,17 @@ TEST(LineEditorScreen, AnswerAfterAFullPromptStartsOnTheNextRow) {
   EXPECT_EQ(harness.Cursor(), "2,1");
 }
 
+// One column short of full, the answer starts in the prompt's row, in its last column.
+TEST(LineEditorScreen, AnswerAfterAPromptEndingInTheNextToLastColumnStaysOnItsRow) {
+  InputHarness harness(true, true);
+  const std::string prompt(77, 'p');
+  harness.keyboard().Type("56");
+  EXPECT_THROW(harness.Ask(prompt), KeyboardExhausted);
+  EXPECT_EQ(harness.screen().Row(1), prompt + "? 5");
+  EXPECT_EQ(harness.screen().Row(2), "6");
+  EXPECT_EQ(harness.Cursor(), "2,2");
+}
+
 TEST(LineEditorScreen, AnswerAfterAFullPromptOnTheLastRowScrolls) {
   InputHarness harness(true, true, {}, ScreenGeometry{.cursor_row = 24});
   const std::string prompt(78, 'p');

@@ -271,6 +271,7 @@ TEST(ScanField, SuffixesCheckTheIntegerLiteral) {
       {"-0%", 0},
       {"0000000000000000000000032767%", 0x46FFFE00},
       {"2147483647&", 0x4F000000},
+      {"00000000002147483647&", 0x4F000000},
       {"-2147483648&", 0xCF000000},
       {"&H8000&", 0x47000000},
       {"&H8000%", 0xC7000000},
@@ -288,6 +289,7 @@ TEST(ScanField, SuffixesCheckTheIntegerLiteral) {
       {"-&", kErrorTypeMismatch},
       {"-2147483649&", kErrorTypeMismatch},
       {"12345678901&", kErrorTypeMismatch},
+      {"1234567890123456789012&", kErrorTypeMismatch},  // more digits than are kept
       {"&HFFFFFFFF&", kErrorTypeMismatch},
       {"&H-80000001&", kErrorTypeMismatch},
       // 2^31 is a 32-bit literal only with the minus sign.

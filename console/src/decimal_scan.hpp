@@ -162,8 +162,9 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
 }
 
 [[nodiscard]] inline IntegerLiteral ClassifyDecimal(const DecimalNumber& number) {
-  // From ten digits on a number may leave the 32-bit range; from eleven on it must.
-  if (!number.has_digit || number.has_point || number.has_exponent_letter || number.kept > 10) {
+  // The accumulator holds every digit of a number that can be a 32-bit integer: with more
+  // digits than it keeps the number is out of range anyway.
+  if (!number.has_digit || number.has_point || number.has_exponent_letter) {
     return IntegerLiteral::kNone;
   }
   const auto magnitude = static_cast<long long>(number.digits);

@@ -12,11 +12,6 @@
 namespace tevlan {
 namespace {
 
-// How many digits the text of each type carries at most.
-constexpr int kSingleDigits = 7;
-constexpr int kDoubleDigits = 16;
-static_assert(std::tuple_size_v<decltype(DigitString::digits)> == kDoubleDigits);
-
 constexpr std::uint64_t PowerOfTen(int n) {
   std::uint64_t power = 1;
   for (; n > 0; --n)
