@@ -634,7 +634,8 @@ TEST(RedirectedOutput, TextAgreesWithItsCharactersOneByOne) {
 TEST(RedirectedOutput, ALineOfTheWidestWidthIsFull) {
   for (const int columns : {254, 255, 1000}) {
     SCOPED_TRACE(columns);
-    Started rig(Path::kRedirected, {.columns = columns});
+    // Not cleared: the screen's own mode switch would make the line 80 wide.
+    Rig rig(Path::kRedirected, {.columns = columns});
     rig.console.PrintText(Xs(254), Separator::kStayOnLine);
     EXPECT_EQ(rig.out().redirected_column, 255);
     rig.console.PrintText("a", Separator::kStayOnLine);
