@@ -11,8 +11,6 @@
 #include <filesystem>
 #include <string>
 
-extern char** environ;
-
 namespace {
 
 // A file that is removed again when the benchmarks end.
@@ -61,13 +59,13 @@ void RunOnce(const char* program) {
 }
 
 void BM_RedirectedRunN10(benchmark::State& state) {
-  for (auto _ : state)
+  for ([[maybe_unused]] auto _ : state)
     RunOnce(TEVLAN_BINARY);
 }
 BENCHMARK(BM_RedirectedRunN10)->UseRealTime();
 
 void BM_BinTrue(benchmark::State& state) {
-  for (auto _ : state)
+  for ([[maybe_unused]] auto _ : state)
     RunOnce("/bin/true");
 }
 BENCHMARK(BM_BinTrue)->UseRealTime();
