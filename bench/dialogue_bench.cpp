@@ -13,7 +13,7 @@ namespace {
 void BM_DialogueN10(benchmark::State& state) {
   const std::string input = tevlan::testing::TenEquations("\r\n");
   std::size_t output_bytes = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     tevlan::MemoryScreen screen;
     tevlan::ScriptedKeyboard keyboard(false);
     tevlan::MemoryStreams streams(false, false, input);

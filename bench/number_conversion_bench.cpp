@@ -54,7 +54,7 @@ void BM_FormatSingle(benchmark::State& state) {
   tevlan::FpReset();  // the control setting every run works under
   const auto& values = RandomSingles();
   std::size_t i = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const tevlan::NumberText text = tevlan::FormatSingle(tevlan::single::FromFloat(values[i]));
     benchmark::DoNotOptimize(text);
     if (++i == values.size()) i = 0;
@@ -67,7 +67,7 @@ void BM_ToCharsFloat7(benchmark::State& state) {
   const auto& values = RandomSingles();
   std::array<char, 32> buffer{};
   std::size_t i = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), values[i],
                                       std::chars_format::general, 7);
     benchmark::DoNotOptimize(result.ptr);
@@ -82,7 +82,7 @@ void BM_ScanField(benchmark::State& state) {
   tevlan::FpReset();  // the control setting every run works under
   const auto& texts = NineDigitTexts();
   std::size_t i = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     std::size_t position = 0;
     const tevlan::ScanResult result =
         tevlan::ScanField(texts[i], position, tevlan::TypeCode::kSingle);
@@ -96,7 +96,7 @@ BENCHMARK(BM_ScanField);
 void BM_FromCharsFloat(benchmark::State& state) {
   const auto& texts = NineDigitTexts();
   std::size_t i = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     float value = 0;
     const std::string& text = texts[i];
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -13,8 +13,6 @@
 
 #include "long_dialogue.hpp"
 
-extern char** environ;
-
 namespace {
 
 // A file that is removed again when the benchmarks end.
@@ -58,13 +56,13 @@ void RunOnce(const char* program) {
 }
 
 void BM_RedirectedRunN10(benchmark::State& state) {
-  for (auto _ : state)
+  for ([[maybe_unused]] auto _ : state)
     RunOnce(TEVLAN_BINARY);
 }
 BENCHMARK(BM_RedirectedRunN10)->UseRealTime();
 
 void BM_BinTrue(benchmark::State& state) {
-  for (auto _ : state)
+  for ([[maybe_unused]] auto _ : state)
     RunOnce("/bin/true");
 }
 BENCHMARK(BM_BinTrue)->UseRealTime();
