@@ -62,6 +62,8 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(TerminalUse use) {
   auto session = std::make_unique<TerminalSession>(OpenOnly{});
   session->use_ = use;
   session->Choose();
+  // Without a terminal there is nothing for a signal to give back.
+  if (session->key_fd_ < 0 && session->screen_fd_ < 0) return nullptr;
   {
     // A signal between the change of mode and its handler would leave the terminal raw.
     const TerminalSignals::Held held;

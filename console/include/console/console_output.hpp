@@ -50,6 +50,9 @@ class Console final : public ConsoleFlags {
 
   // One character through the rules of the output path in force.
   void WriteChar(std::uint8_t c);
+  // The same as WriteChar for each character in turn; redirected, in one piece where no
+  // character needs a rule of its own.
+  void WriteChars(std::string_view text);
   void WriteLineEnd() { WriteChar(13); }
   // The fit rule: whether an item of `length` fits, after writing the line end it calls for.
   bool FitsOnLine(std::size_t length);
@@ -77,7 +80,9 @@ class Console final : public ConsoleFlags {
  private:
   void FirstScreenOutput();
   void ZoneStep();
-  void PrintItem(std::string_view text, Separator separator);
+  // What an item's text may hold: a printable text needs no look for control codes.
+  enum class ItemText : bool { kAny, kPrintable };
+  void PrintItem(std::string_view text, Separator separator, ItemText kind = ItemText::kAny);
   // p: the characters already on the line of the path in force.
   [[nodiscard]] std::size_t LinePosition() const;
   // The characters of an item through the path in force, in as few platform calls as the
@@ -97,6 +102,8 @@ class Console final : public ConsoleFlags {
   // The redirected path.
   void WriteRedirectedChar(std::uint8_t c);
   void WriteRedirectedText(std::string_view text);
+  // Characters that all advance the column by one and go out as they are.
+  void WriteRedirectedRun(std::string_view printable);
   // The column after `c` on the redirected path, whether or not it was written.
   void StepRedirectedColumn(std::uint8_t c);
   void AdvanceRedirectedColumn(std::size_t count);
