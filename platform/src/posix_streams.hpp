@@ -36,7 +36,8 @@ class PosixStreams final : public StandardStreams {
   void Flush() override;
 
  private:
-  void WriteBlock(std::string_view last_bytes);
+  // Apart, so that the common write, into the block, saves and restores nothing.
+  [[gnu::noinline]] void WriteBlock(std::string_view last_bytes);
 
   StreamCalls& calls_;
   int input_fd_;
