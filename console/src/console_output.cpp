@@ -86,12 +86,17 @@ void Console::PrintText(std::string_view text, Separator separator) {
 void Console::PrintSingle(single value, Separator separator) {
   NumberText item = FormatSingle(value);
   item.Append(' ');
-  PrintItem(item.view(), separator);
+  // Digits, signs, a point, an exponent letter and blanks.
+  PrintItem(item.view(), separator, ItemText::kPrintable);
 }
 
-void Console::PrintItem(std::string_view text, Separator separator) {
+void Console::PrintItem(std::string_view text, Separator separator, ItemText kind) {
   EndLineUnlessFits(text.size());
-  WriteText(text);
+  if (kind == ItemText::kPrintable && output_.output_redirected) {
+    WriteRedirectedRun(text);
+  } else {
+    WriteText(text);
+  }
   switch (separator) {
     case Separator::kNextZone:
       ZoneStep();
@@ -141,6 +146,15 @@ void Console::WriteChar(std::uint8_t c) {
     WriteRedirectedChar(c);
   } else {
     WriteScreenChar(c);
+  }
+}
+
+void Console::WriteChars(std::string_view text) {
+  if (output_.output_redirected) {
+    WriteRedirectedText(text);
+  } else {
+    for (const char c : text)
+      WriteScreenChar(static_cast<std::uint8_t>(c));
   }
 }
 

@@ -12,8 +12,6 @@ inline constexpr std::size_t kMaxLineLength = 255;
 
 class LineBuffer {
  public:
-  LineBuffer() { text_.reserve(kMaxLineLength); }
-
   [[nodiscard]] const std::string& text() const { return text_; }
   [[nodiscard]] std::size_t cursor() const { return cursor_; }
   [[nodiscard]] bool insert_mode() const { return insert_mode_; }

@@ -20,9 +20,7 @@ LineEditor::LineEditor(Console& console, bool& after_carriage_return)
     : console_(console),
       after_carriage_return_(after_carriage_return),
       from_keyboard_(!console.output().input_redirected),
-      echo_(console) {
-  pending_.reserve(kMaxPending);
-}
+      echo_(console) {}
 
 std::string LineEditor::ReadLine() {
   echo_.BeginLine();

@@ -63,12 +63,8 @@ LineCheck CheckLine(std::string_view line, std::size_t variables,
 void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descriptor) {
   const DescriptorLayout layout = ReadDescriptor(descriptor);
   for (;;) {
-    for (const char c : prompt)
-      console_.WriteChar(static_cast<std::uint8_t>(c));
-    if ((layout.flags & kNoQuestionMark) == 0) {
-      console_.WriteChar('?');
-      console_.WriteChar(' ');
-    }
+    console_.WriteChars(prompt);
+    if ((layout.flags & kNoQuestionMark) == 0) console_.WriteChars("? ");
     const std::string line = detail::LineEditor(console_, after_carriage_return_).ReadLine();
     if ((layout.flags & kNoLineEnd) == 0) {
       console_.EndTypedLine();

@@ -16,7 +16,8 @@ constexpr int kLastCountableColumn = 255;
 // The bytes that the path does not pass through as they are, or that reset the column.
 bool IsSpecial(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return byte == 0 || (byte >= 9 && byte <= 13);
+  // Most bytes are above 13, and leave at the first test.
+  return byte <= 13 && (byte == 0 || byte >= 9);
 }
 
 }  // namespace
@@ -55,13 +56,12 @@ void Console::StepRedirectedColumn(std::uint8_t c) {
 }
 
 void Console::WriteTypedLine(std::string_view text) {
-  for (const char c : text) {
-    if (output_.input_echoed) {
-      StepRedirectedColumn(static_cast<std::uint8_t>(c));
-    } else {
-      WriteChar(static_cast<std::uint8_t>(c));
-    }
+  if (!output_.input_echoed) {
+    WriteChars(text);
+    return;
   }
+  for (const char c : text)
+    StepRedirectedColumn(static_cast<std::uint8_t>(c));
 }
 
 void Console::EndTypedLine() {
@@ -74,15 +74,19 @@ void Console::EndTypedLine() {
 
 void Console::WriteRedirectedText(std::string_view text) {
   while (!text.empty()) {
-    const auto run = static_cast<std::size_t>(std::ranges::find_if(text, IsSpecial) - text.begin());
-    if (run > 0) {
-      platform_.streams.Write(text.substr(0, run));
-      AdvanceRedirectedColumn(run);
-    }
+    std::size_t run = 0;
+    while (run < text.size() && !IsSpecial(text[run]))
+      ++run;
+    if (run > 0) WriteRedirectedRun(text.substr(0, run));
     if (run == text.size()) break;
     WriteRedirectedChar(static_cast<std::uint8_t>(text[run]));
     text.remove_prefix(run + 1);
   }
+}
+
+void Console::WriteRedirectedRun(std::string_view printable) {
+  platform_.streams.Write(printable);
+  AdvanceRedirectedColumn(printable.size());
 }
 
 // The count is a byte; it stops at its top so that a line longer than 254 still counts as

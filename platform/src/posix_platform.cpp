@@ -67,15 +67,26 @@ std::unique_ptr<Keyboard> MakeKeyboard(TerminalSession* terminal,
 
 }  // namespace
 
+// The terminal's entry is read only when the run reaches a terminal: without one, what TERM
+// names would change nothing, and reading its entry costs more than the whole dialogue.
 PosixPlatform::PosixPlatform()
-    : capabilities_(
-          std::make_unique<const TerminalCapabilities>(LoadCapabilities(std::getenv("TERM")))),
-      terminal_(TerminalSession::Open(UseOf(*capabilities_))),
-      screen_(MakeScreen(terminal_.get(), *capabilities_, typed_before_keyboard_)),
-      keyboard_(MakeKeyboard(terminal_.get(), *capabilities_, *screen_, typed_before_keyboard_)),
-      streams_(std::make_unique<PosixStreams>(UseOf(*capabilities_) == TerminalUse::kLines)),
+    : terminal_(TerminalSession::Open([this] {
+        capabilities_ =
+            std::make_unique<const TerminalCapabilities>(LoadCapabilities(std::getenv("TERM")));
+        return UseOf(*capabilities_);
+      })),
+      screen_(MakeScreen(terminal_.get(), Capabilities(), typed_before_keyboard_)),
+      keyboard_(MakeKeyboard(terminal_.get(), Capabilities(), *screen_, typed_before_keyboard_)),
+      streams_(std::make_unique<PosixStreams>(UseOf(Capabilities()) == TerminalUse::kLines)),
       process_(std::make_unique<PosixProcess>()),
       platform_{*screen_, *keyboard_, *streams_, *process_} {}
+
+const TerminalCapabilities& PosixPlatform::Capabilities() {
+  if (!capabilities_) {
+    capabilities_ = std::make_unique<const TerminalCapabilities>();
+  }
+  return *capabilities_;
+}
 
 void PosixPlatform::Close() {
   screen_->Flush();

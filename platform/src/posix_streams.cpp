@@ -1,5 +1,8 @@
 #include "posix_streams.hpp"
 
+#include <algorithm>
+#include <string>
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,9 +35,8 @@ PosixStreams::PosixStreams(bool line_mode, StreamCalls& calls, int input_fd, int
       output_is_console_(!line_mode && IsTerminal(output_fd)),
       line_mode_console_(line_mode && IsTerminal(input_fd) && IsTerminal(output_fd)),
       input_echoed_on_output_(line_mode_console_ && SameTerminal(input_fd, output_fd) &&
-                              Echoes(input_fd)) {
-  output_.reserve(kOutputBlock);
-}
+                              Echoes(input_fd)),
+      output_(std::make_unique_for_overwrite<char[]>(kOutputBlock)) {}
 
 PosixStreams::~PosixStreams() {
   Flush();
@@ -57,14 +59,26 @@ int PosixStreams::ReadByte() {
 }
 
 void PosixStreams::Write(std::string_view bytes) {
-  output_.append(bytes);
-  if (output_.size() >= kOutputBlock) Flush();
+  if (bytes.size() >= kOutputBlock - output_length_) {
+    WriteBlock(bytes);
+    return;
+  }
+  std::copy_n(bytes.data(), bytes.size(), output_.get() + output_length_);
+  output_length_ += bytes.size();
+}
+
+// The block is full with these bytes, and goes out with all of them in one piece.
+void PosixStreams::WriteBlock(std::string_view last_bytes) {
+  std::string block(output_.get(), output_length_);
+  block.append(last_bytes);
+  output_length_ = 0;
+  WriteAll(calls_, output_fd_, block);
 }
 
 // A failed write is not an error of the run: what could not be written is dropped.
 void PosixStreams::Flush() {
-  WriteAll(calls_, output_fd_, output_);
-  output_.clear();
+  WriteAll(calls_, output_fd_, std::string_view(output_.get(), output_length_));
+  output_length_ = 0;
 }
 
 }  // namespace tevlan

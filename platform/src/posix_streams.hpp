@@ -8,7 +8,7 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
+#include <memory>
 
 #include "platform/standard_streams.hpp"
 #include "stream_calls.hpp"
@@ -36,6 +36,9 @@ class PosixStreams final : public StandardStreams {
   void Flush() override;
 
  private:
+  // Apart, so that the common write, into the block, saves and restores nothing.
+  [[gnu::noinline]] void WriteBlock(std::string_view last_bytes);
+
   StreamCalls& calls_;
   int input_fd_;
   int output_fd_;
@@ -43,11 +46,14 @@ class PosixStreams final : public StandardStreams {
   bool output_is_console_;
   bool line_mode_console_;
   bool input_echoed_on_output_;
-  std::array<char, 65536> input_{};
+  // Only the bytes a read has put here are ever read: zeroing it first would cost more than a
+  // whole redirected dialogue writes.
+  std::array<char, 65536> input_;
   std::size_t input_begin_ = 0;
   std::size_t input_end_ = 0;
   bool input_ended_ = false;
-  std::string output_;
+  std::unique_ptr<char[]> output_;
+  std::size_t output_length_ = 0;
 };
 
 }  // namespace tevlan

@@ -59,9 +59,15 @@ OwnedDescriptor& OwnedDescriptor::operator=(OwnedDescriptor&& other) noexcept {
 }
 
 std::unique_ptr<TerminalSession> TerminalSession::Open(TerminalUse use) {
+  return Open([use] { return use; });
+}
+
+std::unique_ptr<TerminalSession> TerminalSession::Open(
+    const std::function<TerminalUse()>& use_of_terminal) {
   auto session = std::make_unique<TerminalSession>(OpenOnly{});
-  session->use_ = use;
-  session->Choose();
+  session->Choose(use_of_terminal);
+  // Without a terminal there is nothing for a signal to give back.
+  if (session->key_fd_ < 0 && session->screen_fd_ < 0) return nullptr;
   {
     // A signal between the change of mode and its handler would leave the terminal raw.
     const TerminalSignals::Held held;
@@ -73,10 +79,11 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(TerminalUse use) {
   return session;
 }
 
-void TerminalSession::Choose() {
+void TerminalSession::Choose(const std::function<TerminalUse()>& use_of_terminal) {
   const bool input_is_terminal = IsTerminal(STDIN_FILENO);
   const bool output_is_terminal = IsTerminal(STDOUT_FILENO);
   if (input_is_terminal || output_is_terminal) {
+    use_ = use_of_terminal();
     key_fd_ = input_is_terminal ? STDIN_FILENO : Reach(STDOUT_FILENO, O_RDONLY, opened_for_keys_);
     // In line mode the streams themselves reach the terminal.
     if (use_ == TerminalUse::kLines) return;
@@ -88,6 +95,7 @@ void TerminalSession::Choose() {
   opened_for_keys_ = OwnedDescriptor(OpenTerminal("/dev/tty", O_RDWR));
   key_fd_ = opened_for_keys_.get();
   only_for_key_waits_ = true;
+  if (key_fd_ >= 0) use_ = use_of_terminal();
 }
 
 void TerminalSession::EnterModes() {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -82,6 +83,8 @@ class TerminalSession {
   // standard input or output, which the run draws on or reads its keys from, refuses the
   // run's mode; a terminal reached only for the key waits is then left out instead.
   static std::unique_ptr<TerminalSession> Open(TerminalUse use = TerminalUse::kScreen);
+  // The same, with the use asked for only once a terminal is reached.
+  static std::unique_ptr<TerminalSession> Open(const std::function<TerminalUse()>& use_of_terminal);
   explicit TerminalSession(OpenOnly) {}
 
   // Restores the terminal, if Close has not.
@@ -127,7 +130,7 @@ class TerminalSession {
   enum class Hold : std::uint8_t { kOpening, kTaken, kLent, kGivenBack };
   static_assert(std::atomic<Hold>::is_always_lock_free);
 
-  void Choose();
+  void Choose(const std::function<TerminalUse()>& use_of_terminal);
   void EnterModes();
   // The error that kept the terminal from taking its settings back, or 0.
   [[nodiscard]] int Finish() noexcept;

@@ -55,7 +55,8 @@ class TerminalSignals {
 
  private:
   TerminalSession* session_ = nullptr;
-  std::array<struct sigaction, NSIG> found_{};
+  // Each entry is read only after Route has filled it and replaced that signal's handler.
+  std::array<struct sigaction, NSIG> found_;
   std::bitset<NSIG> replaced_;
 };
 

@@ -40,7 +40,14 @@ void SolverProgram::NoteStatement(Here here) {
 // The arrays end at subscript 10: a counter beyond that is "Subscript out of range", never an
 // access outside them.
 std::size_t SolverProgram::Subscript(single counter) {
-  const std::int16_t subscript = ToSubscript(counter.value());
+  // A whole number within the arrays is its own subscript under either arithmetic, with no
+  // rounding and no fault; only the other values need the conversion.
+  const float value = counter.value();
+  if (value >= 0.0F && value <= static_cast<float>(kMaxSubscript)) {
+    const auto whole = static_cast<int>(value);
+    if (static_cast<float>(whole) == value) return static_cast<std::size_t>(whole);
+  }
+  const std::int16_t subscript = ToSubscript(value);
   if (subscript < 0 || static_cast<std::size_t>(subscript) > kMaxSubscript) {
     Runtime::RaiseError(kErrorSubscriptOutOfRange);
   }

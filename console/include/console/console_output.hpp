@@ -49,6 +49,9 @@ class Console final : public TerminationConsole {
 
   // One character through the rules of the output path in force.
   void WriteChar(std::uint8_t c);
+  // The same as WriteChar for each character in turn; redirected, in one piece where no
+  // character needs a rule of its own.
+  void WriteChars(std::string_view text);
   void WriteLineEnd() { WriteChar(13); }
   // The fit rule: whether an item of `length` fits on what is left of the line.
   [[nodiscard]] bool FitsOnLine(std::size_t length) const;
@@ -79,7 +82,9 @@ class Console final : public TerminationConsole {
   void FirstScreenOutput();
   void ZoneStep();
   void EndStartedLine();
-  void PrintItem(std::string_view text, Separator separator);
+  // What an item's text may hold: a printable text needs no look for control codes.
+  enum class ItemText : bool { kAny, kPrintable };
+  void PrintItem(std::string_view text, Separator separator, ItemText kind = ItemText::kAny);
   // p: the characters already on the line of the path in force.
   [[nodiscard]] std::size_t LinePosition() const;
   // The characters of an item through the path in force, in as few platform calls as the
@@ -99,6 +104,8 @@ class Console final : public TerminationConsole {
   // The redirected path.
   void WriteRedirectedChar(std::uint8_t c);
   void WriteRedirectedText(std::string_view text);
+  // Characters that all advance the column by one and go out as they are.
+  void WriteRedirectedRun(std::string_view printable);
   // The column after `c` on the redirected path, whether or not it was written.
   void StepRedirectedColumn(std::uint8_t c);
   void AdvanceRedirectedColumn(std::size_t count);

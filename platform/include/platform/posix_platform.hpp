@@ -27,7 +27,10 @@ class PosixPlatform {
   void Close();
 
  private:
-  // What the terminal named by TERM can do, read before anything is sent to it.
+  // What the terminal can do: the entry TERM names once a terminal is reached, before
+  // anything is sent to it; without a terminal, those of none.
+  const TerminalCapabilities& Capabilities();
+
   std::unique_ptr<const TerminalCapabilities> capabilities_;
   // Before the screen and keyboard on it, so it outlives them and restores the terminal last.
   std::unique_ptr<TerminalSession> terminal_;
