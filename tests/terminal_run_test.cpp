@@ -710,15 +710,8 @@ TEST_F(TerminalRun, InputRedirectedShowsTheTypicalScreen) {
 // The same keys on the in-memory console and on the terminal leave the same screen: editing
 // by control codes, a refused answer, the key waits, and a last line that scrolls.
 TEST_F(TerminalRun, MatchesTheInMemoryConsoleRowByRow) {
-  const std::vector<std::string> answers = {"2",
-                                            "2",
-                                            "1\x08"
-                                            "1",
-                                            "x3\x1d\x1d\x12-",
-                                            "3",
-                                            "1",
-                                            "3",
-                                            "5"};
+  const std::vector<std::string> answers = {"2", "2", "1\b1", "x3\x1d\x1d\x12-",
+                                            "3", "1", "3",    "5"};
   const std::string wait_keys = "kk";
 
   MemoryPlatform in_memory;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -294,6 +295,68 @@ TEST(TerminalSession, AFaultHandlerInstalledBeforeTheSessionKeepsTheFault) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), kOwnHandlerExitCode);
   EXPECT_EQ(child.pty.Sent(), kOwnHandler);
+}
+
+// What a session finds on the standard descriptors, as a child tells it in its exit code.
+enum SessionFinding : std::uint8_t {
+  kKeysOnInput = 1,       // the keys are read from descriptor 0
+  kScreenOnOutput = 2,    // the screen is drawn on descriptor 1
+  kOneTerminal = 4,       // keys and screen are one terminal
+  kInputClosedAfter = 8,  // descriptor 0 is closed once the session has ended
+};
+
+// `input` and `output` on descriptors 0 and 1 (-1: closed; opened anew by name, write only,
+// when `output_write_only`), then a session opened and ended.
+int SessionFindings(int input, int output, bool output_write_only = false) {
+  const pid_t child = fork();
+  if (child != 0) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const char* const output_name = ttyname(output);
+  if (input < 0) {
+    close(STDIN_FILENO);
+  } else {
+    dup2(input, STDIN_FILENO);
+  }
+  if (output_write_only && output_name != nullptr) {
+    const int reopened = open(output_name, O_WRONLY | O_NOCTTY);
+    dup2(reopened, STDOUT_FILENO);
+    close(reopened);
+  } else {
+    dup2(output, STDOUT_FILENO);
+  }
+  int findings = 0;
+  {
+    const std::unique_ptr<TerminalSession> session = TerminalSession::Open();
+    if (!session) _exit(0);
+    if (session->key_fd() == STDIN_FILENO) findings |= kKeysOnInput;
+    if (session->screen_fd() == STDOUT_FILENO) findings |= kScreenOnOutput;
+    if (session->KeysAndScreenShareTerminal()) findings |= kOneTerminal;
+  }
+  if (fcntl(STDIN_FILENO, F_GETFD) < 0) findings |= kInputClosedAfter;
+  _exit(findings);
+}
+
+// Keys and screen are one terminal only where both are and they are the same; descriptor 0 is
+// a descriptor like any other, also when the session opened it itself.
+TEST(TerminalSession, FindsWhetherKeysAndScreenAreOneTerminal) {
+  const testing_terminal::PseudoTerminal first(25, 80);
+  const testing_terminal::PseudoTerminal second(25, 80);
+  const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(nowhere, 0);
+  EXPECT_EQ(SessionFindings(first.device(), first.device()),
+            kKeysOnInput | kScreenOnOutput | kOneTerminal);
+  EXPECT_EQ(SessionFindings(first.device(), second.device()), kKeysOnInput | kScreenOnOutput)
+      << "two terminals";
+  // The screen reached through standard input, the keys through standard output.
+  EXPECT_EQ(SessionFindings(first.device(), nowhere), kKeysOnInput | kOneTerminal);
+  EXPECT_EQ(SessionFindings(nowhere, first.device()), kScreenOnOutput | kOneTerminal);
+  // Standard input closed: the keys' terminal, opened anew for reading, is descriptor 0.
+  EXPECT_EQ(SessionFindings(-1, first.device(), true),
+            kKeysOnInput | kScreenOnOutput | kOneTerminal | kInputClosedAfter);
+  close(nowhere);
 }
 
 }  // namespace
