@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "line_mode_keyboard.hpp"
@@ -26,6 +27,7 @@
 #include "terminal_cursor_report.hpp"
 #include "terminal_input.hpp"
 #include "terminal_keyboard.hpp"
+#include "terminal_unit_fixture.hpp"
 #include "typical_run.hpp"
 
 namespace tevlan {
@@ -226,6 +228,45 @@ TEST(StreamFaults, InputIsBufferedOnlyWhileBytesOfAReadAreLeft) {
   EXPECT_FALSE(streams.InputBuffered());
   EXPECT_EQ(streams.ReadByte(), -1);
   EXPECT_FALSE(streams.InputBuffered());
+}
+
+// In line mode the streams on terminals are no console, yet the user sits at them; a line
+// typed there is shown by the terminal's own echo only on the one terminal, while it echoes.
+TEST(StreamFaults, InLineModeTheInputIsEchoedOnTheOutputOnlyOnOneEchoingTerminal) {
+  const testing_terminal::PseudoTerminal first(25, 80);
+  const testing_terminal::PseudoTerminal second(25, 80);
+  const NullDevice file;
+  termios settings{};
+  tcgetattr(first.device(), &settings);
+  settings.c_lflag |= ECHO;
+  tcsetattr(first.device(), TCSANOW, &settings);
+  struct Case {
+    const char* name;
+    int input;
+    int output;
+    bool console;
+    bool echoed;
+  };
+  const Case cases[] = {
+      {"one terminal", first.device(), first.device(), true, true},
+      {"two terminals", first.device(), second.device(), true, false},
+      {"output to a file", first.device(), file.fd(), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedCalls calls{""};
+    const PosixStreams streams(true, calls, c.input, c.output);
+    EXPECT_FALSE(streams.InputIsConsole());
+    EXPECT_FALSE(streams.OutputIsConsole());
+    EXPECT_EQ(streams.LineModeConsole(), c.console);
+    EXPECT_EQ(streams.InputEchoedOnOutput(), c.echoed);
+  }
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  tcsetattr(first.device(), TCSANOW, &settings);
+  ScriptedCalls calls{""};
+  const PosixStreams quiet(true, calls, first.device(), first.device());
+  EXPECT_TRUE(quiet.LineModeConsole());
+  EXPECT_FALSE(quiet.InputEchoedOnOutput()) << "the terminal does not echo";
 }
 
 // Output waits until a block of 64 KiB is full, and that block goes out in one write at once.

@@ -126,7 +126,8 @@ bool TakesOver(Role role, const struct sigaction& found) {
     case Role::kEnd:
     case Role::kStop:
     case Role::kTerminalStop:
-      return has_handler || found.sa_handler != SIG_IGN;
+      // A handler with SA_SIGINFO shares the field, and is never SIG_IGN.
+      return found.sa_handler != SIG_IGN;
     case Role::kContinue:
     case Role::kResize:
       return true;
