@@ -4,24 +4,14 @@
 
 #include <string>
 
+#include "long_dialogue.hpp"
 #include "platform/memory_platform.hpp"
 #include "solver/run.hpp"
 
 namespace {
 
-// A diagonally dominant system, so that every pivot step is well defined.
-std::string DialogueInput() {
-  std::string input = "10\r\n";
-  for (int row = 1; row <= 10; ++row) {
-    for (int column = 1; column <= 10; ++column)
-      input += row == column ? "10\r\n" : "1\r\n";
-    input += std::to_string(row) + "\r\n";
-  }
-  return input;
-}
-
 void BM_DialogueN10(benchmark::State& state) {
-  const std::string input = DialogueInput();
+  const std::string input = tevlan::testing::TenEquations("\r\n");
   std::size_t output_bytes = 0;
   for (auto _ : state) {
     tevlan::MemoryPlatform run(tevlan::MemoryPlatform::Redirected(input));

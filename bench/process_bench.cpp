@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "long_dialogue.hpp"
+
 extern char** environ;
 
 namespace {
@@ -21,15 +23,10 @@ struct TemporaryFile {
   ~TemporaryFile() { unlink(path.c_str()); }
 };
 
-// The same diagonally dominant N = 10 system as the in-process dialogue.
+// The same N = 10 dialogue as the in-process one.
 const std::string& InputFile() {
   static const TemporaryFile file{[] {
-    std::string input = "10\r\n";
-    for (int row = 1; row <= 10; ++row) {
-      for (int column = 1; column <= 10; ++column)
-        input += row == column ? "10\r\n" : "1\r\n";
-      input += std::to_string(row) + "\r\n";
-    }
+    const std::string input = tevlan::testing::TenEquations("\r\n");
     std::string name = (std::filesystem::temp_directory_path() / "tevlan-bench-XXXXXX").string();
     const int fd = mkstemp(name.data());
     if (fd < 0 || write(fd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {

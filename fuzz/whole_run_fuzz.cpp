@@ -45,15 +45,6 @@ RunInput Split(std::string_view bytes) {
   return input;
 }
 
-// What the run writes before anything else: the value without its leading blanks, on a line
-// of its own, unless nothing is left of it.
-std::string No87Text(const std::optional<std::string>& no87) {
-  if (!no87) return {};
-  const std::size_t first = no87->find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return no87->substr(first) + "\r\n";
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,9 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Require(tevlan::RunTevlan(run.platform) == 0, "every redirected run ends with exit code 0");
   const std::string& output = run.streams.output();
-  const std::string no87_text = No87Text(input.no87);
-  Require(output.starts_with(no87_text), "the NO87 text comes first");
-  Require(tevlan::fuzz::EndsAsARunMay(std::string_view(output).substr(no87_text.size())),
+  Require(output.starts_with(tevlan::testing::No87Text(input.no87)), "the NO87 text comes first");
+  Require(tevlan::testing::JudgeRunEnding(output, input.no87).ending.has_value(),
           "the run ends with results, a report or a break");
   Require(run.screen.Text().empty(), "nothing reaches the screen when both streams are redirected");
   return 0;

@@ -18,12 +18,16 @@
 #include <thread>
 #include <vector>
 
+#include "run_ending.hpp"
 #include "subprocess.hpp"
 
 namespace tevlan {
 namespace {
 
+using ::tevlan::testing::Ending;
+using ::tevlan::testing::JudgeRunEnding;
 using ::tevlan::testing::ProcessResult;
+using ::tevlan::testing::RunEnding;
 using ::tevlan::testing::RunProcess;
 
 #ifdef TEVLAN_SANITIZED
@@ -203,146 +207,6 @@ class StreamGenerator {
   std::mt19937_64 random_;
 };
 
-// The texts of the numbered errors, any of which may end a run.
-constexpr std::array<std::string_view, 44> kErrorMessages = {
-    "Syntax error",
-    "RETURN without GOSUB",
-    "Out of DATA",
-    "Illegal function call",
-    "Overflow",
-    "Out of memory",
-    "Subscript out of range",
-    "Duplicate definition",
-    "Division by zero",
-    "Type mismatch",
-    "Out of string space",
-    "String formula too complex",
-    "No RESUME",
-    "RESUME without error",
-    "Device timeout",
-    "Device fault",
-    "Out of paper",
-    "CASE ELSE expected",
-    "Variable required",
-    "FIELD overflow",
-    "Internal error",
-    "Bad file name or number",
-    "File not found",
-    "Bad file mode",
-    "File already open",
-    "FIELD statement active",
-    "Device I/O error",
-    "File already exists",
-    "Bad record length",
-    "Disk full",
-    "Input past end of file",
-    "Bad record number",
-    "Bad file name",
-    "Too many files",
-    "Device unavailable",
-    "Communication-buffer overflow",
-    "Permission denied",
-    "Disk not ready",
-    "Disk-media error",
-    "Advanced feature unavailable",
-    "Rename across disks",
-    "Path/File access error",
-    "Path not found",
-    "Unprintable error",
-};
-
-enum class Ending { kResults, kAfterFirstAnswer, kErrorReport, kBreak };
-
-struct Verdict {
-  std::optional<Ending> ending;  // empty when the output ends in no allowed way
-  std::string detail;            // the error message, or what is wrong
-};
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-bool StartsWithPrompt(std::string_view line) {
-  return StartsWith(line, "uravn? ") || StartsWith(line, "a( ") || StartsWith(line, "b? ") ||
-         StartsWith(line, "? ");
-}
-
-// The line that ends at `end`, without its line end.
-std::string_view LineBefore(std::string_view text, std::size_t end) {
-  const std::string_view head = text.substr(0, end);
-  const std::size_t start = head.rfind("\r\n");
-  return start == std::string_view::npos ? head : head.substr(start + 2);
-}
-
-std::optional<std::string> ErrorReportMessage(std::string_view line) {
-  constexpr std::string_view kLocation = " in module TEVLAN   at address ";
-  const std::size_t at = line.find(kLocation);
-  if (at == std::string_view::npos) return std::nullopt;
-  const std::string_view address = line.substr(at + kLocation.size());
-  if (address.size() != 9) return std::nullopt;
-  for (std::size_t i = 0; i < address.size(); ++i) {
-    const char c = address[i];
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-    if (i == 4 ? c != ':' : !hex) return std::nullopt;
-  }
-  const std::string_view message = line.substr(0, at);
-  if (std::find(kErrorMessages.begin(), kErrorMessages.end(), message) == kErrorMessages.end()) {
-    return std::nullopt;
-  }
-  return std::string(message);
-}
-
-// The result lines U 1 .. U k close the run, after the empty line that ends the final display.
-bool EndsWithResults(std::string_view body) {
-  std::vector<std::string_view> lines;
-  std::size_t end = body.size() - 2;
-  while (true) {
-    const std::string_view line = LineBefore(body, end);
-    if (!StartsWith(line, "U ")) {
-      if (!line.empty()) return false;
-      break;
-    }
-    lines.push_back(line);
-    if (line.size() == end) return false;  // nothing before the results
-    end -= line.size() + 2;
-  }
-  for (std::size_t k = 1; k <= lines.size(); ++k) {
-    if (!StartsWith(lines[lines.size() - k], "U " + std::to_string(k) + " =")) return false;
-  }
-  return !lines.empty();
-}
-
-Verdict Judge(const std::string& output, const std::optional<std::string>& no87) {
-  std::string lead;
-  if (no87) {
-    const std::size_t text = no87->find_first_not_of(' ');
-    if (text != std::string::npos) lead = no87->substr(text) + "\r\n";
-  }
-  if (!StartsWith(output, lead + "uravn? ")) return {std::nullopt, "does not begin as it should"};
-  const std::string_view body = std::string_view(output).substr(lead.size());
-  constexpr std::string_view kBreak = "*Break*";
-  if (body.ends_with(kBreak)) {
-    if (!StartsWithPrompt(LineBefore(body, body.size()))) return {std::nullopt, "break off prompt"};
-    return {Ending::kBreak, {}};
-  }
-  if (!body.ends_with("\r\n")) return {std::nullopt, "no line end at the end"};
-  const std::string_view last = LineBefore(body, body.size() - 2);
-  if (const auto message = ErrorReportMessage(last)) return {Ending::kErrorReport, *message};
-  if (StartsWith(last, "U ")) {
-    if (!EndsWithResults(body)) return {std::nullopt, "broken result lines"};
-    return {Ending::kResults, {}};
-  }
-  // A report or a break glued to the answer's line would look like an answer here.
-  const bool plain_answer = last.find(" in module ") == std::string_view::npos &&
-                            last.find(kBreak) == std::string_view::npos;
-  if (StartsWith(last, "uravn? ") && plain_answer &&
-      body.find("\r\na( ") == std::string_view::npos &&
-      body.find("\r\nU ") == std::string_view::npos) {
-    return {Ending::kAfterFirstAnswer, {}};
-  }
-  return {std::nullopt, "ends in no allowed way"};
-}
-
 std::string Hex(std::string_view bytes) {
   std::string hex;
   char digits[4];
@@ -375,7 +239,7 @@ void RunOne(int index, Tally& tally) {
                                                 .count());
   tally.longest_run_ms = std::max(tally.longest_run_ms, elapsed_ms);
 
-  const Verdict verdict = Judge(result.output, no87);
+  const RunEnding verdict = JudgeRunEnding(result.output, no87);
   std::string fault;
   if (result.timed_out) {
     fault = "timed out";
@@ -406,66 +270,6 @@ void Merge(const Tally& from, Tally& into) {
     into.error_messages[message] += count;
   into.failures.insert(into.failures.end(), from.failures.begin(), from.failures.end());
   into.longest_run_ms = std::max(into.longest_run_ms, from.longest_run_ms);
-}
-
-struct JudgeCase {
-  const char* name;
-  std::string output;
-  std::optional<std::string> no87;
-  std::optional<Ending> ending;
-  std::string message = {};
-};
-
-constexpr const char* kOneEquation =
-    "uravn? 1\r\na( 1 , 1 )? 2\r\nb? 4\r\n 1  2 \r\n\r\n 1  2 \r\n\r\n";
-constexpr const char* kEndOfInput =
-    "uravn? \r\nInput past end of file in module TEVLAN   at address 0000:00A5";
-
-// The judge must refuse what a broken program could write, or the run above proves nothing.
-TEST(BadInput, JudgeTellsAllowedEndingsFromOthers) {
-  const JudgeCase cases[] = {
-      {"n_zero", "uravn? 0\r\n", {}, Ending::kAfterFirstAnswer},
-      {"n_after_refusal",
-       "uravn? abc\r\n\r\nRedo from start\r\nuravn? -1\r\n",
-       {},
-       Ending::kAfterFirstAnswer},
-      {"no87_text_first", "x\r\nuravn? 0\r\n", "  x", Ending::kAfterFirstAnswer},
-      {"no87_text_missing", "uravn? 0\r\n", "  x", {}},
-      {"text_without_no87", "x\r\nuravn? 0\r\n", {}, {}},
-      {"results", std::string(kOneEquation) + "U 1 = 2 \r\n", {}, Ending::kResults},
-      {"results_out_of_order", std::string(kOneEquation) + "U 2 = 2 \r\n", {}, {}},
-      {"results_without_final_line_end", std::string(kOneEquation) + "U 1 = 2 ", {}, {}},
-      {"stopped_mid_dialogue", "uravn? 1\r\na( 1 , 1 )? 2\r\n", {}, {}},
-      {"report",
-       std::string(kEndOfInput) + "\r\n",
-       {},
-       Ending::kErrorReport,
-       "Input past end of file"},
-      {"report_without_final_line_end", kEndOfInput, {}, {}},
-      {"report_on_the_prompt_line",
-       "uravn? Overflow in module TEVLAN   at address 0000:00A5\r\n",
-       {},
-       {}},
-      {"report_lower_case_address",
-       "uravn? \r\nOverflow in module TEVLAN   at address 0000:00a5\r\n",
-       {},
-       {}},
-      {"report_of_no_numbered_error",
-       "uravn? \r\nSomething in module TEVLAN   at address 0000:00A5\r\n",
-       {},
-       {}},
-      {"break", "uravn? 12*Break*", {}, Ending::kBreak},
-      {"break_then_line_end", "uravn? 12*Break*\r\n", {}, {}},
-      {"nothing", "", {}, {}},
-  };
-  for (const JudgeCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Verdict verdict = Judge(c.output, c.no87);
-    EXPECT_EQ(verdict.ending, c.ending) << verdict.detail;
-    if (c.ending == Ending::kErrorReport) {
-      EXPECT_EQ(verdict.detail, c.message);
-    }
-  }
 }
 
 TEST(BadInput, EveryRandomStreamEndsInTimeAndInAnAllowedWay) {

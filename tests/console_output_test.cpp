@@ -183,6 +183,7 @@ TEST(FitRule, DecidesFromThePositionOfThePathInForce) {
         rig.out().column = 81;
       }
       EXPECT_EQ(rig.console.FitsOnLine(c.length), c.fits);
+      rig.console.EndLineUnlessFits(c.length);
       if (path == Path::kScreen) {
         EXPECT_EQ(rig.out().row, c.line_end ? 2 : 1);
         EXPECT_EQ(rig.out().column, c.line_end ? 1 : c.column);
@@ -429,6 +430,20 @@ TEST(PrintItems, CommonItemsCostOnePlatformCall) {
   }
 }
 
+// The room on the row counts the last column: a text that ends there is still one Put.
+TEST(PrintItems, ATextThatEndsInTheLastColumnIsOnePut) {
+  for (const auto& [before, length] : {std::pair{0, 80}, {78, 2}, {79, 1}}) {
+    SCOPED_TRACE(std::to_string(before) + " then " + std::to_string(length));
+    Started rig(Path::kScreen);
+    if (before > 0) rig.console.PrintText(Xs(before), Separator::kStayOnLine);
+    const int puts_before = rig.screen.puts();
+    rig.console.PrintText(std::string(length, 'y'), Separator::kStayOnLine);
+    EXPECT_EQ(rig.screen.puts() - puts_before, 1);
+    EXPECT_EQ(rig.Row(1), Xs(before) + std::string(length, 'y'));
+    ExpectCursor(rig, 1, 81);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The screen path
 
@@ -599,6 +614,37 @@ TEST(RedirectedOutput, BytesAndColumn) {
   }
 }
 
+// An item's text goes out in runs, but every byte in it has the effect it has alone.
+TEST(RedirectedOutput, TextAgreesWithItsCharactersOneByOne) {
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    const std::string text = std::string("ab") + static_cast<char>(code) + "cd";
+    Started by_text(Path::kRedirected);
+    by_text.console.PrintText(text, Separator::kStayOnLine);
+    Started by_character(Path::kRedirected);
+    for (const char c : text)
+      by_character.console.WriteChar(static_cast<std::uint8_t>(c));
+    EXPECT_EQ(by_text.Bytes(), by_character.Bytes());
+    EXPECT_EQ(by_text.out().redirected_column, by_character.out().redirected_column);
+  }
+}
+
+// A line is at most 254 wide, however wide the terminal, and the column counts up to 255,
+// one past the widest line, so that a full line of that width still leaves no room.
+TEST(RedirectedOutput, ALineOfTheWidestWidthIsFull) {
+  for (const int columns : {254, 255, 1000}) {
+    SCOPED_TRACE(columns);
+    // Not cleared: the screen's own mode switch would make the line 80 wide.
+    Rig rig(Path::kRedirected, {.columns = columns});
+    rig.console.PrintText(Xs(254), Separator::kStayOnLine);
+    EXPECT_EQ(rig.out().redirected_column, 255);
+    rig.console.PrintText("a", Separator::kStayOnLine);
+    EXPECT_EQ(rig.Bytes(), Xs(254) + "\r\na");
+    rig.console.PrintText(Xs(300), Separator::kStayOnLine);
+    EXPECT_EQ(rig.out().redirected_column, 255);
+  }
+}
+
 TEST(RedirectedOutput, ScreenCharactersStayOnTheScreen) {
   Started rig(Path::kRedirected);
   rig.console.PrintText("ab", Separator::kStayOnLine);
@@ -695,12 +741,11 @@ TEST(InitConsoleOutput, RedirectionFlags) {
     console.InitConsoleOutput();
     EXPECT_EQ(console.output().input_redirected, !c.input_is_console);
     EXPECT_EQ(console.output().output_redirected, !c.output_is_console);
-    const ConsoleFlags& flags = console;
-    EXPECT_EQ(flags.InputRedirected(), !c.input_is_console);
-    EXPECT_EQ(flags.OutputRedirected(), !c.output_is_console);
-    EXPECT_FALSE(flags.ScreenUsed());
+    const TerminationConsole& termination = console;
+    EXPECT_EQ(termination.InputRedirected(), !c.input_is_console);
+    EXPECT_EQ(termination.OutputRedirected(), !c.output_is_console);
+    EXPECT_FALSE(termination.ScreenUsed());
     EXPECT_EQ(console.output().redirected_column, 1);
-    EXPECT_FALSE(console.output().printer_echo);
   }
 }
 

@@ -2,9 +2,6 @@
 // and reads and writes nothing.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <limits>
-
 #include "console/key_wait.hpp"
 #include "platform/memory_platform.hpp"
 
@@ -21,7 +18,7 @@ TEST(KeyWait, TypedAheadKeysStayInOrderAndTheEndingKeyFollowsThem) {
   KeyWaitPlatform run;
   run.keyboard.TypeAhead("ab");
   run.keyboard.Type("c");
-  KeyWait(run.platform, 0);
+  KeyWait(run.platform);
   EXPECT_EQ(run.keyboard.waits(), 1U);
   ASSERT_EQ(run.keyboard.unread(), 3U);
   EXPECT_EQ(run.keyboard.ReadKey(), Key::Character('a'));
@@ -33,7 +30,7 @@ TEST(KeyWait, AKeyWithoutCharacterEndsItAndLeavesNothing) {
   KeyWaitPlatform run;
   run.keyboard.PressWithoutCharacter();
   run.keyboard.Type("z");
-  KeyWait(run.platform, 0);
+  KeyWait(run.platform);
   EXPECT_EQ(run.keyboard.waits(), 1U);
   EXPECT_EQ(run.keyboard.unread(), 0U);
   EXPECT_EQ(run.keyboard.bursts_left(), 1U);
@@ -42,7 +39,7 @@ TEST(KeyWait, AKeyWithoutCharacterEndsItAndLeavesNothing) {
 TEST(KeyWait, ReadsAndWritesNothing) {
   KeyWaitPlatform run;
   run.keyboard.Type("c");
-  KeyWait(run.platform, 0);
+  KeyWait(run.platform);
   EXPECT_EQ(run.streams.input_left(), 2U);
   EXPECT_EQ(run.streams.output(), "");
   EXPECT_EQ(run.screen.Text(), "");
@@ -54,26 +51,19 @@ TEST(KeyWait, ReadsAndWritesNothing) {
 TEST(KeyWait, WithoutAConsoleKeyboardReturnsAtOnce) {
   KeyWaitPlatform run(false);
   run.keyboard.Type("c");
-  KeyWait(run.platform, 0);
+  KeyWait(run.platform);
   EXPECT_EQ(run.keyboard.waits(), 0U);
   EXPECT_EQ(run.keyboard.bursts_left(), 1U);
   EXPECT_EQ(run.streams.input_left(), 2U);
 }
 
-// No argument sets a time limit: with no key to come, every wait is still waiting when the
-// scripted keyboard runs out.
-class KeyWaitLimit : public testing::TestWithParam<std::int32_t> {};
-
-TEST_P(KeyWaitLimit, WaitsForAKeyWhateverTheArgument) {
+// Nothing but a key ends the wait: with no key to come it is still waiting when the scripted
+// keyboard runs out.
+TEST(KeyWait, HasNoTimeLimit) {
   KeyWaitPlatform run;
-  EXPECT_THROW(KeyWait(run.platform, GetParam()), KeyboardExhausted);
+  EXPECT_THROW(KeyWait(run.platform), KeyboardExhausted);
   EXPECT_EQ(run.keyboard.waits(), 1U);
 }
-
-INSTANTIATE_TEST_SUITE_P(Seconds, KeyWaitLimit,
-                         testing::Values(0, -1, 1, 5, 131071, 131072,
-                                         std::numeric_limits<std::int32_t>::min(),
-                                         std::numeric_limits<std::int32_t>::max()));
 
 }  // namespace
 }  // namespace tevlan

@@ -156,6 +156,38 @@ INSTANTIATE_TEST_SUITE_P(Commands, RedirectedEditing, testing::ValuesIn(kEditCas
                            return std::string(info.param.name);
                          });
 
+// The word moves over "1", c and "2": a word character joins the digits into one word, any
+// other character parts them. The ends of each range of letters and digits, and their
+// neighbours outside it.
+std::vector<EditCase> WordCharacterCases() {
+  std::vector<EditCase> cases;
+  const auto add = [&](char c, const char* name, bool in_word) {
+    const std::string text = std::string("1") + c + "2";
+    const std::string left = in_word ? "9" + text.substr(1) : text.substr(0, 2) + "9";
+    const std::string right = in_word ? text + "9" : text.substr(0, 1) + c + "9";
+    cases.push_back({name, text + Code(kWordLeft) + "9\r", left, std::nullopt});
+    cases.push_back({name, text + Code(kHome) + Code(kWordRight) + "9\r", right, std::nullopt});
+  };
+  add('A', "UpperA", true);
+  add('Z', "UpperZ", true);
+  add('a', "LowerA", true);
+  add('z', "LowerZ", true);
+  add('@', "BeforeUpperA", false);
+  add('[', "AfterUpperZ", false);
+  add('`', "BeforeLowerA", false);
+  add('{', "AfterLowerZ", false);
+  add('/', "BeforeDigitZero", false);
+  add(':', "AfterDigitNine", false);
+  add(static_cast<char>(0xC1), "EightBitLetter", false);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(WordCharacters, RedirectedEditing, testing::ValuesIn(WordCharacterCases()),
+                         [](const testing::TestParamInfo<EditCase>& info) {
+                           return std::string(info.param.name) +
+                                  (info.index % 2 == 0 ? "Left" : "Right");
+                         });
+
 // Keys at the keyboard, each followed by the state of the screen at the next wait for a key.
 struct KeyCase {
   const char* name;
@@ -380,6 +412,17 @@ TEST(LineEditorScreen, AnswerAfterAFullPromptStartsOnTheNextRow) {
   EXPECT_THROW(harness.Ask(prompt), KeyboardExhausted);
   EXPECT_EQ(harness.screen().Row(1), prompt + "?");
   EXPECT_EQ(harness.Cursor(), "2,1");
+}
+
+// One column short of full, the answer starts in the prompt's row, in its last column.
+TEST(LineEditorScreen, AnswerAfterAPromptEndingInTheNextToLastColumnStaysOnItsRow) {
+  InputHarness harness(true, true);
+  const std::string prompt(77, 'p');
+  harness.keyboard().Type("56");
+  EXPECT_THROW(harness.Ask(prompt), KeyboardExhausted);
+  EXPECT_EQ(harness.screen().Row(1), prompt + "? 5");
+  EXPECT_EQ(harness.screen().Row(2), "6");
+  EXPECT_EQ(harness.Cursor(), "2,2");
 }
 
 TEST(LineEditorScreen, AnswerAfterAFullPromptOnTheLastRowScrolls) {

@@ -4,17 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "line_mode_keyboard.hpp"
+#include "pseudo_terminal.hpp"
 
 namespace tevlan {
 namespace {
@@ -26,40 +25,29 @@ constexpr Key kEnter = Key::Character(13);
 
 class LinePty {
  public:
-  LinePty() {
-    controller_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (controller_ < 0 || grantpt(controller_) != 0 || unlockpt(controller_) != 0) {
-      ADD_FAILURE() << "no pseudo-terminal";
-      return;
-    }
-    device_ = open(ptsname(controller_), O_RDWR | O_NOCTTY);
+  LinePty() : ends_(0, 0) {
     termios cooked{};
-    tcgetattr(device_, &cooked);
+    tcgetattr(device(), &cooked);
     cooked.c_lflag |= ICANON | ECHO;
     cooked.c_iflag |= ICRNL;
     cooked.c_oflag |= OPOST | ONLCR;
-    tcsetattr(device_, TCSANOW, &cooked);
+    tcsetattr(device(), TCSANOW, &cooked);
   }
-  ~LinePty() {
-    CloseController();
-    if (device_ >= 0) close(device_);
-  }
-  LinePty(const LinePty&) = delete;
-  LinePty& operator=(const LinePty&) = delete;
 
-  [[nodiscard]] int device() const { return device_; }
+  [[nodiscard]] int device() const { return ends_.device(); }
 
   void Type(std::string_view keys) const {
-    ASSERT_EQ(write(controller_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    ASSERT_EQ(write(ends_.controller(), keys.data(), keys.size()),
+              static_cast<ssize_t>(keys.size()));
     // The line discipline takes the bytes in on its own time; a line is handed over once the
     // device reports it readable.
-    pollfd readable{device_, POLLIN, 0};
+    pollfd readable{device(), POLLIN, 0};
     if (keys.find_first_of("\r\x04") != std::string_view::npos) poll(&readable, 1, 5000);
   }
 
   [[nodiscard]] bool Echoing() const {
     termios settings{};
-    tcgetattr(device_, &settings);
+    tcgetattr(device(), &settings);
     return (settings.c_lflag & ECHO) != 0;
   }
 
@@ -67,23 +55,19 @@ class LinePty {
   [[nodiscard]] std::string Shown() const {
     std::string bytes;
     char chunk[256];
-    pollfd readable{controller_, POLLIN, 0};
+    pollfd readable{ends_.controller(), POLLIN, 0};
     while (poll(&readable, 1, 50) > 0) {
-      const ssize_t got = read(controller_, chunk, sizeof chunk);
+      const ssize_t got = read(ends_.controller(), chunk, sizeof chunk);
       if (got <= 0) break;
       bytes.append(chunk, static_cast<std::size_t>(got));
     }
     return bytes;
   }
 
-  void CloseController() {
-    if (controller_ >= 0) close(controller_);
-    controller_ = -1;
-  }
+  void CloseController() { ends_.CloseController(); }
 
  private:
-  int controller_ = -1;
-  int device_ = -1;
+  ::tevlan::testing::PseudoTerminalPair ends_;
 };
 
 // Types `keys` once the keyboard is in its wait, which it shows by turning the echo off; a

@@ -13,6 +13,7 @@
 #include <termios.h>
 
 #include "pty_terminal.hpp"
+#include "run_ending.hpp"
 #include "typical_run.hpp"
 
 namespace tevlan {
@@ -22,6 +23,7 @@ using ::tevlan::testing::CursorPosition;
 using ::tevlan::testing::kTypicalAnswers;
 using ::tevlan::testing::kTypicalScreen;
 using ::tevlan::testing::kTypicalTranscript;
+using ::tevlan::testing::MaskAddresses;
 using ::tevlan::testing::milliseconds;
 using ::tevlan::testing::PtyOptions;
 using ::tevlan::testing::PtyTerminal;
@@ -231,7 +233,7 @@ TEST_P(LineModeEndings, AskForEnter) {
   std::vector<std::string> rows = ending.rows;
   for (std::size_t row = 0; row < rows.size(); ++row) {
     const std::string shown = t().Row(static_cast<int>(row) + 1);
-    if (rows[row].ends_with("at address ") && shown.starts_with(rows[row])) rows[row] = shown;
+    if (MaskAddresses(shown) == rows[row]) rows[row] = shown;
   }
   ExpectScreen(Screen(rows));
   ASSERT_TRUE(t().WaitUntilQuiet(kKeyPromptPause));
@@ -258,11 +260,11 @@ const LineModeEnding kLineModeEndings[] = {
     // Ctrl-D at the start of a line hands over nothing: the end of the input.
     {"ctrl_d_is_the_end_of_input",
      {"\x04"},
-     {"uravn?", "Input past end of file in module TEVLAN   at address ", "", kKeyPrompt}},
+     {"uravn?", "Input past end of file in module TEVLAN   at address SSSS:OOOO", "", kKeyPrompt}},
     {"a_zero_pivot",
      {"1\r", "0\r", "1\r"},
-     {"uravn? 1", "a( 1 , 1 )? 0", "b? 1", "", "Overflow in module TEVLAN   at address ", "",
-      kKeyPrompt}},
+     {"uravn? 1", "a( 1 , 1 )? 0", "b? 1", "", "Overflow in module TEVLAN   at address SSSS:OOOO",
+      "", kKeyPrompt}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, LineModeEndings, ::testing::ValuesIn(kLineModeEndings),

@@ -28,7 +28,7 @@ struct Dialogue {
 };
 
 const Dialogue kDialogues[] = {
-    {"results", Refusals() + TenEquations(), "U 10 = 5 \r\n"},
+    {"results", Refusals() + TenEquations(), "U 10 = .7894738 \r\n"},
     {"error_report", Refusals() + "2\r0\r1\r1\r1\r1\r2\r",
      "Overflow in module TEVLAN   at address "},
     {"break", Refusals() + "12\x03", "uravn? 12*Break*"},

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "report_address.hpp"
+#include "run_ending.hpp"
 #include "subprocess.hpp"
 
 namespace tevlan {

@@ -15,7 +15,7 @@
 namespace tevlan {
 
 // What the console would tell termination; set by each test.
-class FakeConsoleFlags final : public ConsoleFlags {
+class FakeTerminationConsole final : public TerminationConsole {
  public:
   bool input_redirected = false;
   bool output_redirected = false;

@@ -100,7 +100,7 @@ TEST(ErrorReportOnConsole, ReportAtTheCursorThenTheKeyPrompt) {
   for (const ConsoleReportCase& c : cases) {
     SCOPED_TRACE(c.name);
     RuntimeRig rig(kConsole);
-    FakeConsoleFlags console;
+    FakeTerminationConsole console;
     rig.runtime.AttachConsole(console);
     rig.screen.Put(1, 1, "uravn? 2");
     if (c.cursor_column > 1) rig.screen.Put(2, 1, "12");
@@ -149,7 +149,7 @@ TEST(Termination, KeyPromptOnlyWhenNeitherStreamIsRedirected) {
   for (const RedirectionCase& c : cases) {
     SCOPED_TRACE(c.name);
     RuntimeRig rig(c.streams);
-    FakeConsoleFlags console;
+    FakeTerminationConsole console;
     console.input_redirected = c.input_redirected;
     console.output_redirected = c.output_redirected;
     if (c.attach_console) rig.runtime.AttachConsole(console);
@@ -171,7 +171,7 @@ TEST(Termination, RedirectedReportEndsWithItsOwnLineEnd) {
 
 TEST(Termination, EndProgramWritesNothingAndAsksForNoKey) {
   RuntimeRig rig(kConsole);
-  FakeConsoleFlags console;
+  FakeTerminationConsole console;
   rig.runtime.AttachConsole(console);
   rig.screen.Put(1, 1, "U 1 = .8");
   rig.screen.MoveCursor(2, 1);
@@ -188,7 +188,7 @@ TEST(Termination, EndProgramWritesNothingAndAsksForNoKey) {
 TEST(Termination, GivesTheCursorItsShapeBackOnlyWhenTheScreenWasUsed) {
   for (const bool screen_used : {false, true}) {
     RuntimeRig rig(kConsole);
-    FakeConsoleFlags console;
+    FakeTerminationConsole console;
     console.screen_used = screen_used;
     rig.runtime.AttachConsole(console);
     rig.ExitCodeOf([&] { rig.runtime.EndProgram(); });
@@ -207,7 +207,7 @@ TEST(Termination, BreakRedirectedEndsWithTheBreakTextAlone) {
 
 TEST(Termination, BreakOnConsoleStandsAfterTheTypedTextThenTheKeyPrompt) {
   RuntimeRig rig(kConsole);
-  FakeConsoleFlags console;
+  FakeTerminationConsole console;
   rig.runtime.AttachConsole(console);
   rig.screen.Put(1, 1, "uravn? 12");
   rig.screen.MoveCursor(1, 10);

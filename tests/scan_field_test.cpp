@@ -271,11 +271,14 @@ TEST(ScanField, SuffixesCheckTheIntegerLiteral) {
       {"-0%", 0},
       {"0000000000000000000000032767%", 0x46FFFE00},
       {"2147483647&", 0x4F000000},
+      {"00000000002147483647&", 0x4F000000},
       {"-2147483648&", 0xCF000000},
       {"&H8000&", 0x47000000},
       {"&H8000%", 0xC7000000},
       {"&H-8000%", 0xC7000000},
       {"&H-80000000&", 0xCF000000},
+      {"&H7FFFFFFF&", 0x4F000000},
+      {"&O17777777777&", 0x4F000000},
       {"&HFFFFFFFF!", 0xBF800000},
   });
   ExpectErrors({
@@ -286,8 +289,12 @@ TEST(ScanField, SuffixesCheckTheIntegerLiteral) {
       {"-&", kErrorTypeMismatch},
       {"-2147483649&", kErrorTypeMismatch},
       {"12345678901&", kErrorTypeMismatch},
+      {"1234567890123456789012&", kErrorTypeMismatch},  // more digits than are kept
       {"&HFFFFFFFF&", kErrorTypeMismatch},
       {"&H-80000001&", kErrorTypeMismatch},
+      // 2^31 is a 32-bit literal only with the minus sign.
+      {"&H80000000&", kErrorTypeMismatch},
+      {"&O20000000000&", kErrorTypeMismatch},
       {"1E400!", kErrorOverflow},
       {"1E39#", kErrorOverflow},
   });

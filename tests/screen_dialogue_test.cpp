@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/memory_platform.hpp"
+#include "run_ending.hpp"
 #include "solver/run.hpp"
 #include "typical_run.hpp"
 
@@ -84,8 +85,8 @@ TEST(ScreenDialogue, ErrorOnTheConsoleEndsWithTheKeyPrompt) {
   EXPECT_EQ(run.screen.Row(2), "a( 1 , 1 )? 0");
   EXPECT_EQ(run.screen.Row(3), "b? 1");
   EXPECT_EQ(run.screen.Row(4), "");
-  EXPECT_TRUE(run.screen.Row(5).starts_with("Overflow in module TEVLAN   at address "))
-      << run.screen.Row(5);
+  EXPECT_EQ(testing::MaskAddresses(run.screen.Row(5)),
+            "Overflow in module TEVLAN   at address SSSS:OOOO");
   EXPECT_EQ(run.screen.Row(6), "");
   EXPECT_EQ(run.screen.Row(7), "Hit any key to return to system");
   EXPECT_EQ(run.screen.CursorRow(), 8);

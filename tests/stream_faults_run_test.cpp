@@ -9,7 +9,7 @@
 #include <string>
 
 #include "long_dialogue.hpp"
-#include "report_address.hpp"
+#include "run_ending.hpp"
 #include "subprocess.hpp"
 #include "typical_run.hpp"
 

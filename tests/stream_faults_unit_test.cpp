@@ -21,7 +21,7 @@
 #include "platform/device_error.hpp"
 #include "platform/memory_platform.hpp"
 #include "posix_streams.hpp"
-#include "report_address.hpp"
+#include "run_ending.hpp"
 #include "solver/run.hpp"
 #include "stream_calls.hpp"
 #include "terminal_cursor_report.hpp"
@@ -566,8 +566,9 @@ TEST(KeyboardFaults, AKeyboardThatFailsEndsTheRunWithTheDeviceError) {
     MemoryProcess process;
     Platform platform{screen, keyboard, streams, process};
     EXPECT_EQ(RunTevlan(platform), 0);
-    const std::string text = screen.Text();
-    const std::size_t report = text.find("Device I/O error in module TEVLAN   at address ");
+    const std::string text = MaskAddresses(screen.Text());
+    const std::size_t report =
+        text.find("\nDevice I/O error in module TEVLAN   at address SSSS:OOOO\n");
     ASSERT_NE(report, std::string::npos) << text;
     EXPECT_NE(text.find("Hit any key to return to system", report), std::string::npos) << text;
   }

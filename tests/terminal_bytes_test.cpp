@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <vector>
 
+#include "long_dialogue.hpp"
 #include "pty_terminal.hpp"
 #include "subprocess.hpp"
 
@@ -16,6 +16,7 @@ namespace {
 
 using ::tevlan::testing::CursorPosition;
 using ::tevlan::testing::PtyTerminal;
+using ::tevlan::testing::TenEquations;
 
 // The characters of a transcript, its line ends left out.
 std::size_t PrintedCharacters(const std::string& transcript) {
@@ -65,17 +66,6 @@ TEST(TerminalBytes, PasteOf255CharactersIsDrawnOnce) {
   EXPECT_LE(static_cast<double>(bytes), kBytesPerCharacter * 255 + kBytesPerRedraw * redraws);
 }
 
-// The answers of a diagonally dominant system of ten equations.
-std::vector<std::string> TenEquationAnswers() {
-  std::vector<std::string> answers = {"10"};
-  for (int row = 1; row <= 10; ++row) {
-    for (int column = 1; column <= 10; ++column)
-      answers.push_back(row == column ? "10" : "1");
-    answers.push_back(std::to_string(row));
-  }
-  return answers;
-}
-
 // The whole dialogue of ten equations costs at most this much more than its characters: a
 // line end costs a carriage return and an ind (or a line down), a key typed where the cursor
 // stands nothing beyond its character.
@@ -94,10 +84,7 @@ class TerminalBytesOfDialogue : public ::testing::TestWithParam<DialogueCase> {}
 // window follows the output down, by scrolling the terminal.
 TEST_P(TerminalBytesOfDialogue, TypedDialogueOfTenEquations) {
   const DialogueCase& c = GetParam();
-  const std::vector<std::string> answers = TenEquationAnswers();
-  std::string input;
-  for (const std::string& answer : answers)
-    input += answer + "\r";
+  const std::string input = TenEquations();
   const auto redirected = ::tevlan::testing::RunProcess(TEVLAN_BINARY, input);
   ASSERT_EQ(redirected.exit_code, 0);
 

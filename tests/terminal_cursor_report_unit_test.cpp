@@ -102,7 +102,7 @@ TEST(CursorReport, AnAnswerInPiecesIsPutTogether) {
 // Both answers cut at one position, the rest arriving after the patience: an answer that has
 // begun is waited for. Cut between the two, the second is not waited for and stays on the
 // terminal for the keyboard, which drops it.
-class CursorReportCut : public testing::TestWithParam<std::size_t> {};
+class CursorReportCut : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(CursorReportCut, IsPutTogetherAfterThePatience) {
   constexpr std::string_view kCursorAnswer = "\x1b[?7;3R";
@@ -126,7 +126,7 @@ TEST_P(CursorReportCut, IsPutTogetherAfterThePatience) {
             between ? kAttributesAnswer : std::string_view());
 }
 
-INSTANTIATE_TEST_SUITE_P(AtEveryByte, CursorReportCut, testing::Range<std::size_t>(1, 13));
+INSTANTIATE_TEST_SUITE_P(AtEveryByte, CursorReportCut, ::testing::Range<std::size_t>(1, 13));
 
 // A beginning that nothing completes costs only the longer wait, and stays for the keyboard.
 TEST(CursorReport, ABeginningLeftAloneIsKeptForTheKeyboard) {

@@ -39,7 +39,7 @@ std::vector<Key> ReadKeys(Keyboard& keyboard, std::size_t count) {
 
 TEST(TerminalKeyboard, ABeginningLeftAloneIsSettledAndTheKeysAfterItCount) {
   for (const std::string_view beginning : {"\x1b[", "\x1bO", "\x1b[?", "\x1b[1;"}) {
-    SCOPED_TRACE(testing::PrintToString(beginning));
+    SCOPED_TRACE(::testing::PrintToString(beginning));
     Typing terminal;
     TerminalKeyboard keyboard(terminal.pty.device(), terminal.screen);
     terminal.Type(beginning);

@@ -11,6 +11,7 @@
 
 #include "platform/memory_platform.hpp"
 #include "pty_terminal.hpp"
+#include "run_ending.hpp"
 #include "solver/run.hpp"
 #include "subprocess.hpp"
 #include "typical_run.hpp"
@@ -20,6 +21,7 @@ namespace {
 
 using ::tevlan::testing::CursorLook;
 using ::tevlan::testing::CursorPosition;
+using ::tevlan::testing::MaskAddresses;
 using ::tevlan::testing::milliseconds;
 using ::tevlan::testing::PtyOptions;
 using ::tevlan::testing::PtyTerminal;
@@ -422,17 +424,6 @@ TEST_F(TerminalRun, ScrollsLikeTheRedirectedTranscript) {
   EXPECT_EQ(t().Cursor(), (CursorPosition{24, 1}));
 }
 
-// An address is two groups of four upper-case hexadecimal digits joined by a colon.
-bool IsAddress(std::string_view text) {
-  if (text.size() != 9) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-    if (i == 4 ? c != ':' : !hex) return false;
-  }
-  return true;
-}
-
 // A zero pivot; the k typed with the answers is typed ahead and must not answer the prompt.
 TEST_F(TerminalRun, AnErrorEndsWithTheKeyPromptAndAKeyEndsTheRun) {
   Start();
@@ -440,10 +431,8 @@ TEST_F(TerminalRun, AnErrorEndsWithTheKeyPromptAndAKeyEndsTheRun) {
   t().Type("1\r0\r1\rk");
   AwaitRow(7, kKeyPrompt);
   ASSERT_FALSE(HasFatalFailure());
-  const std::string report_lead = "Overflow in module TEVLAN   at address ";
   const std::string report = t().Row(5);
-  ASSERT_TRUE(report.starts_with(report_lead)) << report;
-  EXPECT_TRUE(IsAddress(report.substr(report_lead.size()))) << report;
+  ASSERT_EQ(MaskAddresses(report), "Overflow in module TEVLAN   at address SSSS:OOOO");
   ExpectScreen(Screen({"uravn? 1", "a( 1 , 1 )? 0", "b? 1", "", report, "", kKeyPrompt}));
   ASSERT_TRUE(t().WaitUntilQuiet(kKeyPromptPause));
   EXPECT_TRUE(t().Running()) << "the key typed ahead answered the key prompt";
@@ -680,11 +669,9 @@ TEST_F(TerminalRun, OutputRedirectedErrorAsksForNoKey) {
   t().Type("1\r0\r1\r");
   EXPECT_EQ(t().WaitForExit(), 0) << "waited for a key with the output redirected";
   const std::string& output = t().redirected_output();
-  const std::string lead =
-      "uravn? 1\r\na( 1 , 1 )? 0\r\nb? 1\r\n\r\nOverflow in module TEVLAN   at address ";
-  ASSERT_TRUE(output.starts_with(lead)) << output;
-  EXPECT_TRUE(IsAddress(output.substr(lead.size(), 9))) << output;
-  EXPECT_EQ(output.substr(lead.size() + 9), "\r\n");
+  EXPECT_EQ(MaskAddresses(output),
+            "uravn? 1\r\na( 1 , 1 )? 0\r\nb? 1\r\n\r\nOverflow in module TEVLAN   at address "
+            "SSSS:OOOO\r\n");
   ExpectSettingsRestored();
 }
 

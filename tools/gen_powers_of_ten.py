@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes console/src/powers_of_ten.inc: the 80-bit powers of ten of the number conversions.
+"""Writes console/internal/powers_of_ten.inc: the 80-bit powers of ten of the number conversions.
 
 Each entry is the working-format value nearest to the exact power (ties to even), given as
 its 64-bit significand and the binary exponent of its integer bit. The table holds
@@ -55,7 +55,7 @@ def main() -> None:
         group("kNegativePowers", -1),
         "",
     ])
-    out = pathlib.Path(__file__).resolve().parent.parent / "console" / "src" / "powers_of_ten.inc"
+    out = pathlib.Path(__file__).resolve().parent.parent / "console" / "internal" / "powers_of_ten.inc"
     out.write_text(text)
 
 

@@ -45,7 +45,6 @@ void Console::InitConsoleOutput() {
   out.start_cursor_shape = screen.cursor_shape;
 
   out.redirected_column = 1;
-  out.printer_echo = false;
   out.screen_used = false;
 }
 
@@ -91,7 +90,7 @@ void Console::PrintSingle(single value, Separator separator) {
 }
 
 void Console::PrintItem(std::string_view text, Separator separator) {
-  FitsOnLine(text.size());
+  EndLineUnlessFits(text.size());
   WriteText(text);
   switch (separator) {
     case Separator::kNextZone:
@@ -111,20 +110,30 @@ std::size_t Console::LinePosition() const {
          1;
 }
 
-bool Console::FitsOnLine(std::size_t length) {
+bool Console::FitsOnLine(std::size_t length) const {
   // The line is at most 254 wide, so an item of 256 characters or more never fits.
   const std::size_t p = LinePosition();
   const std::size_t width = output_.line_width;
-  const bool fits = p <= width && length <= width - p;
-  if (!fits && p > 0) WriteLineEnd();
-  return fits;
+  return p <= width && length <= width - p;
+}
+
+void Console::EndLineUnlessFits(std::size_t length) {
+  if (!FitsOnLine(length)) EndStartedLine();
+}
+
+void Console::EndStartedLine() {
+  if (LinePosition() > 0) WriteLineEnd();
 }
 
 void Console::ZoneStep() {
   constexpr auto kZone = static_cast<std::size_t>(kZoneWidth);
   const std::size_t blanks = kZone - LinePosition() % kZone;
   // The move alone is not enough: a full zone must follow it on the line.
-  if (FitsOnLine(blanks + kZone)) WriteText(kZoneBlanks.substr(0, blanks));
+  if (FitsOnLine(blanks + kZone)) {
+    WriteText(kZoneBlanks.substr(0, blanks));
+  } else {
+    EndStartedLine();
+  }
 }
 
 void Console::WriteChar(std::uint8_t c) {

@@ -40,16 +40,16 @@ inline constexpr std::array<std::uint64_t, kAccumulatorDigits + 1> kPaddingFacto
 }();
 
 // The number as read. Its value is M * 10^(scale + exponent), where M is `digits` filled up
-// with zeros on the right to 18 digits.
+// with zeros on the right to 18 digits. Only ScanDecimal makes one, with every field set.
 struct DecimalNumber {
-  std::uint64_t digits = 0;                  // the first significant digits, at most 18 of them
-  int kept = 0;                              // how many digits `digits` holds
-  std::int64_t scale = -kAccumulatorDigits;  // wide enough that no line carries it out of range
-  int exponent = 0;                          // saturated at +-32767
-  bool negative = false;
-  bool has_digit = false;  // leading zeros count
-  bool has_point = false;
-  bool has_exponent_letter = false;
+  std::uint64_t digits;  // the first significant digits, at most 18 of them
+  int kept;              // how many digits `digits` holds
+  std::int64_t scale;    // wide enough that no line carries it out of range
+  int exponent;          // saturated at +-32767
+  bool negative;
+  bool has_digit;  // leading zeros count
+  bool has_point;
+  bool has_exponent_letter;
 };
 
 [[nodiscard]] inline unsigned DigitValue(int c) {
@@ -151,12 +151,20 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
   }
 
   cursor = in;
-  return {digits, kept, scale, exponent, negative, has_digit, has_point, has_exponent_letter};
+  return {.digits = digits,
+          .kept = kept,
+          .scale = scale,
+          .exponent = exponent,
+          .negative = negative,
+          .has_digit = has_digit,
+          .has_point = has_point,
+          .has_exponent_letter = has_exponent_letter};
 }
 
 [[nodiscard]] inline IntegerLiteral ClassifyDecimal(const DecimalNumber& number) {
-  // From ten digits on a number may leave the 32-bit range; from eleven on it must.
-  if (!number.has_digit || number.has_point || number.has_exponent_letter || number.kept > 10) {
+  // The accumulator holds every digit of a number that can be a 32-bit integer: with more
+  // digits than it keeps the number is out of range anyway.
+  if (!number.has_digit || number.has_point || number.has_exponent_letter) {
     return IntegerLiteral::kNone;
   }
   const auto magnitude = static_cast<long long>(number.digits);

@@ -6,7 +6,7 @@
 
 namespace tevlan {
 
-void KeyWait(Platform& platform, std::int32_t /*seconds*/) {
+void KeyWait(Platform& platform) {
   if (!platform.keyboard.Present()) return;
   // The matrix just shown must be on the screen while the run stands still.
   platform.streams.Flush();

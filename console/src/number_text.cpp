@@ -12,14 +12,45 @@
 namespace tevlan {
 namespace {
 
-constexpr std::uint64_t kTenToThe8 = 100'000'000;
-constexpr std::uint64_t kTenToThe16 = 10'000'000'000'000'000;
+constexpr std::uint64_t PowerOfTen(int n) {
+  std::uint64_t power = 1;
+  for (; n > 0; --n)
+    power *= 10;
+  return power;
+}
 
-// The value digits * 10^dx, c digits without trailing zeros: fixed notation when that needs
-// at most `limit` digits before the point and `limit` places after it, else exponent notation.
-// Writes at `out` and returns the length.
-std::size_t LayOut(char* out, char sign, const char* digits, int c, int dx, int limit,
-                   char exponent_letter) {
+// How the value 0.d1...dc * 10^k is written, for a type of `limit` digits: in fixed notation
+// when that needs at most `limit` digits before the point and `limit` places after it, else in
+// exponent notation.
+enum class Notation : std::uint8_t {
+  kExponent,     // d1.d2...dc, the letter, the sign and the exponent k - 1
+  kPointFirst,   // ".", -k zeros, the digits
+  kPointInside,  // k digits, ".", the rest
+  kWhole,        // the digits and k - c zeros
+};
+
+constexpr Notation NotationOf(int c, int k, int limit) {
+  if (k > limit || k - c < -limit) return Notation::kExponent;
+  if (k <= 0) return Notation::kPointFirst;
+  if (k < c) return Notation::kPointInside;
+  return Notation::kWhole;
+}
+
+// The sign of the exponent and its digits, two at least; returns the place after them.
+char* PutExponent(char* out, int n) {
+  *out++ = n < 0 ? '-' : '+';
+  if (n < 0) n = -n;
+  if (n >= 100) {
+    *out++ = static_cast<char>('0' + n / 100);
+    n %= 100;
+  }
+  *out++ = static_cast<char>('0' + n / 10);
+  *out++ = static_cast<char>('0' + n % 10);
+  return out;
+}
+
+// The text of a double: c digits worth 0.d1...dc * 10^k. Writes at `out` and returns the length.
+std::size_t LayOutDouble(char* out, char sign, const char* digits, int c, int k) {
   char* const start = out;
   const auto copy = [&](const char* from, int n) {
     for (; n > 0; --n)
@@ -29,35 +60,31 @@ std::size_t LayOut(char* out, char sign, const char* digits, int c, int dx, int 
     for (; n > 0; --n)
       *out++ = '0';
   };
-  const int q = dx + c;  // digits before the point, when positive
   *out++ = sign;
-  if (q > limit || dx < -limit) {
-    *out++ = digits[0];
-    if (c > 1) {
+  switch (NotationOf(c, k, kDoubleDigits)) {
+    case Notation::kExponent:
+      *out++ = digits[0];
+      if (c > 1) {
+        *out++ = '.';
+        copy(digits + 1, c - 1);
+      }
+      *out++ = 'D';
+      out = PutExponent(out, k - 1);
+      break;
+    case Notation::kPointFirst:
       *out++ = '.';
-      copy(digits + 1, c - 1);
-    }
-    *out++ = exponent_letter;
-    int n = q - 1;
-    *out++ = n < 0 ? '-' : '+';
-    if (n < 0) n = -n;
-    if (n >= 100) {
-      *out++ = static_cast<char>('0' + n / 100);
-      n %= 100;
-    }
-    *out++ = static_cast<char>('0' + n / 10);
-    *out++ = static_cast<char>('0' + n % 10);
-  } else if (q <= 0) {
-    *out++ = '.';
-    zeros(-q);
-    copy(digits, c);
-  } else if (q < c) {
-    copy(digits, q);
-    *out++ = '.';
-    copy(digits + q, c - q);
-  } else {
-    copy(digits, c);
-    zeros(q - c);
+      zeros(-k);
+      copy(digits, c);
+      break;
+    case Notation::kPointInside:
+      copy(digits, k);
+      *out++ = '.';
+      copy(digits + k, c - k);
+      break;
+    case Notation::kWhole:
+      copy(digits, c);
+      zeros(k - c);
+      break;
   }
   return static_cast<std::size_t>(out - start);
 }
@@ -70,13 +97,17 @@ NumberText ZeroText() {
   });
 }
 
-// The text of a single is on the path of every print, so its seven digits are held as the
-// bytes of one 64-bit word, d1 in the lowest, and placed with whole-word stores: the text
-// buffer has room for a word stored at any place that a single's text reaches.
+// The text of a single is on the path of every print, so its digits are held as the bytes of
+// one 64-bit word, d1 in the lowest, and placed with whole-word stores: the text buffer has
+// room for a word stored at any place that a single's text reaches.
 static_assert(std::endian::native == std::endian::little);
-static_assert(NumberText::kCapacity >= 16);
+static_assert(kSingleDigits <= 8, "a single's digits fill one 64-bit word");
+// The farthest store: the sign, the point, the most zeros before the digits, and a word.
+static_assert(NumberText::kCapacity >= 2 + (kSingleDigits - 1) + sizeof(std::uint64_t));
 
 constexpr std::uint64_t kZeroCharacters = 0x3030'3030'3030'3030ULL;
+constexpr std::uint32_t kSmallestOfSingleDigits = PowerOfTen(kSingleDigits - 1);
+constexpr std::uint32_t kPastSingleDigits = PowerOfTen(kSingleDigits);
 
 // Two digits of n < 100 as two bytes, tens first.
 constexpr std::uint64_t DigitPair(std::uint32_t n) {
@@ -84,53 +115,55 @@ constexpr std::uint64_t DigitPair(std::uint32_t n) {
   return tens | static_cast<std::uint64_t>(n - 10 * tens) << 8U;
 }
 
-// The digits of 1000000 <= n <= 9999999 as byte values 0 to 9, d1 in the lowest byte.
-constexpr std::uint64_t SevenDigits(std::uint32_t n) {
-  const std::uint32_t high = n / 10'000;  // d1 d2 d3
-  const std::uint32_t low = n % 10'000;   // d4 d5 d6 d7
-  return (high / 100) | DigitPair(high % 100) << 8U | DigitPair(low / 100) << 24U |
-         DigitPair(low % 100) << 40U;
+// The kSingleDigits digits of n as byte values 0 to 9, d1 in the lowest byte. The pairs are
+// taken from the right; an odd count leaves d1 alone.
+constexpr std::uint64_t SingleDigitBytes(std::uint32_t n) {
+  std::uint64_t bytes = 0;
+  int at = kSingleDigits;
+  for (; at >= 2; at -= 2) {
+    bytes |= DigitPair(n % 100) << (8U * static_cast<unsigned>(at - 2));
+    n /= 100;
+  }
+  return at == 1 ? bytes | n : bytes;
 }
+static_assert(SingleDigitBytes(1'234'567) == 0x07'06'05'04'03'02'01ULL);
 
 void StoreWord(char* out, std::uint64_t word) {
   std::memcpy(out, &word, sizeof word);
 }
 
-// LayOut for a single: c digits, as characters in the bytes of `digits`, worth
+// The text of a single: c digits, as characters in the bytes of `digits`, worth
 // 0.d1...dc * 10^k. Bytes past the c digits may be written but lie past the length.
-std::size_t LayOutSeven(char* out, char sign, std::uint64_t digits, int c, int k) {
-  const int dx = k - c;
+std::size_t LayOutSingle(char* out, char sign, std::uint64_t digits, int c, int k) {
   out[0] = sign;
-  if (k > 7 || dx < -7) {
-    out[1] = static_cast<char>(digits);
-    int at = 2;
-    if (c > 1) {
-      out[2] = '.';
-      StoreWord(out + 3, digits >> 8U);
-      at = 2 + c;
+  switch (NotationOf(c, k, kSingleDigits)) {
+    case Notation::kExponent: {
+      out[1] = static_cast<char>(digits);
+      int at = 2;
+      if (c > 1) {
+        out[2] = '.';
+        StoreWord(out + 3, digits >> 8U);
+        at = 2 + c;
+      }
+      out[at] = 'E';
+      return static_cast<std::size_t>(PutExponent(out + at + 1, k - 1) - out);
     }
-    int n = k - 1;  // never three digits for a single
-    out[at] = 'E';
-    out[at + 1] = n < 0 ? '-' : '+';
-    if (n < 0) n = -n;
-    out[at + 2] = static_cast<char>('0' + n / 10);
-    out[at + 3] = static_cast<char>('0' + n % 10);
-    return static_cast<std::size_t>(at + 4);
+    case Notation::kPointFirst:  // "." and -k zeros, fewer than kSingleDigits
+      out[1] = '.';
+      StoreWord(out + 2, kZeroCharacters);
+      StoreWord(out + 2 - k, digits);
+      return static_cast<std::size_t>(2 - k + c);
+    case Notation::kPointInside:
+      StoreWord(out + 1, digits);
+      out[1 + k] = '.';
+      StoreWord(out + 2 + k, digits >> (8U * static_cast<unsigned>(k)));
+      return static_cast<std::size_t>(2 + c);
+    case Notation::kWhole:
+      // The word holds "0" in every byte past the c digits: the k - c zeros are there.
+      StoreWord(out + 1, digits);
+      return static_cast<std::size_t>(1 + k);
   }
-  if (k <= 0) {  // "." and -k zeros, at most six
-    out[1] = '.';
-    StoreWord(out + 2, kZeroCharacters);
-    StoreWord(out + 2 - k, digits);
-    return static_cast<std::size_t>(2 - k + c);
-  }
-  StoreWord(out + 1, digits);
-  if (k < c) {
-    out[1 + k] = '.';
-    StoreWord(out + 2 + k, digits >> (8U * static_cast<unsigned>(k)));
-    return static_cast<std::size_t>(2 + c);
-  }
-  // The word holds "0" in every byte past the c digits and k <= 7: the k - c zeros are there.
-  return static_cast<std::size_t>(1 + k);
+  return 0;
 }
 
 }  // namespace
@@ -149,7 +182,7 @@ DigitString DecimalDigits(double value) {
                        parts.biased_exponent, static_cast<unsigned>(parts.significand >> 56U)));
   }();
 
-  std::uint64_t d = detail::LeadingDigits(scaled.fraction, kTenToThe16);
+  std::uint64_t d = detail::LeadingDigits(scaled.fraction, PowerOfTen(kDoubleDigits));
   for (auto i = result.digits.size(); i-- > 0;) {
     result.digits[i] = static_cast<char>('0' + d % 10);
     d /= 10;
@@ -174,31 +207,31 @@ NumberText FormatSingle(single value) {
         detail::EstimateDecimalExponent(fields.biased_exponent, fields.top_bits));
   }();
 
-  // Only the first eight of the sixteen digits matter: seven are kept and the eighth rounds
-  // them half up, whatever follows it. The digits of the magnitude are 0.d1...d8 * 10^k.
-  const auto first_eight =
-      static_cast<std::uint32_t>(detail::LeadingDigits(scaled.fraction, kTenToThe8));
-  std::uint32_t seven = (first_eight + 5) / 10;
+  // Only one digit past the kept ones matters: it rounds them half up, whatever follows it.
+  // The digits of the magnitude are 0.d1d2... * 10^k.
+  const auto with_rounding_digit = static_cast<std::uint32_t>(
+      detail::LeadingDigits(scaled.fraction, PowerOfTen(kSingleDigits + 1)));
+  std::uint32_t kept = (with_rounding_digit + 5) / 10;
   int k = scaled.exponent;
-  if (seven == 10'000'000) {  // 9999999 carried all the way: the digit 1, a decade up
-    seven = 1'000'000;
+  if (kept == kPastSingleDigits) {  // all nines carried all the way: the digit 1, a decade up
+    kept = kSmallestOfSingleDigits;
     ++k;
   }
-  const std::uint64_t digits = SevenDigits(seven);
-  // Trailing zero digits are the zero bytes at the top; d1 is not 0.
-  const int c = 7 - std::countl_zero(digits << 8U) / 8;
+  const std::uint64_t digits = SingleDigitBytes(kept);
+  // Trailing zero digits are the zero bytes at the top of the digits; d1 is not 0.
+  constexpr unsigned kBitsAboveDigits = 8U * (8U - kSingleDigits);
+  const int c = kSingleDigits - std::countl_zero(digits << kBitsAboveDigits) / 8;
   const char sign = (value.bits() >> 31U) != 0 ? '-' : ' ';
   return NumberText(
-      [&](char* out) { return LayOutSeven(out, sign, digits + kZeroCharacters, c, k); });
+      [&](char* out) { return LayOutSingle(out, sign, digits + kZeroCharacters, c, k); });
 }
 
 NumberText FormatDouble(double value) {
   if (value == 0) return ZeroText();
-  // Sixteen digits at most, so the rounding to sixteen drops none.
+  // As many digits as the text carries, so the rounding to them drops none.
   const DigitString d = DecimalDigits(value);
-  return NumberText([&](char* out) {
-    return LayOut(out, d.sign, d.digits.data(), d.count, d.exponent - d.count, 16, 'D');
-  });
+  return NumberText(
+      [&](char* out) { return LayOutDouble(out, d.sign, d.digits.data(), d.count, d.exponent); });
 }
 
 }  // namespace tevlan

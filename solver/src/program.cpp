@@ -63,7 +63,7 @@ void SolverProgram::RowReduction() {
       }
     }
     ShowAugmentedMatrix(R, C);
-    WaitForKey();
+    WaitForKey();  // a wait of 0 seconds: no time limit
   }
 
   for (L.backward_stop = kOne, J = N; J >= L.backward_stop; J = J + kMinusOne) {

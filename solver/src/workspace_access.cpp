@@ -77,7 +77,7 @@ void SolverProgram::PrintSingle(single value, Separator separator) {
 }
 
 void SolverProgram::WaitForKey() {
-  KeyWait(console_.platform(), 0);
+  KeyWait(console_.platform());
 }
 
 }  // namespace tevlan

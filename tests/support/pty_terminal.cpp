@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -84,15 +83,10 @@ std::string SettingsText(const termios& settings) {
 }
 
 PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
-    : emulator_(std::make_unique<EmulatedTerminal>(options.rows, options.columns)) {
+    : emulator_(std::make_unique<EmulatedTerminal>(options.rows, options.columns)),
+      pty_(options.rows, options.columns) {
   signal(SIGPIPE, SIG_IGN);
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  size.ws_col = static_cast<unsigned short>(options.columns);
-  if (openpty(&master_fd_, &slave_fd_, nullptr, nullptr, &size) != 0) return;
-  fcntl(master_fd_, F_SETFD, FD_CLOEXEC);
-  fcntl(slave_fd_, F_SETFD, FD_CLOEXEC);
-  tcgetattr(slave_fd_, &settings_at_start_);
+  tcgetattr(pty_.device(), &settings_at_start_);
 
   int input_pipe[2] = {-1, -1};
   int output_pipe[2] = {-1, -1};
@@ -109,7 +103,7 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
   std::vector<char*> argv = ArgumentPointers(command);
 
   if (!options.typed_ahead.empty()) {
-    WriteAll(master_fd_, options.typed_ahead);
+    WriteAll(pty_.controller(), options.typed_ahead);
     // The terminal takes keys in on its own time; the program is to find them there, and its
     // output is to follow their echo.
     WaitUntilQuiet();
@@ -137,7 +131,7 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
     pid_ = fork();
     if (pid_ == 0) {
       // login_tty makes the terminal the controlling one of a session of its own.
-      if (login_tty(dup(slave_fd_)) != 0) _exit(126);
+      if (login_tty(dup(pty_.device())) != 0) _exit(126);
       exec_program();
     }
   }
@@ -202,7 +196,7 @@ void PtyTerminal::StartAsJob(const std::function<void()>& exec_program) {
   if (pipe2(report, O_CLOEXEC) != 0 || pipe2(commands, O_CLOEXEC) != 0) return;
   shell_pid_ = fork();
   if (shell_pid_ == 0) {
-    if (login_tty(dup(slave_fd_)) != 0) _exit(126);
+    if (login_tty(dup(pty_.device())) != 0) _exit(126);
     // The shell hands the terminal over also when it is not the foreground itself.
     signal(SIGTTOU, SIG_IGN);
     const pid_t job = fork();
@@ -234,7 +228,7 @@ void PtyTerminal::StartOrphaned(const std::function<void()>& exec_program) {
   if (pipe2(report, O_CLOEXEC) != 0) return;
   shell_pid_ = fork();
   if (shell_pid_ == 0) {
-    if (login_tty(dup(slave_fd_)) != 0) _exit(126);
+    if (login_tty(dup(pty_.device())) != 0) _exit(126);
     const pid_t parent = fork();
     if (parent == 0) {
       const pid_t program = fork();
@@ -271,34 +265,33 @@ PtyTerminal::~PtyTerminal() {
     if (placement_ != Placement::kForegroundJob) kill(shell_pid_, SIGKILL);
     waitpid(shell_pid_, nullptr, 0);
   }
-  CloseIfOpen(master_fd_);
-  CloseIfOpen(slave_fd_);
   CloseIfOpen(output_pipe_);
   CloseIfOpen(shell_report_);
   CloseIfOpen(shell_commands_);
 }
 
 void PtyTerminal::Type(std::string_view keys) {
-  WriteAll(master_fd_, keys);
+  WriteAll(pty_.controller(), keys);
 }
 
 bool PtyTerminal::Paste(std::string_view keys, milliseconds timeout) {
   constexpr std::size_t kPasteBlock = 4096;
-  const int flags = fcntl(master_fd_, F_GETFL);
-  fcntl(master_fd_, F_SETFL, flags | O_NONBLOCK);
+  const int flags = fcntl(pty_.controller(), F_GETFL);
+  fcntl(pty_.controller(), F_SETFL, flags | O_NONBLOCK);
   const auto deadline = Clock::now() + timeout;
   while (!keys.empty() && !exit_code_ && Clock::now() < deadline) {
-    pollfd terminal{master_fd_, POLLIN | POLLOUT, 0};
+    pollfd terminal{pty_.controller(), POLLIN | POLLOUT, 0};
     if (poll(&terminal, 1, 20) < 0 && errno != EINTR) break;
     if ((terminal.revents & POLLOUT) != 0) {
-      const ssize_t wrote = write(master_fd_, keys.data(), std::min(keys.size(), kPasteBlock));
+      const ssize_t wrote =
+          write(pty_.controller(), keys.data(), std::min(keys.size(), kPasteBlock));
       if (wrote > 0) keys.remove_prefix(static_cast<std::size_t>(wrote));
     }
     if ((terminal.revents & (POLLIN | POLLHUP | POLLERR)) == 0 || !Pump(milliseconds(0))) {
       CheckExit();
     }
   }
-  fcntl(master_fd_, F_SETFL, flags);
+  fcntl(pty_.controller(), F_SETFL, flags);
   return keys.empty();
 }
 
@@ -308,10 +301,7 @@ void PtyTerminal::Signal(int signal_number) {
 
 void PtyTerminal::Resize(int rows, int columns) {
   emulator_->Resize(rows, columns);
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(columns);
-  ioctl(master_fd_, TIOCSWINSZ, &size);
+  pty_.Resize(rows, columns);
 }
 
 int PtyTerminal::rows() const {
@@ -323,15 +313,15 @@ int PtyTerminal::columns() const {
 }
 
 void PtyTerminal::ShellWrites(std::string_view text) {
-  WriteAll(slave_fd_, text);
+  WriteAll(pty_.device(), text);
 }
 
 std::string PtyTerminal::ShellReads() {
   std::string text;
   char buffer[256];
-  pollfd readable{slave_fd_, POLLIN, 0};
+  pollfd readable{pty_.device(), POLLIN, 0};
   while (poll(&readable, 1, 0) > 0) {
-    const ssize_t n = read(slave_fd_, buffer, sizeof buffer);
+    const ssize_t n = read(pty_.device(), buffer, sizeof buffer);
     if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
@@ -339,7 +329,7 @@ std::string PtyTerminal::ShellReads() {
 }
 
 void PtyTerminal::SetSettings(const termios& settings) {
-  tcsetattr(slave_fd_, TCSANOW, &settings);
+  tcsetattr(pty_.device(), TCSANOW, &settings);
 }
 
 bool PtyTerminal::MoveForeground(bool to_program) {
@@ -350,7 +340,7 @@ bool PtyTerminal::MoveForeground(bool to_program) {
   const pid_t wanted = to_program ? pid_ : shell_pid_;
   return WaitFor([&] {
     pid_t group = -1;
-    return ioctl(master_fd_, TIOCGPGRP, &group) == 0 && group == wanted;
+    return ioctl(pty_.controller(), TIOCGPGRP, &group) == 0 && group == wanted;
   });
 }
 
@@ -368,18 +358,18 @@ void PtyTerminal::Feed(const char* bytes, std::size_t length) {
   written_.append(bytes, length);
   emulator_->Feed(std::string_view(bytes, length));
   const std::string replies = emulator_->TakeReplies();
-  if (!replies.empty() && master_fd_ >= 0) WriteAll(master_fd_, replies);
+  if (!replies.empty() && pty_.controller() >= 0) WriteAll(pty_.controller(), replies);
 }
 
 bool PtyTerminal::Pump(milliseconds timeout) {
-  pollfd fds[2] = {{master_fd_, POLLIN, 0}, {output_pipe_, POLLIN, 0}};
+  pollfd fds[2] = {{pty_.controller(), POLLIN, 0}, {output_pipe_, POLLIN, 0}};
   const nfds_t count = output_pipe_ >= 0 ? 2 : 1;
   const int ready = poll(fds, count, static_cast<int>(timeout.count()));
   if (ready <= 0) return false;
   bool got = false;
   char buffer[4096];
   if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-    const ssize_t n = read(master_fd_, buffer, sizeof buffer);
+    const ssize_t n = read(pty_.controller(), buffer, sizeof buffer);
     if (n > 0) {
       Feed(buffer, static_cast<std::size_t>(n));
       got = true;
@@ -420,9 +410,9 @@ void PtyTerminal::CheckExit() {
   end_signal_ = signalled_ ? WTERMSIG(*status) : 0;
   exit_code_ = WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
   termios settings{};
-  if (tcgetattr(slave_fd_, &settings) == 0) settings_at_exit_ = settings;
+  if (tcgetattr(pty_.device(), &settings) == 0) settings_at_exit_ = settings;
   int unread = 0;
-  if (ioctl(slave_fd_, FIONREAD, &unread) == 0) unread_at_exit_ = unread;
+  if (ioctl(pty_.device(), FIONREAD, &unread) == 0) unread_at_exit_ = unread;
   if (placement_ == Placement::kOrphanedBackground && shell_pid_ > 0) {
     kill(shell_pid_, SIGKILL);
     waitpid(shell_pid_, nullptr, 0);
@@ -434,13 +424,13 @@ void PtyTerminal::CheckExit() {
 // With the last holder of the terminal's other side gone, the terminal hands over what is
 // left and then reports the end (EIO), so nothing the program wrote is missed.
 void PtyTerminal::DrainAfterExit() {
-  CloseIfOpen(slave_fd_);
+  pty_.CloseDevice();
   const auto deadline = Clock::now() + kPtyWait;
   char buffer[4096];
-  while (master_fd_ >= 0 && Clock::now() < deadline) {
-    pollfd readable{master_fd_, POLLIN, 0};
+  while (pty_.controller() >= 0 && Clock::now() < deadline) {
+    pollfd readable{pty_.controller(), POLLIN, 0};
     if (poll(&readable, 1, static_cast<int>(Left(deadline).count())) <= 0) break;
-    const ssize_t n = read(master_fd_, buffer, sizeof buffer);
+    const ssize_t n = read(pty_.controller(), buffer, sizeof buffer);
     if (n > 0) {
       Feed(buffer, static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EINTR) {
@@ -542,7 +532,7 @@ int PtyTerminal::bells() const {
 
 termios PtyTerminal::CurrentSettings() const {
   termios settings{};
-  if (slave_fd_ >= 0) tcgetattr(slave_fd_, &settings);
+  if (pty_.device() >= 0) tcgetattr(pty_.device(), &settings);
   return settings;
 }
 

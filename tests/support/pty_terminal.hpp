@@ -18,6 +18,8 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include "pseudo_terminal.hpp"
+
 namespace tevlan::testing {
 
 class EmulatedTerminal;
@@ -157,8 +159,8 @@ class PtyTerminal {
   void StartOrphaned(const std::function<void()>& exec_program);
 
   std::unique_ptr<EmulatedTerminal> emulator_;
-  int master_fd_ = -1;
-  int slave_fd_ = -1;  // kept open so the settings can be read after the program has ended
+  // The device end is kept open so that the settings can be read after the program has ended.
+  PseudoTerminalPair pty_;
   int output_pipe_ = -1;
   pid_t pid_ = -1;
   // The stand-in shell that leads the terminal's session, for a program not placed there itself.

@@ -28,7 +28,6 @@ struct ConsoleOutput {
   // in line mode, which is also standard input).
   bool input_echoed = false;
   std::uint8_t redirected_column = 1;
-  bool printer_echo = false;  // no printer device here: nothing turns it on
   bool screen_used = false;
   // Noted at start for the first screen output and for termination.
   bool needs_text_mode = false;
@@ -38,7 +37,7 @@ struct ConsoleOutput {
 
 inline constexpr int kZoneWidth = 14;
 
-class Console final : public ConsoleFlags {
+class Console final : public TerminationConsole {
  public:
   explicit Console(Runtime& runtime) : runtime_(runtime), platform_(runtime.platform()) {}
 
@@ -51,8 +50,10 @@ class Console final : public ConsoleFlags {
   // One character through the rules of the output path in force.
   void WriteChar(std::uint8_t c);
   void WriteLineEnd() { WriteChar(13); }
-  // The fit rule: whether an item of `length` fits, after writing the line end it calls for.
-  bool FitsOnLine(std::size_t length);
+  // The fit rule: whether an item of `length` fits on what is left of the line.
+  [[nodiscard]] bool FitsOnLine(std::size_t length) const;
+  // An item that does not fit goes on a new line, unless its line is still empty.
+  void EndLineUnlessFits(std::size_t length);
 
   // The screen path alone, also used when output is redirected (the editing echo of typed
   // input goes to the screen whatever standard output is).
@@ -68,7 +69,7 @@ class Console final : public ConsoleFlags {
   [[nodiscard]] Runtime& runtime() { return runtime_; }
   [[nodiscard]] Platform& platform() { return platform_; }
 
-  // ConsoleFlags, for termination.
+  // What termination asks of the console.
   [[nodiscard]] bool InputRedirected() const override { return output_.input_redirected; }
   [[nodiscard]] bool OutputRedirected() const override { return output_.output_redirected; }
   [[nodiscard]] bool ScreenUsed() const override { return output_.screen_used; }
@@ -77,6 +78,7 @@ class Console final : public ConsoleFlags {
  private:
   void FirstScreenOutput();
   void ZoneStep();
+  void EndStartedLine();
   void PrintItem(std::string_view text, Separator separator);
   // p: the characters already on the line of the path in force.
   [[nodiscard]] std::size_t LinePosition() const;

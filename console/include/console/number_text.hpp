@@ -1,6 +1,6 @@
-// Free-format number text: a sign position and at most 7 significant digits (16 for a double),
-// in fixed notation when that needs no more than 7 digits before and after the point, in
-// exponent notation otherwise.
+// Free-format number text: a sign position and at most kSingleDigits significant digits
+// (kDoubleDigits for a double), in fixed notation when that needs no more digits than that
+// before the point and no more places after it, in exponent notation otherwise.
 #pragma once
 
 #include <array>
@@ -12,10 +12,14 @@
 
 namespace tevlan {
 
-// Up to 16 significant decimal digits of a magnitude: 0.d1d2...d{count} * 10^exponent.
+// How many significant digits the text of each type carries at most.
+inline constexpr int kSingleDigits = 7;
+inline constexpr int kDoubleDigits = 16;
+
+// Up to kDoubleDigits significant decimal digits of a magnitude: 0.d1d2...d{count} * 10^exponent.
 struct DigitString {
   std::uint8_t count = 1;
-  std::array<char, 16> digits{};
+  std::array<char, kDoubleDigits> digits{};
   std::int16_t exponent = 0;
   char sign = ' ';  // ' ', or '-' when the sign bit is set (zero always gets ' ')
 };

@@ -12,10 +12,10 @@
 
 namespace tevlan {
 
-// What termination must know of the console, which lies above this layer.
-class ConsoleFlags {
+// What termination asks of the console, which lies above this layer.
+class TerminationConsole {
  public:
-  virtual ~ConsoleFlags() = default;
+  virtual ~TerminationConsole() = default;
   [[nodiscard]] virtual bool InputRedirected() const = 0;
   [[nodiscard]] virtual bool OutputRedirected() const = 0;
   [[nodiscard]] virtual bool ScreenUsed() const = 0;
@@ -29,7 +29,7 @@ class Runtime {
 
   [[nodiscard]] Platform& platform() { return platform_; }
   [[nodiscard]] RunState& state() { return state_; }
-  void AttachConsole(ConsoleFlags& console) { console_ = &console; }
+  void AttachConsole(TerminationConsole& console) { console_ = &console; }
   // How long the key prompt lets the keyboard settle before it discards what was typed ahead.
   void SetKeyPromptPause(std::chrono::milliseconds pause) { key_prompt_pause_ = pause; }
 
@@ -56,7 +56,7 @@ class Runtime {
 
   Platform& platform_;
   RunState state_;
-  ConsoleFlags* console_ = nullptr;
+  TerminationConsole* console_ = nullptr;
   std::chrono::milliseconds key_prompt_pause_{100};
 };
 
