@@ -14,13 +14,9 @@ void BM_DialogueN10(benchmark::State& state) {
   const std::string input = tevlan::testing::TenEquations("\r\n");
   std::size_t output_bytes = 0;
   for ([[maybe_unused]] auto _ : state) {
-    tevlan::MemoryScreen screen;
-    tevlan::ScriptedKeyboard keyboard(false);
-    tevlan::MemoryStreams streams(false, false, input);
-    tevlan::MemoryProcess process;
-    tevlan::Platform platform{screen, keyboard, streams, process};
-    benchmark::DoNotOptimize(tevlan::RunTevlan(platform));
-    output_bytes = streams.output().size();
+    tevlan::MemoryPlatform run(tevlan::MemoryPlatform::Redirected(input));
+    benchmark::DoNotOptimize(tevlan::RunTevlan(run.platform));
+    output_bytes = run.streams.output().size();
   }
   state.counters["output_bytes"] = static_cast<double>(output_bytes);
 }

@@ -69,12 +69,8 @@ void RequireHeldValuesAreTheFields(std::string_view line, std::span<const tevlan
 }
 
 void ReadUntilTheInputEnds(const Statement& statement, const std::string& input) {
-  tevlan::MemoryScreen screen;
-  tevlan::ScriptedKeyboard keyboard(false);
-  tevlan::MemoryStreams streams(false, false, input);
-  tevlan::MemoryProcess process;
-  tevlan::Platform platform{screen, keyboard, streams, process};
-  tevlan::Runtime runtime(platform);
+  tevlan::MemoryPlatform run(tevlan::MemoryPlatform::Redirected(input));
+  tevlan::Runtime runtime(run.platform);
   tevlan::Console console(runtime);
   tevlan::PromptedInput prompted(console);
   runtime.AttachConsole(console);
@@ -82,10 +78,10 @@ void ReadUntilTheInputEnds(const Statement& statement, const std::string& input)
 
   try {
     for (;;) {
-      const std::size_t left = streams.input_left();
-      const std::size_t written = streams.output().size();
+      const std::size_t left = run.streams.input_left();
+      const std::size_t written = run.streams.output().size();
       prompted.InputStart("b", statement.descriptor());
-      Require(streams.input_left() < left, "an accepted line consumes input");
+      Require(run.streams.input_left() < left, "an accepted line consumes input");
       std::array<tevlan::single, kMaxVariables> held{};
       for (std::size_t i = 0; i < statement.variables; ++i) {
         prompted.InputStore(held[i]);
@@ -93,18 +89,18 @@ void ReadUntilTheInputEnds(const Statement& statement, const std::string& input)
       }
       prompted.InputEnd();
       const std::string line =
-          AcceptedLine(statement, std::string_view(streams.output()).substr(written));
+          AcceptedLine(statement, std::string_view(run.streams.output()).substr(written));
       RequireHeldValuesAreTheFields(line, std::span(held).first(statement.variables));
     }
   } catch (const tevlan::RunTimeError& error) {
     Require(error.code() == tevlan::kErrorInputPastEndOfFile,
             "only the end of the input escapes the statement");
-    Require(streams.input_left() == 0, "error 62 only when the input is used up");
+    Require(run.streams.input_left() == 0, "error 62 only when the input is used up");
   } catch (const tevlan::ProgramExit& exit) {
     Require(exit.exit_code == 0, "a break ends with exit code 0");
-    Require(streams.output().ends_with("*Break*"), "a break ends the output with *Break*");
+    Require(run.streams.output().ends_with("*Break*"), "a break ends the output with *Break*");
   }
-  Require(screen.Text().empty() && screen.bells() == 0,
+  Require(run.screen.Text().empty() && run.screen.bells() == 0,
           "nothing reaches the screen when both streams are redirected");
 }
 

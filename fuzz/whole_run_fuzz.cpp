@@ -51,18 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const RunInput input = Split(std::string_view(reinterpret_cast<const char*>(data), size));
   std::map<std::string, std::string, std::less<>> environment;
   if (input.no87) environment.emplace("NO87", *input.no87);
+  tevlan::MemoryPlatform run(
+      tevlan::MemoryPlatform::Redirected(input.standard_input).Environment(std::move(environment)));
 
-  tevlan::MemoryScreen screen;
-  tevlan::ScriptedKeyboard keyboard(false);
-  tevlan::MemoryStreams streams(false, false, input.standard_input);
-  tevlan::MemoryProcess process(std::move(environment));
-  tevlan::Platform platform{screen, keyboard, streams, process};
-
-  Require(tevlan::RunTevlan(platform) == 0, "every redirected run ends with exit code 0");
-  const std::string& output = streams.output();
+  Require(tevlan::RunTevlan(run.platform) == 0, "every redirected run ends with exit code 0");
+  const std::string& output = run.streams.output();
   Require(output.starts_with(tevlan::testing::No87Text(input.no87)), "the NO87 text comes first");
   Require(tevlan::testing::JudgeRunEnding(output, input.no87).ending.has_value(),
           "the run ends with results, a report or a break");
-  Require(screen.Text().empty(), "nothing reaches the screen when both streams are redirected");
+  Require(run.screen.Text().empty(), "nothing reaches the screen when both streams are redirected");
   return 0;
 }

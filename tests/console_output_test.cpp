@@ -735,12 +735,8 @@ TEST(InitConsoleOutput, RedirectionFlags) {
   for (const Case c :
        {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
     SCOPED_TRACE(std::to_string(c.input_is_console) + std::to_string(c.output_is_console));
-    MemoryScreen screen;
-    ScriptedKeyboard keyboard;
-    MemoryStreams streams(c.input_is_console, c.output_is_console);
-    MemoryProcess process;
-    Platform platform{screen, keyboard, streams, process};
-    Runtime runtime(platform);
+    MemoryPlatform memory(MemorySetup().Streams(c.input_is_console, c.output_is_console));
+    Runtime runtime(memory.platform);
     Console console(runtime);
     console.InitConsoleOutput();
     EXPECT_EQ(console.output().input_redirected, !c.input_is_console);

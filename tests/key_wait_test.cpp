@@ -8,14 +8,10 @@
 namespace tevlan {
 namespace {
 
-struct KeyWaitPlatform {
-  explicit KeyWaitPlatform(bool keyboard_present = true) : keyboard(keyboard_present) {}
-
-  MemoryScreen screen;
-  ScriptedKeyboard keyboard;
-  MemoryStreams streams{false, false, "9\r"};
-  MemoryProcess process;
-  Platform platform{screen, keyboard, streams, process};
+// Standard input holds a line, which the wait must leave unread.
+struct KeyWaitPlatform : MemoryPlatform {
+  explicit KeyWaitPlatform(bool keyboard_present = true)
+      : MemoryPlatform(MemoryPlatform::Redirected("9\r").KeyboardPresent(keyboard_present)) {}
 };
 
 TEST(KeyWait, TypedAheadKeysStayInOrderAndTheEndingKeyFollowsThem) {

@@ -52,9 +52,10 @@ class RuntimeRig {
  public:
   explicit RuntimeRig(StreamSetup streams, Environment environment = {},
                       bool keyboard_present = true)
-      : keyboard(keyboard_present),
-        streams(streams.input_is_console, streams.output_is_console),
-        process(std::move(environment)) {
+      : memory(MemorySetup()
+                   .Streams(streams.input_is_console, streams.output_is_console)
+                   .KeyboardPresent(keyboard_present)
+                   .Environment(std::move(environment))) {
     runtime.SetKeyPromptPause(std::chrono::milliseconds(0));
   }
 
@@ -69,11 +70,11 @@ class RuntimeRig {
     return -1;
   }
 
-  MemoryScreen screen;
-  ScriptedKeyboard keyboard;
-  MemoryStreams streams;
-  MemoryProcess process;
-  Platform platform{screen, keyboard, streams, process};
+  MemoryPlatform memory;
+  MemoryScreen& screen = memory.screen;
+  ScriptedKeyboard& keyboard = memory.keyboard;
+  MemoryStreams& streams = memory.streams;
+  Platform& platform = memory.platform;
   Runtime runtime{platform};
 };
 

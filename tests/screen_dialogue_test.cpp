@@ -13,14 +13,6 @@
 namespace tevlan {
 namespace {
 
-struct ConsoleRun {
-  MemoryScreen screen;
-  ScriptedKeyboard keyboard;
-  MemoryStreams streams{true, true};
-  MemoryProcess process;
-  Platform platform{screen, keyboard, streams, process};
-};
-
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -34,7 +26,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 TEST(ScreenDialogue, TypicalRunLeavesTheDialogueOnTheScreen) {
-  ConsoleRun run;
+  MemoryPlatform run;
   for (const std::string& answer : testing::kTypicalAnswers)
     run.keyboard.Type(answer + "\r");
   run.keyboard.PressWithoutCharacter();  // ends the wait after pivot step 1
@@ -60,7 +52,7 @@ TEST(ScreenDialogue, ScreenMatchesTheRedirectedTranscriptAfterScrolling) {
   const std::vector<std::string> answers = {"3", "4", "1", "0", "5", "1",   "5",
                                             "2", "1", "3", "1", "6", "-2.5"};
   std::string bytes;
-  ConsoleRun console;
+  MemoryPlatform console;
   for (const std::string& answer : answers) {
     bytes += answer + "\r";
     console.keyboard.Type(answer + "\r");
@@ -68,16 +60,12 @@ TEST(ScreenDialogue, ScreenMatchesTheRedirectedTranscriptAfterScrolling) {
   for (int wait = 0; wait < 3; ++wait)
     console.keyboard.PressWithoutCharacter();
 
-  MemoryScreen unused_screen;
-  ScriptedKeyboard no_keyboard(false);
-  MemoryStreams redirected(false, false, bytes);
-  MemoryProcess process;
-  Platform redirected_platform{unused_screen, no_keyboard, redirected, process};
+  MemoryPlatform redirected(MemoryPlatform::Redirected(bytes));
 
-  ASSERT_EQ(RunTevlan(redirected_platform), 0);
+  ASSERT_EQ(RunTevlan(redirected.platform), 0);
   ASSERT_EQ(RunTevlan(console.platform), 0);
 
-  const std::vector<std::string> lines = SplitLines(redirected.output());
+  const std::vector<std::string> lines = SplitLines(redirected.streams.output());
   ASSERT_GT(lines.size(), 24U) << "the case must scroll";
   for (int row = 1; row <= 24; ++row) {
     EXPECT_EQ(console.screen.Row(row), lines[lines.size() - 24 + static_cast<std::size_t>(row - 1)])
@@ -88,7 +76,7 @@ TEST(ScreenDialogue, ScreenMatchesTheRedirectedTranscriptAfterScrolling) {
 }
 
 TEST(ScreenDialogue, ErrorOnTheConsoleEndsWithTheKeyPrompt) {
-  ConsoleRun run;
+  MemoryPlatform run;
   for (const char* answer : {"1\r", "0\r", "1\r"})
     run.keyboard.Type(answer);
   run.keyboard.Type("k");  // answers the key prompt

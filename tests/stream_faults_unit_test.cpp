@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "line_mode_keyboard.hpp"
@@ -22,8 +24,10 @@
 #include "run_ending.hpp"
 #include "solver/run.hpp"
 #include "stream_calls.hpp"
+#include "terminal_cursor_report.hpp"
 #include "terminal_input.hpp"
 #include "terminal_keyboard.hpp"
+#include "terminal_unit_fixture.hpp"
 #include "typical_run.hpp"
 
 namespace tevlan {
@@ -207,6 +211,83 @@ short EventsOf(CallKind kind) {
 }
 
 // --- The standard streams ----------------------------------------------------------------------
+
+// What is at hand is what a read took in and no ReadByte has given yet.
+TEST(StreamFaults, InputIsBufferedOnlyWhileBytesOfAReadAreLeft) {
+  ScriptedCalls calls{"12\r3"};
+  const NullDevice input;
+  const NullDevice output;
+  PosixStreams streams(false, calls, input.fd(), output.fd());
+  EXPECT_FALSE(streams.InputBuffered()) << "nothing read yet";
+  EXPECT_EQ(streams.ReadByte(), '1');
+  EXPECT_TRUE(streams.InputBuffered());
+  EXPECT_EQ(streams.ReadByte(), '2');
+  EXPECT_EQ(streams.ReadByte(), '\r');
+  EXPECT_FALSE(streams.InputBuffered()) << "the read took one line";
+  EXPECT_EQ(streams.ReadByte(), '3');
+  EXPECT_FALSE(streams.InputBuffered());
+  EXPECT_EQ(streams.ReadByte(), -1);
+  EXPECT_FALSE(streams.InputBuffered());
+}
+
+// In line mode the streams on terminals are no console, yet the user sits at them; a line
+// typed there is shown by the terminal's own echo only on the one terminal, while it echoes.
+TEST(StreamFaults, InLineModeTheInputIsEchoedOnTheOutputOnlyOnOneEchoingTerminal) {
+  const testing_terminal::PseudoTerminal first(25, 80);
+  const testing_terminal::PseudoTerminal second(25, 80);
+  const NullDevice file;
+  termios settings{};
+  tcgetattr(first.device(), &settings);
+  settings.c_lflag |= ECHO;
+  tcsetattr(first.device(), TCSANOW, &settings);
+  struct Case {
+    const char* name;
+    int input;
+    int output;
+    bool console;
+    bool echoed;
+  };
+  const Case cases[] = {
+      {"one terminal", first.device(), first.device(), true, true},
+      {"two terminals", first.device(), second.device(), true, false},
+      {"output to a file", first.device(), file.fd(), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedCalls calls{""};
+    const PosixStreams streams(true, calls, c.input, c.output);
+    EXPECT_FALSE(streams.InputIsConsole());
+    EXPECT_FALSE(streams.OutputIsConsole());
+    EXPECT_EQ(streams.LineModeConsole(), c.console);
+    EXPECT_EQ(streams.InputEchoedOnOutput(), c.echoed);
+  }
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  tcsetattr(first.device(), TCSANOW, &settings);
+  ScriptedCalls calls{""};
+  const PosixStreams quiet(true, calls, first.device(), first.device());
+  EXPECT_TRUE(quiet.LineModeConsole());
+  EXPECT_FALSE(quiet.InputEchoedOnOutput()) << "the terminal does not echo";
+}
+
+// Output waits until a block of 64 KiB is full, and that block goes out in one write at once.
+TEST(StreamFaults, AFullBlockOfOutputIsWrittenAtOnce) {
+  constexpr std::size_t kBlock = 65536;
+  ScriptedCalls calls{""};
+  const NullDevice input;
+  const NullDevice output;
+  PosixStreams streams(false, calls, input.fd(), output.fd());
+  streams.Write(std::string(kBlock - 2, 'a'));
+  streams.Write("b");
+  EXPECT_TRUE(calls.calls().empty()) << "a byte short of the block";
+  streams.Write("c");
+  ASSERT_EQ(calls.calls().size(), 1U);
+  EXPECT_EQ(calls.output().size(), kBlock);
+  EXPECT_TRUE(calls.output().ends_with("bc"));
+  streams.Write("d");
+  EXPECT_EQ(calls.calls().size(), 1U) << "the next block has begun";
+  streams.Flush();
+  EXPECT_EQ(calls.output().size(), kBlock + 1);
+}
 
 TEST(StreamFaults, TheSmallRunMakesAReadForEveryAnswerAndWritesItsTranscript) {
   const PlainRun plain = Plain(TypicalAnswers());
@@ -490,6 +571,40 @@ TEST(KeyboardFaults, AKeyboardThatFailsEndsTheRunWithTheDeviceError) {
         text.find("\nDevice I/O error in module TEVLAN   at address SSSS:OOOO\n");
     ASSERT_NE(report, std::string::npos) << text;
     EXPECT_NE(text.find("Hit any key to return to system", report), std::string::npos) << text;
+  }
+}
+
+// --- The start-up's question for the cursor ----------------------------------------------------
+
+constexpr std::string_view kCursorAnswer = "\x1b[?5;7R\x1b[?62;1c";
+
+// An interruption of the wait or of the read is made again; any other failure ends the wait
+// with no position, and the bytes not yet read stay for the keyboard.
+TEST(CursorQuestionFaults, AnInterruptionIsMadeAgainAndAnyOtherFailureEndsTheWait) {
+  struct Case {
+    const char* name;
+    std::size_t at;  // the failing call: after the question, 1 the first wait, 2 the first read
+    int error;
+    std::optional<CursorPosition> position;
+  };
+  const Case cases[] = {
+      {"wait interrupted", 1, EINTR, CursorPosition{5, 7}},
+      {"read interrupted", 2, EINTR, CursorPosition{5, 7}},
+      {"wait failed", 1, EINVAL, std::nullopt},
+      {"read failed", 2, EIO, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NullDevice terminal;
+    ScriptedCalls calls{std::string(kCursorAnswer)};
+    calls.FailAt(c.at, c.error);
+    std::string typed;
+    EXPECT_EQ(AskCursorPosition(terminal.fd(), terminal.fd(), std::chrono::milliseconds(100), typed,
+                                calls),
+              c.position);
+    EXPECT_EQ(calls.output(), "\x1b[?6n\x1b[c") << "the questions, once";
+    EXPECT_EQ(typed, "");
+    EXPECT_EQ(calls.unread(), c.position ? 0U : kCursorAnswer.size());
   }
 }
 

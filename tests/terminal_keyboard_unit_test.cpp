@@ -125,5 +125,27 @@ TEST(TerminalKeyboard, KnowsTheKeysOfTheTerminalsEntry) {
             (std::vector<Key>{Key::Function(1), Key::Named(KeyName::kLeft, KeyModifiers::kCtrl)}));
 }
 
+// A key is waiting only once its whole sequence is in: the rest of one that has begun is
+// looked for at every question, not only when nothing is held.
+TEST(TerminalKeyboard, AKeyIsWaitingOnceTheRestOfItsSequenceHasCome) {
+  Typing terminal;
+  TerminalKeyboard keyboard(terminal.pty.device(), terminal.screen);
+  EXPECT_FALSE(keyboard.KeyWaiting());
+  terminal.Type("\x1b[");
+  bool waiting = false;
+  for (int look = 0; look < 20 && !waiting; ++look) {
+    std::this_thread::sleep_for(5ms);
+    waiting = keyboard.KeyWaiting();
+  }
+  EXPECT_FALSE(waiting) << "a beginning alone is no key yet";
+  terminal.Type("A");
+  for (int look = 0; look < 200 && !waiting; ++look) {
+    std::this_thread::sleep_for(5ms);
+    waiting = keyboard.KeyWaiting();
+  }
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(keyboard.ReadKey(), Key::Named(KeyName::kUp));
+}
+
 }  // namespace
 }  // namespace tevlan

@@ -697,27 +697,16 @@ TEST_F(TerminalRun, InputRedirectedShowsTheTypicalScreen) {
 // The same keys on the in-memory console and on the terminal leave the same screen: editing
 // by control codes, a refused answer, the key waits, and a last line that scrolls.
 TEST_F(TerminalRun, MatchesTheInMemoryConsoleRowByRow) {
-  const std::vector<std::string> answers = {"2",
-                                            "2",
-                                            "1\x08"
-                                            "1",
-                                            "x3\x1d\x1d\x12-",
-                                            "3",
-                                            "1",
-                                            "3",
-                                            "5"};
+  const std::vector<std::string> answers = {"2", "2", "1\b1", "x3\x1d\x1d\x12-",
+                                            "3", "1", "3",    "5"};
   const std::string wait_keys = "kk";
 
-  MemoryScreen screen;
-  ScriptedKeyboard keyboard;
-  MemoryStreams streams{true, true};
-  MemoryProcess process;
-  Platform platform{screen, keyboard, streams, process};
+  MemoryPlatform in_memory;
   for (const std::string& answer : answers)
-    keyboard.Type(answer + "\r");
-  keyboard.Type(wait_keys);
-  ASSERT_EQ(RunTevlan(platform), 0);
-  ASSERT_NE(screen.Row(1), "uravn? 2") << "the case must scroll";
+    in_memory.keyboard.Type(answer + "\r");
+  in_memory.keyboard.Type(wait_keys);
+  ASSERT_EQ(RunTevlan(in_memory.platform), 0);
+  ASSERT_NE(in_memory.screen.Row(1), "uravn? 2") << "the case must scroll";
 
   Start();
   ASSERT_FALSE(HasFatalFailure());
@@ -731,9 +720,10 @@ TEST_F(TerminalRun, MatchesTheInMemoryConsoleRowByRow) {
   }
   EXPECT_EQ(t().WaitForExit(), 0);
   for (int row = 1; row <= PtyTerminal::kRows; ++row) {
-    EXPECT_EQ(t().Row(row), screen.Row(row)) << "row " << row;
+    EXPECT_EQ(t().Row(row), in_memory.screen.Row(row)) << "row " << row;
   }
-  EXPECT_EQ(t().Cursor(), (CursorPosition{screen.CursorRow(), screen.CursorColumn()}));
+  EXPECT_EQ(t().Cursor(),
+            (CursorPosition{in_memory.screen.CursorRow(), in_memory.screen.CursorColumn()}));
 }
 
 }  // namespace

@@ -369,6 +369,13 @@ TEST(TerminalScreen, TheCursorShapeIsSentOnlyWhenItChangesAndOnlyAsTheEntryHasIt
     EXPECT_EQ(terminal.Show(screen), c.hidden);
     EXPECT_EQ(terminal.emulator.cursor_visible(), std::string_view(c.hidden).empty());
     EXPECT_EQ(terminal.state.RestoreBytes(), c.restore);
+    // Shown again after the hide, and hidden once more: each change goes out once.
+    screen.SetCursorShape(CursorShape::kHalfBlock);
+    terminal.Show(screen);
+    EXPECT_TRUE(terminal.emulator.cursor_visible());
+    screen.SetCursorShape(CursorShape::kHidden);
+    EXPECT_EQ(terminal.Show(screen), c.hidden);
+    EXPECT_EQ(terminal.Show(screen), "");
   }
 }
 

@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +19,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "terminal_mode.hpp"
 #include "terminal_output.hpp"
 #include "terminal_screen.hpp"
 #include "terminal_session.hpp"
@@ -294,6 +298,148 @@ TEST(TerminalSession, AFaultHandlerInstalledBeforeTheSessionKeepsTheFault) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), kOwnHandlerExitCode);
   EXPECT_EQ(child.pty.Sent(), kOwnHandler);
+}
+
+// What a session finds on the standard descriptors, as a child tells it in its exit code.
+enum SessionFinding : std::uint8_t {
+  kKeysOnInput = 1,       // the keys are read from descriptor 0
+  kScreenOnOutput = 2,    // the screen is drawn on descriptor 1
+  kOneTerminal = 4,       // keys and screen are one terminal
+  kInputClosedAfter = 8,  // descriptor 0 is closed once the session has ended
+  kKeysOnOutput = 16,     // the keys are read from descriptor 1
+  kScreenOnInput = 32,    // the screen is drawn on descriptor 0
+};
+
+// `input` and `output` on descriptors 0 and 1 (-1: closed; opened anew by name, write only,
+// when `output_write_only`), then a session opened and ended.
+int SessionFindings(int input, int output, bool output_write_only = false) {
+  const pid_t child = fork();
+  if (child != 0) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const char* const output_name = ttyname(output);
+  if (input < 0) {
+    close(STDIN_FILENO);
+  } else {
+    dup2(input, STDIN_FILENO);
+  }
+  if (output_write_only && output_name != nullptr) {
+    const int reopened = open(output_name, O_WRONLY | O_NOCTTY);
+    dup2(reopened, STDOUT_FILENO);
+    close(reopened);
+  } else {
+    dup2(output, STDOUT_FILENO);
+  }
+  int findings = 0;
+  {
+    const std::unique_ptr<TerminalSession> session = TerminalSession::Open();
+    if (!session) _exit(0);
+    if (session->key_fd() == STDIN_FILENO) findings |= kKeysOnInput;
+    if (session->screen_fd() == STDOUT_FILENO) findings |= kScreenOnOutput;
+    if (session->key_fd() == STDOUT_FILENO) findings |= kKeysOnOutput;
+    if (session->screen_fd() == STDIN_FILENO) findings |= kScreenOnInput;
+    if (session->KeysAndScreenShareTerminal()) findings |= kOneTerminal;
+  }
+  if (fcntl(STDIN_FILENO, F_GETFD) < 0) findings |= kInputClosedAfter;
+  _exit(findings);
+}
+
+// Keys and screen are one terminal only where both are and they are the same; descriptor 0 is
+// a descriptor like any other, also when the session opened it itself.
+TEST(TerminalSession, FindsWhetherKeysAndScreenAreOneTerminal) {
+  const testing_terminal::PseudoTerminal first(25, 80);
+  const testing_terminal::PseudoTerminal second(25, 80);
+  const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(nowhere, 0);
+  EXPECT_EQ(SessionFindings(first.device(), first.device()),
+            kKeysOnInput | kScreenOnOutput | kOneTerminal);
+  EXPECT_EQ(SessionFindings(first.device(), second.device()), kKeysOnInput | kScreenOnOutput)
+      << "two terminals";
+  // The screen drawn through standard input, the keys read through standard output: each
+  // descriptor open for both is used as it is.
+  EXPECT_EQ(SessionFindings(first.device(), nowhere), kKeysOnInput | kScreenOnInput | kOneTerminal);
+  EXPECT_EQ(SessionFindings(nowhere, first.device()),
+            kKeysOnOutput | kScreenOnOutput | kOneTerminal);
+  // Standard input closed: the keys' terminal, opened anew for reading, is descriptor 0.
+  EXPECT_EQ(SessionFindings(-1, first.device(), true),
+            kKeysOnInput | kScreenOnOutput | kOneTerminal | kInputClosedAfter);
+  close(nowhere);
+}
+
+// While held, the signals whose handlers work on the terminal wait; the faults, and the stops
+// that the run's own use of the terminal brings, never do.
+TEST(TerminalSignals, HoldsOffTheSignalsWhoseHandlersWorkOnTheTerminal) {
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, nullptr, &before);
+  {
+    const TerminalSignals::Held held;
+    sigset_t now;
+    sigprocmask(SIG_BLOCK, nullptr, &now);
+    for (const int held_off :
+         {SIGTERM, SIGINT, SIGHUP, SIGRTMIN, SIGRTMAX, SIGTSTP, SIGCONT, SIGWINCH}) {
+      EXPECT_EQ(sigismember(&now, held_off), 1) << strsignal(held_off);
+    }
+    for (const int let_through : {SIGSEGV, SIGILL, SIGABRT, SIGTTIN, SIGTTOU}) {
+      EXPECT_EQ(sigismember(&now, let_through), 0) << strsignal(let_through);
+    }
+  }
+  sigset_t after;
+  sigprocmask(SIG_BLOCK, nullptr, &after);
+  for (int number = 1; number < NSIG; ++number) {
+    EXPECT_EQ(sigismember(&after, number), sigismember(&before, number)) << strsignal(number);
+  }
+}
+
+// Enter typed under the found settings arrived as a line feed only where they turned a
+// carriage return into one and did not drop it first.
+TEST(TerminalMode, TellsWhetherTheFoundSettingsMadeEnterALineFeed) {
+  struct Case {
+    tcflag_t input_flags;
+    bool enter_as_line_feed;
+  };
+  for (const Case c : {Case{ICRNL, true}, Case{0, false}, Case{ICRNL | IGNCR, false},
+                       Case{IGNCR, false}, Case{INLCR, false}}) {
+    SCOPED_TRACE(c.input_flags);
+    const testing_terminal::PseudoTerminal pty(25, 80);
+    termios settings{};
+    tcgetattr(pty.device(), &settings);
+    settings.c_iflag = c.input_flags;
+    tcsetattr(pty.device(), TCSANOW, &settings);
+    const std::optional<TerminalMode> mode = TerminalMode::Enter(pty.device(), true, true);
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->found_enter_as_line_feed(), c.enter_as_line_feed);
+    EXPECT_TRUE(mode->Restore(UnreadInput::kKeep));
+  }
+}
+
+// Unread input is dropped at the end only from the terminal that the keys come from: another
+// one that the run only draws on keeps what was typed there.
+TEST(TerminalMode, TheRestoreDropsUnreadInputOnlyWhereTheKeysAreRead) {
+  struct Case {
+    bool keys;
+    UnreadInput unread;
+    int left;
+  };
+  for (const Case c : {Case{true, UnreadInput::kDrop, 0}, Case{true, UnreadInput::kKeep, 3},
+                       Case{false, UnreadInput::kDrop, 3}}) {
+    SCOPED_TRACE(std::string(c.keys ? "keys" : "screen only") +
+                 (c.unread == UnreadInput::kDrop ? ", dropped" : ", kept"));
+    const testing_terminal::PseudoTerminal pty(25, 80);
+    const std::optional<TerminalMode> mode = TerminalMode::Enter(pty.device(), c.keys, true);
+    ASSERT_TRUE(mode);
+    ASSERT_EQ(write(pty.controller(), "abc", 3), 3);
+    int queued = 0;
+    for (int wait = 0; wait < 100 && queued < 3; ++wait) {
+      std::this_thread::sleep_for(5ms);
+      ioctl(pty.device(), FIONREAD, &queued);
+    }
+    ASSERT_EQ(queued, 3);
+    EXPECT_TRUE(mode->Restore(c.unread));
+    ioctl(pty.device(), FIONREAD, &queued);
+    EXPECT_EQ(queued, c.left);
+  }
 }
 
 }  // namespace

@@ -17,10 +17,11 @@ class InputHarness {
  public:
   InputHarness(bool input_is_console, bool output_is_console, std::string input = {},
                ScreenGeometry geometry = {})
-      : screen_(geometry),
-        streams_(input_is_console, output_is_console, std::move(input)),
-        platform_{screen_, keyboard_, streams_, process_},
-        runtime_(platform_),
+      : memory_(MemorySetup()
+                    .Streams(input_is_console, output_is_console)
+                    .Input(std::move(input))
+                    .Geometry(geometry)),
+        runtime_(memory_.platform),
         console_(runtime_),
         input_(console_) {
     runtime_.AttachConsole(console_);
@@ -44,24 +45,21 @@ class InputHarness {
       console_.WriteChar(static_cast<std::uint8_t>(c));
   }
 
-  [[nodiscard]] MemoryScreen& screen() { return screen_; }
-  [[nodiscard]] ScriptedKeyboard& keyboard() { return keyboard_; }
-  [[nodiscard]] MemoryStreams& streams() { return streams_; }
-  [[nodiscard]] const std::string& output() const { return streams_.output(); }
+  [[nodiscard]] MemoryScreen& screen() { return memory_.screen; }
+  [[nodiscard]] ScriptedKeyboard& keyboard() { return memory_.keyboard; }
+  [[nodiscard]] MemoryStreams& streams() { return memory_.streams; }
+  [[nodiscard]] const std::string& output() const { return memory_.streams.output(); }
   [[nodiscard]] Console& console() { return console_; }
   [[nodiscard]] PromptedInput& input() { return input_; }
 
   // Where the screen's cursor stands, as "row,column".
   [[nodiscard]] std::string Cursor() const {
-    return std::to_string(screen_.CursorRow()) + "," + std::to_string(screen_.CursorColumn());
+    return std::to_string(memory_.screen.CursorRow()) + "," +
+           std::to_string(memory_.screen.CursorColumn());
   }
 
  private:
-  MemoryScreen screen_;
-  ScriptedKeyboard keyboard_;
-  MemoryStreams streams_;
-  MemoryProcess process_;
-  Platform platform_;
+  MemoryPlatform memory_;
   Runtime runtime_;
   Console console_;
   PromptedInput input_;

@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.hpp"
@@ -117,6 +118,69 @@ class MemoryProcess final : public Process {
 
  private:
   std::map<std::string, std::string, std::less<>> environment_;
+};
+
+// How a run on the in-memory platform finds its world. The default is a run at the console:
+// both streams the console, a keyboard, an 80x25 screen, no environment variable set. Each
+// setter changes one thing and gives the setup back for the next.
+class MemorySetup {
+ public:
+  MemorySetup& Streams(bool input_is_console, bool output_is_console) {
+    input_is_console_ = input_is_console;
+    output_is_console_ = output_is_console;
+    return *this;
+  }
+  // What standard input holds.
+  MemorySetup& Input(std::string bytes) {
+    input_ = std::move(bytes);
+    return *this;
+  }
+  MemorySetup& KeyboardPresent(bool present) {
+    keyboard_present_ = present;
+    return *this;
+  }
+  MemorySetup& Geometry(ScreenGeometry geometry) {
+    geometry_ = geometry;
+    return *this;
+  }
+  MemorySetup& Environment(std::map<std::string, std::string, std::less<>> variables) {
+    environment_ = std::move(variables);
+    return *this;
+  }
+
+ private:
+  friend struct MemoryPlatform;
+
+  bool input_is_console_ = true;
+  bool output_is_console_ = true;
+  std::string input_;
+  bool keyboard_present_ = true;
+  ScreenGeometry geometry_;
+  std::map<std::string, std::string, std::less<>> environment_;
+};
+
+// The screen, keyboard, streams and process of one in-memory run, assembled into the platform
+// the run is given.
+struct MemoryPlatform {
+  explicit MemoryPlatform(MemorySetup setup = {})
+      : screen(setup.geometry_),
+        keyboard(setup.keyboard_present_),
+        streams(setup.input_is_console_, setup.output_is_console_, std::move(setup.input_)),
+        process(std::move(setup.environment_)) {}
+  // A run with both streams redirected, standard input holding `input`, and no keyboard.
+  static MemorySetup Redirected(std::string input) {
+    return MemorySetup().Streams(false, false).Input(std::move(input)).KeyboardPresent(false);
+  }
+  // The platform refers to the members: neither copied nor moved.
+  MemoryPlatform(const MemoryPlatform&) = delete;
+  MemoryPlatform& operator=(const MemoryPlatform&) = delete;
+  ~MemoryPlatform() = default;
+
+  MemoryScreen screen;
+  ScriptedKeyboard keyboard;
+  MemoryStreams streams;
+  MemoryProcess process;
+  Platform platform{screen, keyboard, streams, process};
 };
 
 }  // namespace tevlan

@@ -126,7 +126,8 @@ bool TakesOver(Role role, const struct sigaction& found) {
     case Role::kEnd:
     case Role::kStop:
     case Role::kTerminalStop:
-      return has_handler || found.sa_handler != SIG_IGN;
+      // A handler with SA_SIGINFO shares the field, and is never SIG_IGN.
+      return found.sa_handler != SIG_IGN;
     case Role::kContinue:
     case Role::kResize:
       return true;
@@ -184,9 +185,10 @@ void TerminalSignals::Route(TerminalSession& session) {
 void TerminalSignals::Release() noexcept {
   if (session_ == nullptr) return;
   const Held held;
-  for (std::size_t number = 0; number < replaced_.size(); ++number) {
-    if (replaced_[number]) sigaction(static_cast<int>(number), &found_[number], nullptr);
-  }
+  ForEachRouted([&](int number, Role /*role*/) {
+    const auto index = static_cast<std::size_t>(number);
+    if (replaced_[index]) sigaction(number, &found_[index], nullptr);
+  });
   replaced_.reset();
   TerminalSession* expected = session_;
   routed_session.compare_exchange_strong(expected, nullptr);

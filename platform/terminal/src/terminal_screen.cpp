@@ -80,9 +80,7 @@ void TerminalScreen::Put(int row, int column, std::string_view characters) {
   FlushWhenFull();
   if (row < 1 || row > kRows) return;
   if (column < 1) {
-    const auto hidden = static_cast<std::size_t>(1 - column);
-    if (hidden >= characters.size()) return;
-    characters.remove_prefix(hidden);
+    characters.remove_prefix(std::min(static_cast<std::size_t>(1 - column), characters.size()));
     column = 1;
   }
   if (column > kColumns || characters.empty()) return;

@@ -5,9 +5,8 @@
 #include <cerrno>
 
 #include <poll.h>
-#include <unistd.h>
 
-#include "terminal_output.hpp"
+#include "descriptor_io.hpp"
 
 namespace tevlan {
 namespace {
@@ -115,21 +114,21 @@ CursorReportSearch FindCursorReport(std::string_view received) {
 
 std::optional<CursorPosition> AskCursorPosition(int key_fd, int screen_fd,
                                                 std::chrono::milliseconds patience,
-                                                std::string& typed_ahead) {
+                                                std::string& typed_ahead, StreamCalls& calls) {
   const Clock::time_point deadline = Clock::now() + patience;
   const Clock::time_point last_chance = deadline + kAnswerRestPatience;
-  WriteToTerminal(screen_fd, kQuestions);
+  WriteAll(calls, screen_fd, kQuestions);
   std::string received;
   for (;;) {
     // An answer that has begun is waited for a little longer: its rest would otherwise reach
     // the keyboard on its own.
     const Clock::time_point until = EndsInAnswerBeginning(received) ? last_chance : deadline;
     pollfd readable{key_fd, POLLIN, 0};
-    const int ready = poll(&readable, 1, MillisecondsUntil(until));
+    const int ready = calls.Poll(&readable, 1, MillisecondsUntil(until));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     std::array<char, 256> bytes{};
-    const ssize_t got = read(key_fd, bytes.data(), bytes.size());
+    const ssize_t got = calls.Read(key_fd, bytes.data(), bytes.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     received.append(bytes.data(), static_cast<std::size_t>(got));

@@ -44,15 +44,6 @@ void Teletype(TextScreen& screen, std::uint8_t byte) {
   }
 }
 
-void WriteStandardOutput(Platform& platform, std::uint8_t byte) {
-  if (platform.streams.OutputIsConsole()) {
-    Teletype(platform.screen, byte);
-  } else {
-    const char c = static_cast<char>(byte);
-    platform.streams.Write(std::string_view(&c, 1));
-  }
-}
-
 void WriteStandardOutput(Platform& platform, std::string_view bytes) {
   if (platform.streams.OutputIsConsole()) {
     for (char c : bytes)

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "stream_calls.hpp"
+
 namespace tevlan {
 
 struct CursorPosition {
@@ -36,9 +38,10 @@ struct CursorReportSearch {
 // Asks on `screen_fd` and reads the answer from `key_fd`, waiting at most `patience` for it,
 // and a little longer when an answer has begun and is not complete by then. Bytes that arrive
 // and are not the answer are appended to `typed_ahead`; an answer that comes later still is
-// dropped by the keyboard's decoder.
-[[nodiscard]] std::optional<CursorPosition> AskCursorPosition(int key_fd, int screen_fd,
-                                                              std::chrono::milliseconds patience,
-                                                              std::string& typed_ahead);
+// dropped by the keyboard's decoder. An interrupted wait or read is made again; any other
+// failure ends the wait.
+[[nodiscard]] std::optional<CursorPosition> AskCursorPosition(
+    int key_fd, int screen_fd, std::chrono::milliseconds patience, std::string& typed_ahead,
+    StreamCalls& calls = SystemStreamCalls());
 
 }  // namespace tevlan

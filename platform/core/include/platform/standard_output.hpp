@@ -14,7 +14,6 @@ namespace tevlan {
 
 void Teletype(TextScreen& screen, std::uint8_t byte);
 
-void WriteStandardOutput(Platform& platform, std::uint8_t byte);
 void WriteStandardOutput(Platform& platform, std::string_view bytes);
 
 }  // namespace tevlan
