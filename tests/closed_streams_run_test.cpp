@@ -3,8 +3,10 @@
 // closed stream shows on the terminal what a run with that stream on the null device shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pty_terminal.hpp"
@@ -22,11 +24,20 @@ struct Ended {
   std::optional<int> exit_code;
 };
 
-// Types `answers` once the run is set up and waits for its end.
+// Types `answers` a line at a time, each once the run has settled at its prompt, and waits for
+// its end. Typed in one burst, the keys would meet the run at a moment that varies from one run
+// to the next, and so would the blocks in which the terminal is drawn.
 Ended RunOnTerminal(PtyOptions options, const std::string& answers) {
   PtyTerminal terminal(TEVLAN_BINARY, std::move(options));
   EXPECT_TRUE(terminal.WaitUntilQuiet());
-  if (!answers.empty()) terminal.Type(answers);
+  for (std::size_t begin = 0; begin < answers.size();) {
+    const std::size_t end = std::min(answers.find('\r', begin), answers.size() - 1) + 1;
+    terminal.Type(std::string_view(answers).substr(begin, end - begin));
+    if (end < answers.size()) {
+      EXPECT_TRUE(terminal.WaitUntilQuiet());
+    }
+    begin = end;
+  }
   Ended ended;
   ended.exit_code = terminal.WaitForExit();
   ended.rows = terminal.Rows();
