@@ -275,7 +275,7 @@ TEST_P(StatementShapes, StoredResultsAndFaultsAgree) {
             [&](Outcome& o) {
               const Working quotient = a / b;
               o.working = quotient.Parts();
-              o.other = std::bit_cast<std::int64_t>(quotient.RoundToDouble());
+              o.other = std::bit_cast<std::int64_t>(RoundToDouble(quotient));
               single stored;
               stored = quotient;
               o.stored = stored.bits();
@@ -364,10 +364,10 @@ TEST_F(WorkingOperations, ArithmeticOnAnyWorkingValuesAgrees) {
     const Working a = Working::FromFields(x);
     const Working b = Working::FromFields(y);
     const auto operands = [&] { return Operands({x, y}); };
-    disagreements.Check([&](Outcome& o) { o.working = (a + b).Parts(); }, operands);
-    disagreements.Check([&](Outcome& o) { o.working = (a - b).Parts(); }, operands);
-    disagreements.Check([&](Outcome& o) { o.working = (a * b).Parts(); }, operands);
-    disagreements.Check([&](Outcome& o) { o.working = (a / b).Parts(); }, operands);
+    disagreements.Check([&](Outcome& o) { o.working = Working(a + b).Parts(); }, operands);
+    disagreements.Check([&](Outcome& o) { o.working = Working(a - b).Parts(); }, operands);
+    disagreements.Check([&](Outcome& o) { o.working = Working(a * b).Parts(); }, operands);
+    disagreements.Check([&](Outcome& o) { o.working = Working(a / b).Parts(); }, operands);
     disagreements.Check([&](Outcome& o) { o.other = static_cast<std::int64_t>(Compare(a, b)); },
                         operands);
   }
@@ -392,7 +392,7 @@ TEST_F(WorkingOperations, RoundingsToNarrowerFormatsAgree) {
     const WorkingParts to_double = source.AroundFormat(-1080, 1025, 53);
     disagreements.Check(
         [&](Outcome& o) {
-          o.other = std::bit_cast<std::int64_t>(Working::FromFields(to_double).RoundToDouble());
+          o.other = std::bit_cast<std::int64_t>(RoundToDouble(Working::FromFields(to_double)));
         },
         [&] { return Operands({to_double}); });
     const WorkingParts to_subscript = source.AroundFormat(-3, 16, 63 - 48);
@@ -404,40 +404,35 @@ TEST_F(WorkingOperations, RoundingsToNarrowerFormatsAgree) {
   EXPECT_GT(disagreements.faults(), 0U);
 }
 
-// The exact loads give the same fields whichever arithmetic is in force.
+// The native loads, which both arithmetics share, give the fields the software build computes
+// for the same values; the subscript of a loaded single agrees between the arithmetics.
 TEST_F(WorkingOperations, LoadsAgree) {
   OperandSource source(0x10AD);
   Disagreements disagreements;
+  std::uint64_t load_mismatches = 0;
+  const auto expect_fields = [&](const WorkingParts& native, const WorkingParts& computed,
+                                 std::uint64_t operand) {
+    if (native != computed && ++load_mismatches <= kReportedMismatches) {
+      ADD_FAILURE() << std::hex << "operand " << operand << ": native " << Operands({native})
+                    << " fields " << Operands({computed});
+    }
+  };
   for (std::uint64_t i = 0; i < kWorkingSample; ++i) {
     const single s = source.Single();
     const std::uint64_t wide = source.Wide();
     const double d = std::bit_cast<double>(wide);
-    const auto operands = [&] {
-      std::ostringstream out;
-      out << std::hex << "single " << s.bits() << " wide " << wide;
-      return out.str();
-    };
-    disagreements.Check(
-        [&](Outcome& o) {
-          o.working = Working(s).Parts();
-          o.other = ToSubscript(s.value());
-        },
-        operands);
-    disagreements.Check([&](Outcome& o) { o.working = Working::FromInteger(wide).Parts(); },
-                        operands);
-    disagreements.Check(
-        [&](Outcome& o) {
-          o.working = Working::FromInteger(static_cast<std::int64_t>(wide)).Parts();
-        },
-        operands);
+    disagreements.Check([&](Outcome& o) { o.other = ToSubscript(s.value()); },
+                        [&] { return Operands({s}); });
+    expect_fields(Working(s).Parts(), fields::FromFloatBits(s.bits()), s.bits());
+    expect_fields(Working::FromInteger(wide).Parts(), fields::FromUnsigned(wide), wide);
+    expect_fields(Working::FromInteger(static_cast<std::int64_t>(wide)).Parts(),
+                  fields::FromSigned(static_cast<std::int64_t>(wide)), wide);
     if (std::isfinite(d)) {
-      disagreements.Check([&](Outcome& o) { o.working = Working::FromDouble(d).Parts(); },
-                          operands);
-    } else {
-      disagreements.Check([](Outcome&) {}, operands);
+      expect_fields(Working::FromDouble(d).Parts(), fields::FromDoubleBits(wide), wide);
     }
   }
-  disagreements.ExpectNone(4 * kWorkingSample);
+  disagreements.ExpectNone(kWorkingSample);
+  EXPECT_EQ(load_mismatches, 0U);
 }
 
 class Conversions : public ::testing::Test {

@@ -90,7 +90,7 @@ TEST(DigitGeneratorConstants, DecadeLimitOneTenthAndHalfUnit) {
   EXPECT_EQ(limit.biased_exponent, detail::kExponentBias - 1);
   EXPECT_FALSE(limit.negative);
   // Exact: the difference of two nearby working values.
-  EXPECT_EQ((Working::FromInteger(std::uint64_t{1}) - detail::kDecadeLimit).Parts(),
+  EXPECT_EQ(Working(Working::FromInteger(std::uint64_t{1}) - detail::kDecadeLimit).Parts(),
             Working::FromParts(922, -1).Parts());
 
   const PowerOfTen tenth = NearestWorking(-1);

@@ -2,7 +2,9 @@
 // whole dialogue as bytes, exactly, with its exit code.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "run_ending.hpp"
@@ -159,6 +161,28 @@ TEST(RedirectedRunFailures, SubscriptBeyondTenIsRaisedWhereTheAnswerIsStored) {
   const auto result = RunProcess(TEVLAN_BINARY, input);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(MaskAddresses(result.output), expected);
+}
+
+// The manual page's example of an error report is one the program gives, address included.
+TEST(ManualPage, TheErrorReportExampleIsTheReportOfAZeroPivot) {
+  std::ifstream page(TEVLAN_MANUAL_PAGE);
+  ASSERT_TRUE(page) << TEVLAN_MANUAL_PAGE;
+  std::stringstream text;
+  text << page.rdbuf();
+  const std::string manual = text.str();
+  const std::string lead =
+      "A run-time error ends the run with a report such as this one, which "
+      "a zero pivot gives:\n.PP\n.RS\n.B \"";
+  const std::size_t start = manual.find(lead);
+  ASSERT_NE(start, std::string::npos) << "the example has moved";
+  const std::size_t first = start + lead.size();
+  const std::string example = manual.substr(first, manual.find('"', first) - first);
+  ASSERT_FALSE(LastAddress(example + "\r\n").empty()) << example;
+
+  // N = 1 and a zero coefficient: the pivot is 0, and the first division is 0 / 0.
+  const auto result = RunProcess(TEVLAN_BINARY, "1\r\n0\r\n0\r\n");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, "uravn? 1\r\na( 1 , 1 )? 0\r\nb? 0\r\n\r\n" + example + "\r\n");
 }
 
 }  // namespace

@@ -225,6 +225,16 @@ struct FatalCase {
   std::string output;
 };
 
+// A fatal fault is raised like every other error and reported at the top of the run.
+int RunRaisingFatalFault(RuntimeRig& rig, std::uint16_t code) {
+  const auto raise = [&] {
+    // Even where a failing point exists it is not shown.
+    rig.runtime.state().failing_point = FailingPoint{1, 1};
+    Runtime::RaiseError(code);
+  };
+  return RunProgram(rig.runtime, {.init_console = [] {}, .main = raise});
+}
+
 TEST(FatalFault, HeadingThenTheFaultTextAndExitCode255) {
   const std::vector<FatalCase> cases = {
       {2, "\r\nrun-time error R6002\r\n- floating point not loaded\r\n"},
@@ -234,8 +244,7 @@ TEST(FatalFault, HeadingThenTheFaultTextAndExitCode255) {
   };
   for (const FatalCase& c : cases) {
     RuntimeRig rig(kRedirected);
-    rig.runtime.state().failing_point = FailingPoint{0x1000, 0x0001};
-    EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.RaiseFatalFault(c.number); }), 255);
+    EXPECT_EQ(RunRaisingFatalFault(rig, static_cast<std::uint16_t>(0x9A00 + c.number)), 255);
     EXPECT_EQ(rig.streams.output(), c.output);
     EXPECT_EQ(rig.runtime.state().error_code, 0);
   }
@@ -244,7 +253,7 @@ TEST(FatalFault, HeadingThenTheFaultTextAndExitCode255) {
 TEST(FatalFault, OnTheConsoleNoKeyIsAskedFor) {
   RuntimeRig rig(kConsole);
   rig.keyboard.Type("k");
-  EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.RaiseFatalFault(3); }), 255);
+  EXPECT_EQ(RunRaisingFatalFault(rig, 0x9A03), 255);
   EXPECT_EQ(rig.screen.Text(), "\nrun-time error R6003\n- integer divide by 0\n");
   EXPECT_EQ(rig.keyboard.bursts_left(), 1U);
 }

@@ -123,7 +123,7 @@ TEST(StartUp, AnErrorWhileTheConsoleIsSetUpIsAStartUpReport) {
 TEST(StartUp, TheProgramsOwnEndsPassTheirExitCodeThrough) {
   RuntimeRig fatal(kRedirected);
   EXPECT_EQ(RunProgram(fatal.runtime,
-                       {.init_console = [] {}, .main = [&] { fatal.runtime.RaiseFatalFault(2); }}),
+                       {.init_console = [] {}, .main = [] { Runtime::RaiseError(0x9A02); }}),
             255);
   EXPECT_EQ(fatal.streams.output(), "\r\nrun-time error R6002\r\n- floating point not loaded\r\n");
 

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "runtime/fault.hpp"
+#include "runtime/fp_environment.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/single.hpp"
 #include "runtime/working.hpp"
@@ -25,6 +27,14 @@ constexpr Working Dyadic(std::uint64_t m, int e) {
   return Working::FromParts(m, e + 63);
 }
 
+// Each case runs on the processor's arithmetic and on the software one that NO87 selects, so
+// that both meet every edge below, not only what the random comparison of the two samples.
+class WorkingFormat : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { UseSoftwareArithmetic(GetParam()); }
+  void TearDown() override { UseSoftwareArithmetic(false); }
+};
+
 // The run-time error a computation raises, or nullopt when it completes.
 template <typename F>
 std::optional<std::uint16_t> ErrorOf(F&& computation) {
@@ -36,7 +46,7 @@ std::optional<std::uint16_t> ErrorOf(F&& computation) {
   return std::nullopt;
 }
 
-TEST(WorkingFormat, DifferenceOfProductRoundsTwice) {
+TEST_P(WorkingFormat, DifferenceOfProductRoundsTwice) {
   // The exact result lies 2^-66 below the midpoint between 1 + 2^-23 and 1 + 2^-22; rounding
   // to 64 bits lands on the midpoint and the store takes the even neighbour.
   const single a = Exact(1 + std::ldexp(1.0, -23));
@@ -47,7 +57,7 @@ TEST(WorkingFormat, DifferenceOfProductRoundsTwice) {
   EXPECT_EQ(result.value(), 1 + std::ldexp(1.0F, -22));
 }
 
-TEST(WorkingFormat, ProductIsNotRoundedToSingleBeforeTheDifference) {
+TEST_P(WorkingFormat, ProductIsNotRoundedToSingleBeforeTheDifference) {
   const single a = Exact(1);
   const single b = Exact(1 + std::ldexp(1.0, -12));
   single result;
@@ -61,7 +71,7 @@ struct StoreCase {
   std::optional<float> stored;  // nullopt: the overflow error
 };
 
-TEST(WorkingFormat, StoreRoundsToSingleAndFaultsOnlyOnOverflow) {
+TEST_P(WorkingFormat, StoreRoundsToSingleAndFaultsOnlyOnOverflow) {
   // The largest single is (2^24 - 1) * 2^104.
   const float largest = std::ldexp(static_cast<float>((1U << 24U) - 1), 104);
   const float tiny = std::ldexp(1.0F, -149);
@@ -92,7 +102,7 @@ TEST(WorkingFormat, StoreRoundsToSingleAndFaultsOnlyOnOverflow) {
   }
 }
 
-TEST(WorkingFormat, DivisionFaults) {
+TEST_P(WorkingFormat, DivisionFaults) {
   const single one = Exact(1);
   const single minus_one = Exact(-1);
   const single zero;
@@ -107,7 +117,7 @@ TEST(WorkingFormat, DivisionFaults) {
   EXPECT_EQ(q.value(), 1.0F);
 }
 
-TEST(WorkingFormat, SubscriptRoundsToNearestEvenWithinSixteenBits) {
+TEST_P(WorkingFormat, SubscriptRoundsToNearestEvenWithinSixteenBits) {
   const struct {
     double value;
     std::optional<std::int16_t> subscript;
@@ -138,13 +148,24 @@ TEST(WorkingFormat, SubscriptRoundsToNearestEvenWithinSixteenBits) {
   EXPECT_EQ(ErrorOf([&] { (void)ToSubscript(Working::FromFloat(huge)); }), kErrorOverflow);
 }
 
-TEST(WorkingFormat, ComparisonIsExactAndZerosAreEqual) {
+TEST_P(WorkingFormat, ComparisonIsExactAndZerosAreEqual) {
   const single minus_zero = single::FromBits(0x80000000U);
   EXPECT_EQ(Compare(minus_zero, single{}), Comparison::kEqual);
   EXPECT_EQ(Compare(Exact(1), Exact(2)), Comparison::kLess);
   // 1 + 2^-40 is not a single but is a working value: the comparison must not round it.
   EXPECT_EQ(Compare(Working::FromDouble(1 + std::ldexp(1.0, -40)), Exact(1)), Comparison::kGreater);
 }
+
+std::string ArithmeticName(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "software" : "hardware";
+}
+
+#if TEVLAN_SOFTWARE_FLOAT
+// The software build has no other arithmetic to choose.
+INSTANTIATE_TEST_SUITE_P(Arithmetics, WorkingFormat, ::testing::Values(true), ArithmeticName);
+#else
+INSTANTIATE_TEST_SUITE_P(Arithmetics, WorkingFormat, ::testing::Bool(), ArithmeticName);
+#endif
 
 TEST(Faults, TranslateToRunTimeErrorsInPrecedenceOrder) {
   const struct {

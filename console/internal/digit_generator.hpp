@@ -79,12 +79,12 @@ struct ScaledMagnitude {
 // and the caller must hold the conversion guard: every product rounds to 64 bits, to nearest.
 inline ScaledMagnitude ScaleMagnitude(Working magnitude, int estimate) {
   int k = estimate;
-  const Working y = WithArithmeticSelected([&] {
-    Working scaled = ScaleByPowerOfTen(magnitude, -k);
+  const Working y = WithRunArithmetic([&](auto arithmetic) {
+    Working scaled = ScaleByPowerOfTen(arithmetic, magnitude, -k);
     // The estimate is at most one too low, so one step down a decade is all it can need.
-    if (scaled >= kDecadeLimit) {
+    if (arithmetic.Compare(scaled, kDecadeLimit) != Comparison::kLess) {
       ++k;
-      scaled = scaled * kOneTenth;
+      scaled = Evaluate(arithmetic, scaled * kOneTenth);
     }
     return scaled;
   });

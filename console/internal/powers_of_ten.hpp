@@ -39,13 +39,14 @@ inline constexpr WorkingPowers kScaleDown = ToWorking(kNegativePowers);
 inline constexpr int kMaxScale = 383;
 
 // x * 10^power with |power| <= kMaxScale: one table product per non-zero octal digit of
-// |power|, units first, each product rounded to the working format.
-inline Working ScaleByPowerOfTen(Working x, int power) {
+// |power|, units first, each product rounded to the working format by `arithmetic`.
+template <typename Arithmetic>
+Working ScaleByPowerOfTen(Arithmetic arithmetic, Working x, int power) {
   const WorkingPowers& table = power < 0 ? kScaleDown : kScaleUp;
   int rest = std::abs(power);
   for (std::size_t g = 0; g < 3 && rest != 0; ++g, rest /= 8) {
     const int digit = rest % 8;
-    if (digit != 0) x = x * table[g][static_cast<std::size_t>(digit - 1)];
+    if (digit != 0) x = Evaluate(arithmetic, x * table[g][static_cast<std::size_t>(digit - 1)]);
   }
   return x;
 }

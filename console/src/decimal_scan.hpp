@@ -183,13 +183,13 @@ struct Binary64Result {
   const std::uint64_t m = number.digits * kPaddingFactors[kAccumulatorDigits - number.kept];
   const std::int64_t scale =
       std::clamp(number.scale + number.exponent, kLowestScale, kHighestScale);
-  return WithArithmeticSelected([&]() -> Binary64Result {
+  return WithRunArithmetic([&](auto arithmetic) -> Binary64Result {
     // M is below 10^18 < 2^63: the signed load is exact and needs no correction for the top
     // bit.
-    const Working x = ScaleByPowerOfTen(Working::FromInteger(static_cast<std::int64_t>(m)),
-                                        static_cast<int>(scale));
-    if (Compare(x, kOverflowLimit) != Comparison::kLess) return {0, true};
-    const double magnitude = x.RoundToDouble();
+    const Working x = ScaleByPowerOfTen(
+        arithmetic, Working::FromInteger(static_cast<std::int64_t>(m)), static_cast<int>(scale));
+    if (arithmetic.Compare(x, kOverflowLimit) != Comparison::kLess) return {0, true};
+    const double magnitude = arithmetic.RoundToDouble(x);
     return {number.negative ? -magnitude : magnitude, false};
   });
 }

@@ -41,6 +41,13 @@ void Runtime::RaiseError(std::uint16_t code) {
 }
 
 void Runtime::ReportError(std::uint16_t code) {
+  // A fatal fault arises only during start-up: no failing point is sought and the error code
+  // stays 0, so that termination asks for no key.
+  if ((code & 0xFF00U) == kFatalFaultGroup) {
+    WriteMessage(kMessageFatalHeading);
+    WriteMessage(code);
+    Terminate(255);
+  }
   const std::optional<FailingPoint> failing_point = state_.failing_point;
   state_.error_code = code;
   FpReset();
@@ -51,12 +58,6 @@ void Runtime::ReportError(std::uint16_t code) {
   if (failing_point && HasLocation(code)) WriteLocation(*failing_point);
   WriteStandardOutput(kLineEnd);
   Terminate(0);
-}
-
-void Runtime::RaiseFatalFault(std::uint8_t number) {
-  WriteMessage(kMessageFatalHeading);
-  WriteMessage(static_cast<std::uint16_t>(kFatalFaultGroup + number));
-  Terminate(255);
 }
 
 void Runtime::WriteLocation(FailingPoint point) {

@@ -63,10 +63,7 @@ void Load(mpfr_ptr x, const WorkingParts& w) {
     }
     return;
   }
-  if (w.significand == 0) {
-    mpfr_set_zero(x, sign);
-    return;
-  }
+  // A zero significand needs no case of its own: it loads as +0, and the negation gives -0.
   const int exponent = std::max(w.biased_exponent, 1) - fields::kExponentBias - 63;
   mpfr_set_uj_2exp(x, w.significand, exponent, MPFR_RNDN);
   if (w.negative) mpfr_neg(x, x, MPFR_RNDN);

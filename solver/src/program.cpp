@@ -7,8 +7,8 @@
 
 namespace tevlan {
 
-void SolverDialogue(Workspace& workspace, Console& console, PromptedInput& input) {
-  SolverProgram(workspace, console, input).Dialogue();
+void SolverDialogue(const SolverCollaborators& collaborators) {
+  SolverProgram(collaborators).Dialogue();
 }
 
 void SolverProgram::Dialogue() {

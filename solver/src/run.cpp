@@ -11,10 +11,10 @@ int RunTevlan(Platform& platform) {
   Runtime runtime(platform);
   Console console(runtime);
   PromptedInput input(console);
-  Workspace workspace;
   runtime.AttachConsole(console);
+  const SolverCollaborators collaborators{console, input, runtime.state(), platform};
   return RunProgram(runtime, {.init_console = [&] { console.InitConsoleOutput(); },
-                              .main = [&] { SolverDialogue(workspace, console, input); }});
+                              .main = [&] { SolverDialogue(collaborators); }});
 }
 
 }  // namespace tevlan

@@ -6,6 +6,9 @@
 
 #include "console/console_output.hpp"
 #include "console/prompted_input.hpp"
+#include "platform/platform.hpp"
+#include "runtime/run_state.hpp"
+#include "solver/solver.hpp"
 #include "solver/workspace.hpp"
 
 namespace tevlan {
@@ -24,9 +27,12 @@ struct SourceLine {
   std::uint_least32_t line_;
 };
 
-class SolverProgram {
+// The program's statements name the workspace's fields as they stand (`N`, `I`, `L.entry_rows`),
+// so the program is built on its workspace; the arrays are reached through `A`, `B` and `X`
+// below, which convert the subscripts.
+class SolverProgram : private Workspace {
  public:
-  SolverProgram(Workspace& workspace, Console& console, PromptedInput& input);
+  explicit SolverProgram(const SolverCollaborators& collaborators);
   void Dialogue();
 
  private:
@@ -50,19 +56,10 @@ class SolverProgram {
   void NoteStatement(Here here);
   std::size_t Subscript(single counter);
 
-  Workspace& workspace_;
   Console& console_;
   PromptedInput& input_;
-  single& N;
-  single& I;
-  single& J;
-  single& K;
-  single& R;
-  single& C;
-  single& P;
-  single& M;
-  single& M2;
-  Workspace::Limits& L;
+  RunState& run_state_;
+  Platform& platform_;
 };
 
 }  // namespace tevlan

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "runtime/run_time_error.hpp"
+
 namespace tevlan {
 
 enum class Fault : std::uint8_t {
@@ -27,17 +29,17 @@ inline constexpr int kFaultCount = 11;
 
 // Run-time error number of each fault code, indexed by code - 0x81.
 inline constexpr std::array<std::uint16_t, kFaultCount> kFaultErrors = {
-    6,   // 0x81 invalid operation: "Overflow"
-    5,   // 0x82 denormal operand (masked)
-    11,  // 0x83 zero divide: "Division by zero"
-    6,   // 0x84 overflow
-    6,   // 0x85 underflow (masked)
-    5,   // 0x86 precision (masked)
-    5,   // 0x87 operation not provided
-    5,   // 0x88 square root of a negative number
-    6,   // 0x89 raised by no operation
-    5,   // 0x8A evaluation stack full
-    5,   // 0x8B evaluation stack empty
+    kErrorOverflow,             // 0x81 invalid operation
+    kErrorIllegalFunctionCall,  // 0x82 denormal operand (masked)
+    kErrorDivisionByZero,       // 0x83 zero divide
+    kErrorOverflow,             // 0x84 overflow
+    kErrorOverflow,             // 0x85 underflow (masked)
+    kErrorIllegalFunctionCall,  // 0x86 precision (masked)
+    kErrorIllegalFunctionCall,  // 0x87 operation not provided
+    kErrorIllegalFunctionCall,  // 0x88 square root of a negative number
+    kErrorOverflow,             // 0x89 raised by no operation
+    kErrorIllegalFunctionCall,  // 0x8A evaluation stack full
+    kErrorIllegalFunctionCall,  // 0x8B evaluation stack empty
 };
 
 // When one operation meets several conditions, the first of these is the one reported.

@@ -33,12 +33,12 @@ class Runtime {
   // How long the key prompt lets the keyboard settle before it discards what was typed ahead.
   void SetKeyPromptPause(std::chrono::milliseconds pause) { key_prompt_pause_ = pause; }
 
-  // Raises numbered error, environment error or start-up error `code`. Never returns.
+  // Raises numbered error, environment error, start-up error or fatal fault `code`. Never
+  // returns.
   [[noreturn]] static void RaiseError(std::uint16_t code);
-  // Fatal fault 0x9A00 + number: its report, then exit code 255. Never returns.
-  [[noreturn]] void RaiseFatalFault(std::uint8_t number);
 
-  // The untrapped end of a raised error: the report, then termination with exit code 0.
+  // The untrapped end of a raised error: the report, then termination with exit code 0; for a
+  // fatal fault its own form of report and exit code 255.
   [[noreturn]] void ReportError(std::uint16_t code);
 
   // Characters of the environment's own texts, through the platform's character output.

@@ -19,6 +19,13 @@ class single {  // NOLINT(readability-identifier-naming): the system's own name 
     value_ = RoundToSingle(w);
     return *this;
   }
+  // A whole statement's expression: computed and stored with one choice of the arithmetic.
+  template <WorkingOperation kOperation, typename Left, typename Right>
+  single& operator=(const WorkingTerm<kOperation, Left, Right>& term) {
+    value_ = WithRunArithmetic(
+        [&](auto arithmetic) { return arithmetic.RoundToSingle(Evaluate(arithmetic, term)); });
+    return *this;
+  }
 
   static constexpr single FromFloat(float f) { return single(f); }
   static constexpr single FromBits(std::uint32_t bits) {

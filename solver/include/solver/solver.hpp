@@ -4,12 +4,24 @@
 
 #include "console/console_output.hpp"
 #include "console/prompted_input.hpp"
-#include "solver/workspace.hpp"
+#include "platform/platform.hpp"
+#include "runtime/run_state.hpp"
 
 namespace tevlan {
 
-// Runs the dialogue from the cleared screen to the result lines over `workspace`, which must
-// be all zero. Returns normally only after the last result line; every failure is raised.
-void SolverDialogue(Workspace& workspace, Console& console, PromptedInput& input);
+// What the program works with besides its own workspace: the console's output and input
+// statement, the run's record of the failing statement, and the platform whose keyboard the
+// key wait reads.
+struct SolverCollaborators {
+  Console& console;
+  PromptedInput& input;
+  RunState& run_state;
+  Platform& platform;
+};
+
+// Runs the dialogue from the cleared screen to the result lines over a workspace of its own,
+// all zero at start. Returns normally only after the last result line; every failure is
+// raised.
+void SolverDialogue(const SolverCollaborators& collaborators);
 
 }  // namespace tevlan

@@ -27,7 +27,7 @@ struct Workspace {
     single solution_rows;
     single display_rows, display_columns;
     single result_rows;
-  } limit;
+  } L;
 };
 
 }  // namespace tevlan

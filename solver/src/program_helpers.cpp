@@ -18,23 +18,14 @@ FailingPoint FailingPointAt(SourceLine here) {
 
 }  // namespace
 
-SolverProgram::SolverProgram(Workspace& workspace, Console& console, PromptedInput& input)
-    : workspace_(workspace),
-      console_(console),
-      input_(input),
-      N(workspace.N),
-      I(workspace.I),
-      J(workspace.J),
-      K(workspace.K),
-      R(workspace.R),
-      C(workspace.C),
-      P(workspace.P),
-      M(workspace.M),
-      M2(workspace.M2),
-      L(workspace.limit) {}
+SolverProgram::SolverProgram(const SolverCollaborators& collaborators)
+    : console_(collaborators.console),
+      input_(collaborators.input),
+      run_state_(collaborators.run_state),
+      platform_(collaborators.platform) {}
 
 void SolverProgram::NoteStatement(Here here) {
-  console_.runtime().state().failing_point = FailingPointAt(here);
+  run_state_.failing_point = FailingPointAt(here);
 }
 
 // The arrays end at subscript 10: a counter beyond that is "Subscript out of range", never an
@@ -57,17 +48,17 @@ std::size_t SolverProgram::Subscript(single counter) {
 single& SolverProgram::A(single row, single column, Here here) {
   NoteStatement(here);
   const std::size_t r = Subscript(row);
-  return workspace_.A[r][Subscript(column)];
+  return Workspace::A[r][Subscript(column)];
 }
 
 single& SolverProgram::B(single row, Here here) {
   NoteStatement(here);
-  return workspace_.B[Subscript(row)];
+  return Workspace::B[Subscript(row)];
 }
 
 single& SolverProgram::X(single row, Here here) {
   NoteStatement(here);
-  return workspace_.X[Subscript(row)];
+  return Workspace::X[Subscript(row)];
 }
 
 void SolverProgram::InputStart(std::string_view prompt, Here here) {
@@ -84,7 +75,7 @@ void SolverProgram::PrintSingle(single value, Separator separator) {
 }
 
 void SolverProgram::WaitForKey() {
-  KeyWait(console_.platform());
+  KeyWait(platform_);
 }
 
 }  // namespace tevlan

@@ -1,0 +1,74 @@
+// The working format held as its fields, for a platform whose `long double` is not the 80-bit
+// extended format: the software arithmetic is the only one, and no `long double` is used.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "runtime/software_arithmetic.hpp"
+#include "runtime/working_fields.hpp"
+
+namespace tevlan {
+
+class Working {
+ public:
+  constexpr Working() = default;
+
+  // Exact: every 64-bit integer, every double and every float is a working value.
+  static constexpr Working FromInteger(std::uint64_t n) { return Working(fields::FromUnsigned(n)); }
+  static constexpr Working FromInteger(std::int64_t n) { return Working(fields::FromSigned(n)); }
+  static constexpr Working FromDouble(double d) {
+    return Working(fields::FromDoubleBits(std::bit_cast<std::uint64_t>(d)));
+  }
+  static constexpr Working FromFloat(float f) {
+    return Working(fields::FromFloatBits(std::bit_cast<std::uint32_t>(f)));
+  }
+
+  // The value significand * 2^(exponent - 63): a constant given by its bits.
+  static constexpr Working FromParts(std::uint64_t significand, int exponent) {
+    return Working(fields::Normalised(false, significand, exponent));
+  }
+
+  // Any working value given by its fields.
+  static constexpr Working FromFields(const WorkingParts& parts) { return Working(parts); }
+  [[nodiscard]] constexpr WorkingParts Parts() const { return parts_; }
+
+  friend constexpr Working operator-(Working a) { return Working(fields::Negated(a.parts_)); }
+
+ private:
+  constexpr explicit Working(const WorkingParts& parts) : parts_(parts) {}
+
+  WorkingParts parts_{};
+};
+
+struct SoftwareArithmetic {
+  static Working Add(Working a, Working b) {
+    return Working::FromFields(software::Add(a.Parts(), b.Parts()));
+  }
+  static Working Subtract(Working a, Working b) {
+    return Working::FromFields(software::Subtract(a.Parts(), b.Parts()));
+  }
+  static Working Multiply(Working a, Working b) {
+    return Working::FromFields(software::Multiply(a.Parts(), b.Parts()));
+  }
+  static Working Divide(Working a, Working b) {
+    return Working::FromFields(software::Divide(a.Parts(), b.Parts()));
+  }
+  static Comparison Compare(Working x, Working y) { return fields::Compare(x.Parts(), y.Parts()); }
+  static double RoundToDouble(Working w) { return software::RoundToDouble(w.Parts()); }
+  static float RoundToSingle(Working w) {
+    return std::bit_cast<float>(software::StoreSingle(w.Parts()));
+  }
+  static std::int16_t ToSubscript(Working w) { return software::ToSubscript(w.Parts()); }
+  static std::int16_t ToSubscript(float f) {
+    return software::ToSubscript(fields::FromFloatBits(std::bit_cast<std::uint32_t>(f)));
+  }
+};
+
+// The run has no choice to make: every computation runs on the software arithmetic.
+template <typename Computation>
+[[gnu::always_inline]] inline decltype(auto) WithRunArithmetic(Computation&& computation) {
+  return computation(SoftwareArithmetic{});
+}
+
+}  // namespace tevlan

@@ -1,0 +1,75 @@
+#include "runtime/native_working.hpp"
+
+#include <xmmintrin.h>
+
+#include <bit>
+#include <cmath>
+
+#include "runtime/software_arithmetic.hpp"
+
+namespace tevlan {
+
+float HardwareArithmetic::RoundToSingle(Working w) {
+  // The x87 store to 32 bits rounds the 64-bit significand straight to the destination,
+  // subnormals included: one rounding, as a store must make.
+  const auto stored = static_cast<float>(w.value_);
+  if (std::isinf(stored)) RaiseFault(Fault::kOverflow);
+  if (std::isnan(stored)) RaiseFault(Fault::kInvalidOperation);
+  return stored;
+}
+
+std::int16_t HardwareArithmetic::ToSubscript(Working w) {
+  // fistp rounds by the rounding control in force, which is to nearest with ties to even; a
+  // value beyond 32 bits, an infinity or a NaN gives the integer indefinite, -2^31, which
+  // fails the range test like every other value outside 16 bits.
+  std::int32_t rounded = 0;
+  asm("fistpl %0" : "=m"(rounded) : "t"(w.value_) : "st");
+  if (rounded < -32768 || rounded > 32767) RaiseFault(Fault::kInvalidOperation);
+  return static_cast<std::int16_t>(rounded);
+}
+
+std::int16_t HardwareArithmetic::ToSubscript(float f) {
+  // cvtss2si rounds by the SSE rounding control, which the floating-point reset sets to
+  // nearest with ties to even as well; out of 32 bits it too gives -2^31.
+  const std::int32_t rounded = _mm_cvtss_si32(_mm_set_ss(f));
+  if (rounded < -32768 || rounded > 32767) RaiseFault(Fault::kInvalidOperation);
+  return static_cast<std::int16_t>(rounded);
+}
+
+Working SoftwareArithmetic::Add(Working a, Working b) {
+  return Working::FromFields(software::Add(a.Parts(), b.Parts()));
+}
+
+Working SoftwareArithmetic::Subtract(Working a, Working b) {
+  return Working::FromFields(software::Subtract(a.Parts(), b.Parts()));
+}
+
+Working SoftwareArithmetic::Multiply(Working a, Working b) {
+  return Working::FromFields(software::Multiply(a.Parts(), b.Parts()));
+}
+
+Working SoftwareArithmetic::Divide(Working a, Working b) {
+  return Working::FromFields(software::Divide(a.Parts(), b.Parts()));
+}
+
+Comparison SoftwareArithmetic::Compare(Working x, Working y) {
+  return fields::Compare(x.Parts(), y.Parts());
+}
+
+double SoftwareArithmetic::RoundToDouble(Working w) {
+  return software::RoundToDouble(w.Parts());
+}
+
+float SoftwareArithmetic::RoundToSingle(Working w) {
+  return std::bit_cast<float>(software::StoreSingle(w.Parts()));
+}
+
+std::int16_t SoftwareArithmetic::ToSubscript(Working w) {
+  return software::ToSubscript(w.Parts());
+}
+
+std::int16_t SoftwareArithmetic::ToSubscript(float f) {
+  return software::ToSubscript(fields::FromFloatBits(std::bit_cast<std::uint32_t>(f)));
+}
+
+}  // namespace tevlan
