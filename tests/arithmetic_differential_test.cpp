@@ -310,7 +310,7 @@ TEST_P(StatementShapes, StoredResultsAndFaultsAgree) {
             source.Below(2) == 0
                 ? OperandSource::FromFloat(
                       static_cast<float>(static_cast<int>(source.Below(80001)) - 40000) /
-                      (source.Below(2) == 0 ? 1 : 2))
+                      (source.Below(2) == 0 ? 1.0F : 2.0F))
                 : source.Single();
         const single limit = source.Single();
         disagreements.Check(

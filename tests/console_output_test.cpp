@@ -390,7 +390,9 @@ TEST(PrintItems, CommasFillTheZonesOfOneLine) {
     for (const char* item : {"1", "2", "3", "4", "5"})
       rig.console.PrintText(item, Separator::kNextZone);
     rig.console.PrintText("6", Separator::kStayOnLine);
-    const std::string line = "1" + gap + "2" + gap + "3" + gap + "4" + gap + "5";
+    std::string line = "1";
+    for (const char* item : {"2", "3", "4", "5"})
+      line.append(gap).append(item);
     if (path == Path::kScreen) {
       EXPECT_EQ(rig.Screen(), ScreenOf({line, "6"}));
     } else {

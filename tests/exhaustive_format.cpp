@@ -58,7 +58,7 @@ class Run {
   [[nodiscard]] std::uint64_t failures() const { return failure_count_; }
 
  private:
-  void Record(Failure failure) {
+  void Record(const Failure& failure) {
     const std::lock_guard lock(mutex_);
     if (++failure_count_ <= kFailuresPrinted) {
       std::printf("DISAGREEMENT bits 0x%08X: \"%s\", exact \"%s\"\n", failure.bits,

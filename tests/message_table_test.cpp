@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -107,7 +109,8 @@ std::vector<Pair> ExpectedPairs() {
 // terminator as the very last two bytes.
 std::vector<Pair> ParseStoredTable(std::span<const std::uint8_t> bytes) {
   std::vector<Pair> pairs;
-  const std::string tag(bytes.begin(), bytes.begin() + std::min<std::size_t>(8, bytes.size()));
+  const std::string tag(bytes.begin(),
+                        bytes.begin() + std::min<std::ptrdiff_t>(8, std::ssize(bytes)));
   EXPECT_EQ(tag, "<<FMSG>>");
   std::size_t at = 8;
   while (true) {

@@ -19,8 +19,6 @@
 #include "emulated_terminal.hpp"
 #include "program_command.hpp"
 
-extern char** environ;
-
 namespace tevlan::testing {
 namespace {
 
