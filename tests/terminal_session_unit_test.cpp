@@ -377,9 +377,12 @@ TEST(TerminalSignals, HoldsOffTheSignalsWhoseHandlersWorkOnTheTerminal) {
     const TerminalSignals::Held held;
     sigset_t now;
     sigprocmask(SIG_BLOCK, nullptr, &now);
-    for (const int held_off :
-         {SIGTERM, SIGINT, SIGHUP, SIGRTMIN, SIGRTMAX, SIGTSTP, SIGCONT, SIGWINCH}) {
-      EXPECT_EQ(sigismember(&now, held_off), 1) << strsignal(held_off);
+    std::vector<int> held_off = {SIGTERM,  SIGINT,  SIGHUP,  SIGRTMIN,
+                                 SIGRTMAX, SIGTSTP, SIGCONT, SIGWINCH};
+    // The emulator cannot carry its guest's highest real-time signal, nor block it.
+    if (TEVLAN_UNDER_EMULATOR) std::erase(held_off, SIGRTMAX);
+    for (const int signal : held_off) {
+      EXPECT_EQ(sigismember(&now, signal), 1) << strsignal(signal);
     }
     for (const int let_through : {SIGSEGV, SIGILL, SIGABRT, SIGTTIN, SIGTTOU}) {
       EXPECT_EQ(sigismember(&now, let_through), 0) << strsignal(let_through);
