@@ -36,6 +36,24 @@ const std::string& InputFile() {
   return file.path;
 }
 
+// The program as an installation writes it: a copy in one piece. Starting the file that the
+// linker wrote in the build tree took about a tenth longer than starting a copy of the same
+// bytes, with more page faults; an installed program, like /bin/true, is such a copy.
+const std::string& InstalledProgram() {
+  static const TemporaryFile file{[] {
+    std::string name =
+        (std::filesystem::temp_directory_path() / "tevlan-bench-program-XXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0) std::abort();
+    close(fd);
+    std::filesystem::copy_file(TEVLAN_BINARY, name,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(name, std::filesystem::perms::owner_all);
+    return name;
+  }()};
+  return file.path;
+}
+
 // Runs `program` with standard input from the input file and standard output to /dev/null,
 // in a session of its own so that it has no terminal to wait at.
 void RunOnce(const char* program) {
@@ -57,7 +75,7 @@ void RunOnce(const char* program) {
 
 void BM_RedirectedRunN10(benchmark::State& state) {
   for ([[maybe_unused]] auto _ : state)
-    RunOnce(TEVLAN_BINARY);
+    RunOnce(InstalledProgram().c_str());
 }
 BENCHMARK(BM_RedirectedRunN10)->UseRealTime();
 

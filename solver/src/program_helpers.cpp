@@ -12,6 +12,9 @@ namespace {
 // an address of its own that stays the same from build to build of the same source.
 constexpr std::uint16_t kProgramCodeSegment = 0x1000;
 
+constexpr std::uint32_t kLastSubscriptBits =
+    single::FromFloat(static_cast<float>(kMaxSubscript)).bits();
+
 FailingPoint FailingPointAt(SourceLine here) {
   return {kProgramCodeSegment, static_cast<std::uint16_t>(here.line())};
 }
@@ -25,16 +28,20 @@ SolverProgram::SolverProgram(const SolverCollaborators& collaborators)
       platform_(collaborators.platform) {}
 
 void SolverProgram::NoteStatement(Here here) {
-  run_state_.failing_point = FailingPointAt(here);
+  // Every element access notes its statement: emplace is two plain stores, where assigning
+  // would first test whether a point is held.
+  run_state_.failing_point.emplace(FailingPointAt(here));
 }
 
 // The arrays end at subscript 10: a counter beyond that is "Subscript out of range", never an
 // access outside them.
 std::size_t SolverProgram::Subscript(single counter) {
   // A whole number within the arrays is its own subscript under either arithmetic, with no
-  // rounding and no fault; only the other values need the conversion.
+  // rounding and no fault; only the other values need the conversion. The bits of the
+  // non-negative singles rise with their values, so one integer comparison keeps the
+  // negative ones, NaN and everything above the last subscript off the fast path.
   const float value = counter.value();
-  if (value >= 0.0F && value <= static_cast<float>(kMaxSubscript)) {
+  if (counter.bits() <= kLastSubscriptBits) {
     const auto whole = static_cast<int>(value);
     if (static_cast<float>(whole) == value) return static_cast<std::size_t>(whole);
   }

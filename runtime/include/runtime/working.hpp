@@ -42,16 +42,17 @@ inline constexpr bool kIsWorkingTerm = false;
 template <WorkingOperation kOperation, typename Left, typename Right>
 inline constexpr bool kIsWorkingTerm<WorkingTerm<kOperation, Left, Right>> = true;
 
-// What a term holds of an operand: a term as it stands, anything else (a single) loaded as the
-// working value it converts to exactly.
-template <typename T>
-using TermOperand = std::conditional_t<kIsWorkingTerm<T>, T, Working>;
-
 template <typename T>
 concept WorkingOperand = std::convertible_to<T, Working>;
 
-template <typename Arithmetic>
-constexpr Working Evaluate(Arithmetic /*arithmetic*/, const Working& value) {
+// A term holds its operands as they stand: a single is loaded as the working value it converts
+// to exactly only when the term is computed, so the term carries four bytes for it rather than
+// a working value copied through memory.
+template <typename T>
+concept LoadedOperand = WorkingOperand<T> && !kIsWorkingTerm<T>;
+
+template <typename Arithmetic, LoadedOperand Operand>
+constexpr Working Evaluate(Arithmetic /*arithmetic*/, const Operand& value) {
   return value;
 }
 
@@ -72,7 +73,7 @@ WorkingTerm<kOperation, Left, Right>::operator Working() const {
 
 template <WorkingOperation kOperation, WorkingOperand Left, WorkingOperand Right>
 constexpr auto MakeTerm(const Left& left, const Right& right) {
-  return WorkingTerm<kOperation, TermOperand<Left>, TermOperand<Right>>{left, right};
+  return WorkingTerm<kOperation, Left, Right>{left, right};
 }
 
 template <WorkingOperand Left, WorkingOperand Right>
