@@ -1,7 +1,7 @@
 // The terminal key decoder: the byte sequences of the terminals in common use become keys with
 // their modifiers, whether a sequence arrives in one read or in pieces; the beginning of a key
-// that a pause leaves incomplete is settled without taking any byte typed after it; a late
-// answer of the terminal is never a typed key.
+// that a pause leaves incomplete is settled without taking any byte typed after it; what the
+// terminal reports of itself, late answers among it, is never a key.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -221,7 +221,6 @@ const KeyCase kKeyCases[] = {
     {"bytes", "\t", Char(9)},
     {"bytes", "\r", Char(13)},
     {"bytes", "\n", Char(10)},
-    {"keypad Enter", "\x1bOM", Char(13)},
     {"bytes", "\x1f", Char(31)},
     {"bytes", " ", Char(' ')},
     {"bytes", "~", Char('~')},
@@ -235,14 +234,32 @@ const KeyCase kKeyCases[] = {
     {"UTF-8 beyond the code page", "\u20AC", Named(kUnmappable)},
     {"UTF-8 beyond the code page", "\u0100", Named(kUnmappable)},
     {"UTF-8 beyond the code page", "\U0001F600", Named(kUnmappable)},
-    {"no such key", "\x1b[1;5Y", kUnknownKey},
-    {"no such key", "\x1b[9~", kUnknownKey},
-    {"no such key", "\x1b[16~", kUnknownKey},
-    {"no such key", "\x1b[35~", kUnknownKey},
-    {"no such key", "\x1bO2M", kUnknownKey},
-    {"late cursor report", "\x1b[?24;1R", kUnknownKey},
-    {"late cursor report", "\x1b[?24;1;1R", kUnknownKey},
-    {"late device attributes", "\x1b[?62;22c", kUnknownKey},
+    {"modified F3, not a cursor report", "\x1b[1;5R", F(3, kCtrl)},
+    {"modified F3, not a cursor report", "\x1b[1;2R", F(3, kShift)},
+    {"modified F3, not a cursor report", "\x1b[5R", F(3, kCtrl)},
+    {"keypad in application mode", "\x1bOp", Char('0')},
+    {"keypad in application mode", "\x1bOq", Char('1')},
+    {"keypad in application mode", "\x1bOr", Char('2')},
+    {"keypad in application mode", "\x1bOs", Char('3')},
+    {"keypad in application mode", "\x1bOt", Char('4')},
+    {"keypad in application mode", "\x1bOu", Char('5')},
+    {"keypad in application mode", "\x1bOv", Char('6')},
+    {"keypad in application mode", "\x1bOw", Char('7')},
+    {"keypad in application mode", "\x1bOx", Char('8')},
+    {"keypad in application mode", "\x1bOy", Char('9')},
+    {"keypad in application mode", "\x1bOn", Char('.')},
+    {"keypad in application mode", "\x1bOk", Char('+')},
+    {"keypad in application mode", "\x1bOm", Char('-')},
+    {"keypad in application mode", "\x1bOj", Char('*')},
+    {"keypad in application mode", "\x1bOo", Char('/')},
+    {"keypad in application mode", "\x1bOX", Char('=')},
+    {"keypad in application mode", "\x1bOl", Char(',')},
+    {"keypad in application mode", "\x1bOM", Char(13)},
+    {"keypad with a modifier", "\x1bO2M", Char(13, kShift)},
+    {"keypad with a modifier", "\x1bO3q", Char('1', kAlt)},
+    {"keypad middle key, Num Lock off", "\x1bOE", kUnknownKey},
+    {"keypad middle key, Num Lock off", "\x1b[E", kUnknownKey},
+    {"keypad middle key, Num Lock off", "\x1b[G", kUnknownKey},
 };
 // clang-format on
 
@@ -280,25 +297,79 @@ struct StreamCase {
   std::vector<Key> keys;
 };
 
-TEST(KeyDecoder, UnknownOrBrokenSequencesCostOneKeyAndNothingAfterThem) {
+// What a terminal reports of itself, and any other whole sequence that no key sends, between
+// two typed keys: only the keys come out.
+TEST(KeyDecoder, ReportsAndSequencesOfNoKeyAreDropped) {
+  const struct {
+    const char* what;
+    std::string_view bytes;
+  } cases[] = {
+      {"device attributes", "\x1b[?1;2c"},
+      {"device attributes", "\x1b[?62;22c"},
+      {"device attributes, many", "\x1b[?64;1;2;4;6;9;15;16;17;18;21;22;28;29c"},
+      {"secondary device attributes", "\x1b[>0;95;0c"},
+      {"secondary device attributes", "\x1b[>41;371;0c"},
+      {"cursor position", "\x1b[6;1R"},
+      {"cursor position", "\x1b[24;80R"},
+      {"cursor position on the first row", "\x1b[1;1R"},
+      {"cursor position, private form", "\x1b[?5;1R"},
+      {"cursor position, private form with page", "\x1b[?24;1;1R"},
+      {"focus in", "\x1b[I"},
+      {"focus out", "\x1b[O"},
+      {"paste begins", "\x1b[200~"},
+      {"paste ends", "\x1b[201~"},
+      {"mouse, SGR press", "\x1b[<0;10;5M"},
+      {"mouse, SGR release", "\x1b[<0;10;5m"},
+      {"mouse, X10", "\x1b[M *%"},
+      {"mouse, X10 far out", "\x1b[M\x20\xff\xfe"},
+      {"mouse, decimal", "\x1b[32;10;5M"},
+      {"setting answered", "\x1bP1$r2 q\x1b\\"},
+      {"setting unknown", "\x1bP0$r\x1b\\"},
+      {"mode answered", "\x1b[?1;2$y"},
+      {"status", "\x1b[0n"},
+      {"window size", "\x1b[8;25;80t"},
+      {"no such final", "\x1b[1;5Y"},
+      {"no such code", "\x1b[9~"},
+      {"no such code", "\x1b[16~"},
+      {"no such code", "\x1b[35~"},
+      {"no such single shift", "\x1bOz"},
+      {"sub-parameters", "\x1b[1:5D"},
+      {"too many parameters", "\x1b[1;5;1;1D"},
+      {"leading number no key sends", "\x1b[2;5D"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.what << ": " << Shown(c.bytes));
+    std::string between_keys = "1";
+    between_keys.append(c.bytes).append("2");
+    ExpectKeys(between_keys, {Char('1'), Char('2')});
+    ExpectKeys(c.bytes, {});
+  }
+}
+
+TEST(KeyDecoder, ReportsBesideKeysLeaveTheKeysAsTheyAre) {
   const StreamCase cases[] = {
-      {"unknown code", "\x1b[200~x", {kUnknownKey, Char('x')}},
-      {"unknown final", "\x1b[1;5Yq", {kUnknownKey, Char('q')}},
-      {"private marker", "\x1b[?1;2c\r", {kUnknownKey, Char(13)}},
-      {"sub-parameters",
-       "\x1b[1:5D"
-       "a",
-       {kUnknownKey, Char('a')}},
-      {"too many parameters",
-       "\x1b[1;5;1;1D"
-       "a",
-       {kUnknownKey, Char('a')}},
-      {"unknown SS3 final",
-       "\x1bOz"
-       "1",
-       {kUnknownKey, Char('1')}},
+      {"a pasted text is keys, its markers are not",
+       "\x1b[200~1\r2\x1b[201~",
+       {Char('1'), Char(13), Char('2')}},
+      {"Esc and a report after it", "\x1b\x1b[I", {kEsc}},
+      {"Esc and a mouse report after it", "\x1b\x1b[M *%x", {kEsc, Char('x')}},
+      {"a key after a report", "\x1b[?1;2c\x1b[A", {Named(kUp)}},
+      {"ESC [ M cut by a control byte", "\x1b[M\r", {Char(13)}},
+      {"Alt-Shift-P and keys",
+       "\x1bPab\x1b[A",
+       {Char('P', kAlt), Char('a'), Char('b'), Named(kUp)}},
+      {"Alt-Shift-P and Alt-x", "\x1bP\x1bx", {Char('P', kAlt), Char('x', kAlt)}},
       // ESC [ [ is a whole sequence unless a key's string goes on from it.
-      {"Linux console: no such key", "\x1b[[Fb", {kUnknownKey, Char('F'), Char('b')}},
+      {"Linux console: no such key", "\x1b[[Fb", {Char('F'), Char('b')}},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectKeys(c.bytes, c.keys);
+  }
+}
+
+TEST(KeyDecoder, BrokenSequencesCostOneKeyAndNothingAfterThem) {
+  const StreamCase cases[] = {
       {"control byte cuts a sequence", "\x1b[1\r", {kUnknownKey, Char(13)}},
       {"ESC cuts a sequence", "\x1b[1;5\x1b[A", {kUnknownKey, Named(kUp)}},
       {"ESC cuts a single shift", "\x1bO\x1b[B", {kUnknownKey, Named(kDown)}},
@@ -333,7 +404,7 @@ TEST(KeyDecoder, UnknownOrBrokenSequencesCostOneKeyAndNothingAfterThem) {
 
 TEST(KeyDecoder, AnEndlessParameterRunDoesNotStallTheKeyboard) {
   KeyDecoder decoder;
-  decoder.Feed("\x1b[" + std::string(100, '1'));
+  decoder.Feed("\x1b[" + std::string(1000, '1'));
   const std::optional<Key> first = decoder.Next();
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(*first, kUnknownKey);
@@ -373,8 +444,10 @@ TEST(KeyDecoder, APauseSettlesWhatIsHeldAndTakesNoByteTypedAfterIt) {
       {"Alt-[ and a parameter", "\x1b[1;", {alt_bracket, Char('1'), Char(';')}},
       {"a key's string from the table, begun", "\x1b[[", {alt_bracket, Char('[')}},
       {"rxvt Shift form, begun", "\x1b[7", {alt_bracket, Char('7')}},
-      {"an answer's start: no key begins so", "\x1b[?", {kUnknownKey}},
-      {"an answer, begun", "\x1b[?24;", {kUnknownKey}},
+      {"an answer's start: no key begins so", "\x1b[?", {}},
+      {"an answer, begun", "\x1b[?24;", {}},
+      {"a setting's answer, begun", "\x1bP1$r", {Char('P', kAlt), Char('1'), Char('$'), Char('r')}},
+      {"a mouse report, begun", "\x1b[M ", {alt_bracket, Char('M'), Char(' ')}},
       {"Esc", "\x1b", {kEsc}},
       {"Esc twice", "\x1b\x1b", {kEsc, kEsc}},
       {"Esc and Alt-[", "\x1b\x1b[", {kEsc, alt_bracket}},
@@ -424,9 +497,12 @@ TEST(KeyDecoder, ALateAnswerCutByAPauseIsNoTypedText) {
   for (const std::string_view answer : {"\x1b[?24;1R", "\x1b[?24;80;1R", "\x1b[?62;22c"}) {
     for (std::size_t split = 1; split < answer.size(); ++split) {
       SCOPED_TRACE(::testing::Message() << Shown(answer) << "| pause before byte " << split);
-      const Key before = split == 1 ? kEsc : split == 2 ? Char('[', kAlt) : kUnknownKey;
+      std::vector<Key> expected;
+      if (split == 1) expected.push_back(kEsc);
+      if (split == 2) expected.push_back(Char('[', kAlt));
+      expected.push_back(Char('5'));
       EXPECT_EQ(DecodeAcrossPause(answer.substr(0, split), std::string(answer.substr(split)) + "5"),
-                (std::vector<Key>{before, kUnknownKey, Char('5')}));
+                expected);
     }
   }
 }
@@ -438,8 +514,7 @@ TEST(KeyDecoder, WhatOnlyBeginsLikeTheRestOfAnAnswerIsKeys) {
   EXPECT_EQ(DecodeAcrossPause("\x1b", "[A"), (std::vector<Key>{kEsc, Char('['), Char('A')}));
   EXPECT_EQ(DecodeAcrossPause("\x1b[", "5~"),
             (std::vector<Key>{Char('[', kAlt), Char('5'), Char('~')}));
-  EXPECT_EQ(DecodeAcrossPause("\x1b[?1;", "2\r"),
-            (std::vector<Key>{kUnknownKey, Char('2'), Char(13)}));
+  EXPECT_EQ(DecodeAcrossPause("\x1b[?1;", "2\r"), (std::vector<Key>{Char('2'), Char(13)}));
 
   KeyDecoder decoder;
   decoder.Feed("\x1b");
@@ -487,7 +562,6 @@ TEST(KeyDecoder, TheTerminalsOwnKeyStringsAreAddedToTheGeneralParser) {
                                        Named(kUp),
                                        Named(kDown),
                                        F(12),
-                                       kUnknownKey,
                                        Named(kLeft, kCtrl),
                                        Named(kLeft, kCtrl),
                                        F(1),
@@ -500,11 +574,58 @@ TEST(KeyDecoder, TheTerminalsOwnKeyStringsAreAddedToTheGeneralParser) {
   EXPECT_EQ(Drain(decoder), with_entry);
   EXPECT_FALSE(decoder.Incomplete());
 
-  const std::vector<Key> without_entry = {
-      kUnknownKey,         kUnknownKey,         Char(8),  Char(8),
-      Char('A', kAlt),     Named(kDown),        Char(13), kUnknownKey,
-      Named(kLeft, kCtrl), Named(kLeft, kCtrl), F(1),     Char('x')};
+  // ESC [ M, ESC [ L and ESC [ X are no keys of the general form.
+  const std::vector<Key> without_entry = {Char(8),
+                                          Char(8),
+                                          Char('A', kAlt),
+                                          Named(kDown),
+                                          Char(13),
+                                          Named(kLeft, kCtrl),
+                                          Named(kLeft, kCtrl),
+                                          F(1),
+                                          Char('x')};
   EXPECT_EQ(DecodeWhole(bytes), without_entry);
+}
+
+// The keypad strings of three entries: one whose keys send the keypad's own sequences, one
+// that names the key labelled 1 as the keypad's upper left (ka1) and one of the oldest
+// terminals' form ESC ? final; and the middle keys of two others, which type nothing but are
+// keys all the same.
+TEST(KeyDecoder, TheEntrysKeypadStringsTypeTheirCharacters) {
+  const struct {
+    const char* terminal;
+    std::vector<KeyString> entry;
+    std::string_view bytes;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"keypad sequences",
+       {{"ka1", "\x1bOw"}, {"kb2", "\x1bOu"}, {"kpADD", "\x1bOk"}, {"kp5", "\x1bOE"}},
+       "\x1bOw\x1bOu\x1bOk\x1bOE",
+       {Char('7'), Char('5'), Char('+'), kUnknownKey}},
+      {"upper left is the key labelled 1",
+       {{"ka1", "\x1bOq"}, {"kc1", "\x1bOp"}, {"kc3", "\x1bOn"}, {"kent", "\x1bOM"}},
+       "\x1bOq\x1bOp\x1bOn\x1bOM",
+       {Char('1'), Char('0'), Char('.'), Char(13)}},
+      {"ESC ? final",
+       {{"ka1", "\x1b?q"}, {"kb2", "\x1b?r"}, {"kc3", "\x1b?n"}},
+       "\x1b?q\x1b?r\x1b?n",
+       {Char('1'), Char('2'), Char('.')}},
+      {"middle key of a console", {{"kb2", "\x1b[G"}}, "\x1b[G", {kUnknownKey}},
+      {"middle key as a code", {{"kb2", "\x1b[218z"}}, "\x1b[218z", {kUnknownKey}},
+      {"keypad names with their own strings",
+       {{"kpDOT", "\x1b[3;2~"}, {"kpZRO", "\x1b[2;2~"}},
+       "\x1b[3;2~\x1b[2;2~",
+       {Char('.'), Char('0')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    KeyDecoder decoder{KeyTable(c.entry)};
+    decoder.Feed(c.bytes);
+    EXPECT_EQ(Drain(decoder), c.keys);
+    EXPECT_TRUE(decoder.Empty());
+  }
+  // Without the entry: ESC ? is Alt-?, and the code no key of the general form sends is dropped.
+  EXPECT_EQ(DecodeWhole("\x1b?q\x1b[218z"), (std::vector<Key>{Char('?', kAlt), Char('q')}));
 }
 
 TEST(KeyTable, NamesTheKeysOfTerminfoCapabilities) {

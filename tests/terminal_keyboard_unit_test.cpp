@@ -3,6 +3,7 @@
 // the Enter that the terminal's own settings turned into a line feed before the run is Enter.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string_view>
 #include <thread>
@@ -38,7 +39,7 @@ std::vector<Key> ReadKeys(Keyboard& keyboard, std::size_t count) {
 }
 
 TEST(TerminalKeyboard, ABeginningLeftAloneIsSettledAndTheKeysAfterItCount) {
-  for (const std::string_view beginning : {"\x1b[", "\x1bO", "\x1b[?", "\x1b[1;"}) {
+  for (const std::string_view beginning : {"\x1b[", "\x1bO", "\x1b[1;"}) {
     SCOPED_TRACE(::testing::PrintToString(beginning));
     Typing terminal;
     TerminalKeyboard keyboard(terminal.pty.device(), terminal.screen);
@@ -57,11 +58,9 @@ TEST(TerminalKeyboard, ABeginningLeftAloneIsSettledAndTheKeysAfterItCount) {
       keys.push_back(keyboard.ReadKey());
     late.join();
 
-    const bool answer = beginning == "\x1b[?";
     std::vector<Key> expected = {
-        answer ? Key::Named(KeyName::kUnknown)
-               : Key::Character(static_cast<std::uint8_t>(beginning[1]), KeyModifiers::kAlt)};
-    for (const char c : beginning.substr(answer ? 3 : 2))
+        Key::Character(static_cast<std::uint8_t>(beginning[1]), KeyModifiers::kAlt)};
+    for (const char c : beginning.substr(2))
       expected.push_back(Key::Character(static_cast<std::uint8_t>(c)));
     for (const char c : std::string_view("2\r"))
       expected.push_back(Key::Character(static_cast<std::uint8_t>(c)));
@@ -113,6 +112,45 @@ TEST(TerminalKeyboard, DiscardedTypeAheadTakesTheConversionWithIt) {
   keyboard.DiscardTypeAhead();
   terminal.Type("\n");
   EXPECT_EQ(keyboard.ReadKey(), Key::Character(10));
+}
+
+// A key wait ends at the first key that comes after it began. What the terminal reports of
+// itself meanwhile is no key and is gone when the keys are read, and the key typed before the
+// wait stays ahead of the one that ends it. Esc ends the wait once the pause has shown that no
+// sequence follows it.
+TEST(TerminalKeyboard, OnlyAKeyEndsAKeyWait) {
+  const struct {
+    std::string_view report;
+    std::string_view key_bytes;
+    Key key;
+  } cases[] = {
+      {"\x1b[?1;2c", "b", Key::Character('b')},
+      {"\x1b[6;1R", "\x1b", Key::Character(27)},
+      {"\x1b[I\x1b[O", "\x1bOu", Key::Character('5')},
+      {"\x1b[200~\x1b[201~", "\r", Key::Character(13)},
+      {"\x1b[<0;10;5M\x1b[M *%", "\x1b[A", Key::Named(KeyName::kUp)},
+      {"\x1bP1$r2 q\x1b\\", "z", Key::Character('z')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.report));
+    Typing terminal;
+    TerminalKeyboard keyboard(terminal.pty.device(), terminal.screen);
+    terminal.Type("a");
+    std::atomic<bool> ended = false;
+    std::thread wait([&] {
+      keyboard.WaitForKeyDown();
+      ended = true;
+    });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(ended) << "the key typed before the wait ended it";
+    terminal.Type(c.report);
+    std::this_thread::sleep_for(150ms);
+    EXPECT_FALSE(ended) << "the report ended the wait";
+    terminal.Type(c.key_bytes);
+    wait.join();
+    EXPECT_EQ(ReadKeys(keyboard, 2), (std::vector<Key>{Key::Character('a'), c.key}));
+    EXPECT_FALSE(keyboard.KeyWaiting());
+  }
 }
 
 // The key strings of the terminal's entry reach the decoder.

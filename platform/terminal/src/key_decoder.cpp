@@ -12,9 +12,11 @@ constexpr char kEscape = '\x1b';
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kDelete = 127;
 constexpr std::uint8_t kTab = 9;
-// Longer than any key a terminal sends: a run of parameter bytes beyond it is not a key, and
-// holding on to it would stall the keyboard.
-constexpr std::size_t kLongestParameters = 32;
+// Longer than any key or report a terminal sends (an attributes answer lists a dozen numbers): a
+// run of parameter bytes beyond it is neither, and holding on to it would stall the keyboard.
+constexpr std::size_t kLongestParameters = 128;
+// Likewise for the text of a device control string.
+constexpr std::size_t kLongestControlString = 256;
 constexpr int kLargestParameter = 10000;
 // How every answer of a terminal to the questions a program sends it begins.
 constexpr std::string_view kAnswerStart = "\x1b[?";
@@ -25,6 +27,8 @@ struct Piece {
   bool complete = false;
   Key key{};
   std::size_t length = 0;
+  // What the terminal reports of itself, or another sequence that no key sends: no key at all.
+  bool report = false;
 };
 
 constexpr Piece NeedMore() {
@@ -32,6 +36,9 @@ constexpr Piece NeedMore() {
 }
 constexpr Piece Complete(Key key, std::size_t length) {
   return {true, key, length};
+}
+constexpr Piece Report(std::size_t length) {
+  return {true, Key{}, length, true};
 }
 constexpr Key Unknown() {
   return Key::Named(KeyName::kUnknown);
@@ -70,7 +77,9 @@ std::optional<Parameters> ParseParameters(std::string_view text) {
   return parameters;
 }
 
-Key KeyOfFinalLetter(char letter) {
+// The keys of the letters that end cursor and function key sequences; nothing for a letter no
+// key sends.
+std::optional<Key> KeyOfFinalLetter(char letter) {
   switch (letter) {
     case 'A':
       return Key::Named(KeyName::kUp);
@@ -92,8 +101,12 @@ Key KeyOfFinalLetter(char letter) {
     case 'Z':
       // Back tab: Tab with Shift.
       return Key::Character(kTab, KeyModifiers::kShift);
-    default:
+    case 'E':
+    case 'G':
+      // The middle key of the keypad with Num Lock off: a key, but one that names nothing.
       return Unknown();
+    default:
+      return std::nullopt;
   }
 }
 
@@ -101,7 +114,7 @@ Key FunctionKey(int number) {
   return Key::Function(static_cast<std::uint8_t>(number));
 }
 
-Key KeyOfTildeCode(int code) {
+std::optional<Key> KeyOfTildeCode(int code) {
   switch (code) {
     case 1:
     case 7:
@@ -126,29 +139,39 @@ Key KeyOfTildeCode(int code) {
   if (code >= 23 && code <= 26) return FunctionKey(code - 12);
   if (code >= 28 && code <= 29) return FunctionKey(code - 13);
   if (code >= 31 && code <= 34) return FunctionKey(code - 14);
-  return Unknown();
+  // Among the rest are the markers around a bracketed paste, 200 and 201.
+  return std::nullopt;
 }
 
-Key WithModifierParameter(Key key, int parameter) {
-  if (key.name == KeyName::kUnknown) return key;
-  return key.With(ModifiersOfParameter(parameter));
+std::optional<Key> WithModifierParameter(std::optional<Key> key, int parameter) {
+  if (!key || key->name == KeyName::kUnknown) return key;
+  return key->With(ModifiersOfParameter(parameter));
 }
 
-// ESC [ params final.
-Key KeyOfControlSequence(std::string_view parameter_text, char final_byte) {
+// ESC [ params final; nothing when no key sends it. A key with a modifier sends 1 before it
+// (ESC [ 1 ; 5 D), so another number there is a report: the row of a cursor position, among
+// others. ESC [ row ; column R for the first row would read as F3 with a modifier of 1, which
+// no terminal sends for a key: it is a report too.
+std::optional<Key> KeyOfControlSequence(std::string_view parameter_text, char final_byte) {
   const std::optional<Parameters> parameters = ParseParameters(parameter_text);
-  if (!parameters) return Unknown();
+  if (!parameters) return std::nullopt;
   if (final_byte == '~') {
     return WithModifierParameter(KeyOfTildeCode(parameters->At(0)), parameters->At(1));
+  }
+  if (parameters->count >= 2) {
+    if (parameters->At(0) > 1) return std::nullopt;
+    if (final_byte == 'R' && parameters->Modifier() <= 1) return std::nullopt;
   }
   return WithModifierParameter(KeyOfFinalLetter(final_byte), parameters->Modifier());
 }
 
-// ESC O params final.
-Key KeyOfSingleShift(std::string_view parameter_text, char final_byte) {
+// ESC O params final: the cursor and function keys, and the keypad in application mode.
+std::optional<Key> KeyOfSingleShift(std::string_view parameter_text, char final_byte) {
   const std::optional<Parameters> parameters = ParseParameters(parameter_text);
-  if (!parameters) return Unknown();
-  return WithModifierParameter(KeyOfFinalLetter(final_byte), parameters->Modifier());
+  if (!parameters) return std::nullopt;
+  std::optional<Key> key = KeyOfKeypadFinal(final_byte);
+  if (!key) key = KeyOfFinalLetter(final_byte);
+  return WithModifierParameter(key, parameters->Modifier());
 }
 
 bool IsParameterByte(char c) {
@@ -168,19 +191,33 @@ bool IsAnswerFinal(char c) {
   return c == 'R' || c == 'c';
 }
 
-// The sequence runs from 0 to `end`, its parameters from `start`: either a complete key, or
-// (a byte that cannot be part of it) an unknown key that leaves that byte to the next key.
+// The sequence runs from 0 to `end`, its parameters from `start`: a complete key, a complete
+// sequence that is no key, or (a byte that cannot be part of it) an unknown key that leaves
+// that byte to the next key.
 template <typename Interpret>
 Piece FinishSequence(std::string_view bytes, std::size_t start, std::size_t end,
                      Interpret interpret) {
   if (end == bytes.size()) return NeedMore();
   const char final_byte = bytes[end];
   if (!IsFinalByte(final_byte)) return Complete(Unknown(), end);
-  return Complete(interpret(bytes.substr(start, end - start), final_byte), end + 1);
+  const std::optional<Key> key = interpret(bytes.substr(start, end - start), final_byte);
+  return key ? Complete(*key, end + 1) : Report(end + 1);
+}
+
+// ESC [ M and three bytes of 32 and above: the button, column and row of a mouse report in its
+// oldest form. Beginning at the M.
+Piece ParseMouseReport(std::string_view bytes, std::size_t at) {
+  constexpr std::size_t kReportBytes = 3;
+  for (std::size_t i = 1; i <= kReportBytes; ++i) {
+    if (at + i == bytes.size()) return NeedMore();
+    if (Byte(bytes, at + i) < 0x20) return Report(at + 1);
+  }
+  return Report(at + 1 + kReportBytes);
 }
 
 // `start` is just after ESC [.
 Piece ParseControlSequence(std::string_view bytes, std::size_t start) {
+  if (start < bytes.size() && bytes[start] == 'M') return ParseMouseReport(bytes, start);
   std::size_t end = start;
   while (end < bytes.size() && (IsParameterByte(bytes[end]) || IsIntermediateByte(bytes[end]))) {
     if (end - start == kLongestParameters) return Complete(Unknown(), end);
@@ -244,6 +281,19 @@ Key WithAlt(Key key) {
   return key.name == KeyName::kUnknown ? key : key.With(KeyModifiers::kAlt);
 }
 
+// ESC P text ESC \, as a terminal answers a question about its settings. What Alt-Shift-P
+// sends begins so too: when an ESC that does not end the string comes first, or the text runs
+// on too long, the bytes were keys.
+Piece ParseControlString(std::string_view bytes) {
+  const Piece alt_p = Complete(KeyOfByte('P').With(KeyModifiers::kAlt), 2);
+  const std::size_t escape = bytes.find(kEscape, 2);
+  if (escape == std::string_view::npos) {
+    return bytes.size() - 2 > kLongestControlString ? alt_p : NeedMore();
+  }
+  if (escape + 1 == bytes.size()) return NeedMore();
+  return bytes[escape + 1] == '\\' ? Report(escape + 2) : alt_p;
+}
+
 Piece DecodeKey(std::string_view bytes, const KeyTable& table);
 
 Piece DecodeEscape(std::string_view bytes, const KeyTable& table) {
@@ -251,12 +301,15 @@ Piece DecodeEscape(std::string_view bytes, const KeyTable& table) {
   const char second = bytes[1];
   if (second == '[') return ParseControlSequence(bytes, 2);
   if (second == 'O') return ParseSingleShift(bytes, 2);
+  if (second == 'P') return ParseControlString(bytes);
   if (second == kEscape) {
-    // Alt with a key that sends a sequence of its own puts one more ESC before it.
+    // Alt with a key that sends a sequence of its own puts one more ESC before it. A report
+    // right after Esc is no key, so Esc stays a key of its own.
     if (bytes.size() == 2) return NeedMore();
     if (bytes[2] != '[' && bytes[2] != 'O') return Complete(Key::Character(kEscape), 1);
     const Piece inner = DecodeKey(bytes.substr(1), table);
     if (!inner.complete) return inner;
+    if (inner.report) return Complete(Key::Character(kEscape), 1);
     return Complete(WithAlt(inner.key), 1 + inner.length);
   }
   if (Byte(bytes, 1) >= 0x80) {
@@ -299,6 +352,7 @@ void KeyDecoder::Feed(std::string_view bytes) {
   settled_end_ -= std::min(settled_end_, front_);
   front_ = 0;
   held_.append(bytes);
+  DropReports();
 }
 
 std::optional<Key> KeyDecoder::Next() {
@@ -309,7 +363,19 @@ std::optional<Key> KeyDecoder::Next() {
   if (!decoded.piece.complete) return std::nullopt;
   front_ += decoded.piece.length;
   answer_rest_ = decoded.rest_after;
+  DropReports();
   return decoded.piece.key;
+}
+
+void KeyDecoder::DropReports() {
+  while (!Empty()) {
+    bool settled = false;
+    const std::string_view bytes = Front(settled);
+    const Decoded decoded = Decode(bytes, settled);
+    if (!decoded.piece.complete || !decoded.piece.report) return;
+    front_ += decoded.piece.length;
+    answer_rest_ = decoded.rest_after;
+  }
 }
 
 bool KeyDecoder::Incomplete() const {
@@ -321,6 +387,7 @@ bool KeyDecoder::Incomplete() const {
 
 void KeyDecoder::Settle() {
   settled_end_ = held_.size();
+  DropReports();
 }
 
 void KeyDecoder::Clear() {
@@ -367,7 +434,7 @@ std::optional<KeyDecoder::Decoded> KeyDecoder::DecodeAnswerRest(std::string_view
   }
   if (at == bytes.size()) return incomplete;
   if (!IsAnswerFinal(bytes[at])) return not_an_answer;
-  return Decoded{Complete(Unknown(), at + 1)};
+  return Decoded{Report(at + 1)};
 }
 
 KeyDecoder::Decoded KeyDecoder::Resolve(std::string_view bytes) const {
@@ -378,8 +445,7 @@ KeyDecoder::Decoded KeyDecoder::Resolve(std::string_view bytes) const {
   const Key escape = Key::Character(kEscape);
   if (bytes.size() == 1) return {Complete(escape, 1), AnswerRest::kAfterEscape};
   if (bytes[1] == kEscape) return {Complete(escape, 1)};
-  if (IsAnswerBeginning(bytes))
-    return {Complete(Unknown(), bytes.size()), AnswerRest::kInParameters};
+  if (IsAnswerBeginning(bytes)) return {Report(bytes.size()), AnswerRest::kInParameters};
   if (Byte(bytes, 1) >= 0x80) return {Complete(Unknown(), bytes.size())};
   const AnswerRest rest =
       bytes.size() == 2 && bytes[1] == '[' ? AnswerRest::kAfterBracket : AnswerRest::kNone;

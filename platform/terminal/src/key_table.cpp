@@ -32,8 +32,6 @@ constexpr std::array kVariants = {
     Variant{"\x1b[c", Named(kRight, kShift)}, Variant{"\x1b[d", Named(kLeft, kShift)},
     Variant{"\x1bOa", Named(kUp, kCtrl)}, Variant{"\x1bOb", Named(kDown, kCtrl)},
     Variant{"\x1bOc", Named(kRight, kCtrl)}, Variant{"\x1bOd", Named(kLeft, kCtrl)},
-    // Enter on the numeric keypad of a terminal left in keypad application mode.
-    Variant{"\x1bOM", Key::Character(13)},
 };
 
 struct RxvtCode {
@@ -91,6 +89,19 @@ constexpr std::array kModifiedStems = {
     Capability{"kPRV", Named(kPageUp)}, Capability{"kNXT", Named(kPageDown)},
 };
 
+// The keypad's keys that the entry names by what they type. Those it names by their place
+// (ka1 the upper left, kb2 the middle, ...) type what their string's last byte says, as the
+// parser reads the keypad's own sequences: an entry may give the place of the key labelled 1
+// to ka1.
+constexpr std::array kKeypadCharacters = {
+    Capability{"kpZRO", Key::Character('0')}, Capability{"kpDOT", Key::Character('.')},
+    Capability{"kpCMA", Key::Character(',')}, Capability{"kpADD", Key::Character('+')},
+    Capability{"kpSUB", Key::Character('-')}, Capability{"kpMUL", Key::Character('*')},
+    Capability{"kpDIV", Key::Character('/')},
+};
+constexpr std::array kKeypadPlaces = {"ka1", "ka2", "ka3", "kb1", "kb2",
+                                      "kb3", "kc1", "kc2", "kc3", "kp5"};
+
 constexpr int kShiftParameter = 2;
 constexpr int kLargestModifierDigit = 8;
 // terminfo numbers its function keys up to kf63.
@@ -127,12 +138,55 @@ std::optional<Key> ModifiedKeyOfCapability(std::string_view name) {
   return std::nullopt;
 }
 
+// A keypad key in a form of three bytes whose last says which it is (ESC O q, and ESC ? q of
+// the oldest terminals) types that key's character; any other is a key that types nothing,
+// as the middle key does with Num Lock off.
+std::optional<Key> KeypadKeyOfCapability(std::string_view name, std::string_view bytes) {
+  for (const Capability& keypad : kKeypadCharacters) {
+    if (keypad.name == name) return keypad.key;
+  }
+  for (const std::string_view place : kKeypadPlaces) {
+    if (place != name) continue;
+    constexpr std::size_t kKeypadStringLength = 3;
+    const std::optional<Key> typed =
+        bytes.size() == kKeypadStringLength ? KeyOfKeypadFinal(bytes.back()) : std::nullopt;
+    return typed ? *typed : Named(kUnknown);
+  }
+  return std::nullopt;
+}
+
 // One byte is a character of its own, and ESC [ and ESC O alone begin every sequence.
 bool IsKeyString(std::string_view bytes) {
   return bytes.size() >= 2 && bytes.front() == '\x1b' && bytes != "\x1b[" && bytes != "\x1bO";
 }
 
 }  // namespace
+
+std::optional<Key> KeyOfKeypadFinal(char final_byte) {
+  if (final_byte >= 'p' && final_byte <= 'y') {
+    return Key::Character(static_cast<std::uint8_t>('0' + (final_byte - 'p')));
+  }
+  switch (final_byte) {
+    case 'n':
+      return Key::Character('.');
+    case 'k':
+      return Key::Character('+');
+    case 'm':
+      return Key::Character('-');
+    case 'j':
+      return Key::Character('*');
+    case 'o':
+      return Key::Character('/');
+    case 'X':
+      return Key::Character('=');
+    case 'l':
+      return Key::Character(',');
+    case 'M':
+      return Key::Character(13);
+    default:
+      return std::nullopt;
+  }
+}
 
 KeyModifiers ModifiersOfParameter(int parameter) {
   if (parameter <= 1) return KeyModifiers::kNone;
@@ -154,7 +208,8 @@ std::optional<Key> KeyOfCapability(std::string_view name) {
 
 KeyTable::KeyTable(std::span<const KeyString> entry_keys) {
   for (const KeyString& entry : entry_keys) {
-    const std::optional<Key> key = KeyOfCapability(entry.capability);
+    std::optional<Key> key = KeyOfCapability(entry.capability);
+    if (!key) key = KeypadKeyOfCapability(entry.capability, entry.bytes);
     if (key && IsKeyString(entry.bytes)) Add(entry.bytes, *key);
   }
   for (const Variant& variant : kVariants)

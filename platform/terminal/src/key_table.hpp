@@ -18,6 +18,10 @@ namespace tevlan {
 // The modifiers of a sequence's modifier parameter: 1 + the bits, 1 or less for none.
 [[nodiscard]] KeyModifiers ModifiersOfParameter(int parameter);
 
+// The key of the keypad in application mode whose sequence ends in `final_byte` (ESC O p is 0,
+// ESC O n the point, ESC O M Enter...): it types its character.
+[[nodiscard]] std::optional<Key> KeyOfKeypadFinal(char final_byte);
+
 // The key that a terminfo key capability names ("kcub1" Left, "kf5" F5, "kLFT" Shift-Left,
 // "kLFT5" Ctrl-Left: the digit is the modifier parameter), if it is a key the table takes.
 [[nodiscard]] std::optional<Key> KeyOfCapability(std::string_view name);

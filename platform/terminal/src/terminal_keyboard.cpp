@@ -36,6 +36,11 @@ TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, KeyTable keys,
 // a paste above all, are drawn together in one write.
 Key TerminalKeyboard::ReadKey() {
   for (;;) {
+    if (!decoded_.empty()) {
+      const Key key = decoded_.front();
+      decoded_.pop_front();
+      return key;
+    }
     if (const std::optional<Key> key = decoder_.Next()) return *key;
     if (gone_) {
       if (!decoder_.Incomplete()) return Key::Character(kCtrlC);
@@ -53,11 +58,13 @@ Key TerminalKeyboard::ReadKey() {
 }
 
 bool TerminalKeyboard::KeyWaiting() {
+  if (!decoded_.empty()) return true;
   if (decoder_.Empty() || decoder_.Incomplete()) Receive(0);
   return !decoder_.Empty() && !decoder_.Incomplete();
 }
 
 void TerminalKeyboard::DiscardTypeAhead() {
+  decoded_.clear();
   decoder_.Clear();
   tcflush(fd_, TCIFLUSH);
   line_feeds_are_enter_ = 0;
@@ -65,13 +72,30 @@ void TerminalKeyboard::DiscardTypeAhead() {
 
 void TerminalKeyboard::WaitForKeyDown() {
   screen_.Flush();
-  // What the terminal already holds was typed before the wait: type-ahead, not the key.
+  // What the terminal already holds was typed before the wait: type-ahead, not the key. A
+  // terminal sends each key in one piece, so a beginning among it is all there is of that key.
   for (std::size_t held = TypedBeforeWait(calls_, fd_); held > 0;) {
     const std::size_t got = Receive(0, std::min(held, kReadSize));
     if (got == 0) break;
     held -= got;
   }
-  Receive(kForever);
+  if (decoder_.Incomplete()) decoder_.Settle();
+  TakeKeys();
+  // Only a key ends the wait: the terminal's reports are dropped on the way.
+  for (const std::size_t typed_before = decoded_.size(); decoded_.size() == typed_before;) {
+    if (gone_) return;
+    if (!decoder_.Incomplete()) {
+      Receive(kForever);
+    } else if (Receive(kEscapeWaitMs) == 0) {
+      decoder_.Settle();
+    }
+    TakeKeys();
+  }
+}
+
+void TerminalKeyboard::TakeKeys() {
+  while (const std::optional<Key> key = decoder_.Next())
+    decoded_.push_back(*key);
 }
 
 std::size_t TerminalKeyboard::Receive(int timeout_ms, std::size_t at_most) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string_view>
 
 #include "key_decoder.hpp"
@@ -41,9 +42,10 @@ class TerminalKeyboard final : public Keyboard {
   // Whether a whole key is there; the beginning of one is not yet a key.
   [[nodiscard]] bool KeyWaiting() override;
   void DiscardTypeAhead() override;
-  // A terminal reports characters only: the wait ends when bytes arrive after it began. Only
-  // what the terminal held when the wait began is taken in before (TypedBeforeWait), so a
-  // paste that goes on ends the wait instead of gathering in memory.
+  // A terminal reports characters only: the wait ends when a key arrives after it began; what
+  // the terminal says of itself (KeyDecoder) is no key. Only what the terminal held when the
+  // wait began is taken in before (TypedBeforeWait), so a paste that goes on ends the wait
+  // instead of gathering in memory.
   void WaitForKeyDown() override;
 
  private:
@@ -51,6 +53,8 @@ class TerminalKeyboard final : public Keyboard {
   // `timeout_ms` (-1: for ever) for it. How many bytes came.
   std::size_t Receive(int timeout_ms, std::size_t at_most = kReadSize);
   void TakeIn(std::string_view bytes);
+  // Moves the whole keys out of the decoder, behind those taken before.
+  void TakeKeys();
 
   static constexpr std::size_t kReadSize = 256;
 
@@ -58,6 +62,8 @@ class TerminalKeyboard final : public Keyboard {
   StreamCalls& calls_;
   TextScreen& screen_;
   KeyDecoder decoder_;
+  // Keys decoded while a key wait looked for the one that ends it, in their order.
+  std::deque<Key> decoded_;
   // Bytes still to come that the found settings converted, when they made Enter a line feed.
   std::size_t line_feeds_are_enter_ = 0;
   bool gone_ = false;
