@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <span>
@@ -21,6 +22,12 @@ constexpr int kFatalExitCode = 255;
 
 int EndForFailure(const char* what) {
   std::fprintf(stderr, "tevlan: %s\n", what);
+  return kFatalExitCode;
+}
+
+// The reason in the system's own words, as every command says it.
+int EndForLostOutput(int error_number) {
+  std::fprintf(stderr, "tevlan: standard output: %s\n", std::strerror(error_number));
   return kFatalExitCode;
 }
 
@@ -49,7 +56,7 @@ int main(int argc, char** argv) {
     posix.Close();
     return exit_code;
   } catch (const tevlan::OutputLost& lost) {
-    return lost.ReaderGone() ? kFatalExitCode : EndForFailure(lost.what());
+    return lost.ReaderGone() ? kFatalExitCode : EndForLostOutput(lost.error_number);
   } catch (const std::bad_alloc&) {
     return EndForFailure("out of memory");
   } catch (const std::exception& failure) {

@@ -71,6 +71,14 @@ const Sink kSinks[] = {
     {"early_reader", OutputSink::kEarlyReader, kLostExitCode, ""},
 };
 
+void PrintTo(const Dialogue& dialogue, std::ostream* os) {
+  *os << dialogue.name;
+}
+
+void PrintTo(const Sink& sink, std::ostream* os) {
+  *os << sink.name;
+}
+
 class FailingOutput : public ::testing::TestWithParam<std::tuple<Sink, Dialogue>> {};
 
 TEST_P(FailingOutput, RunReadsAllItsInputAndThenReportsTheLoss) {

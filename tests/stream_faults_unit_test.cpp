@@ -167,7 +167,7 @@ struct RedirectedRun {
     try {
       streams.Close();
     } catch (const OutputLost& lost) {
-      lost_error = lost.code().value();
+      lost_error = lost.error_number;
     }
     return exit_code;
   }

@@ -20,7 +20,7 @@ class OutputDescriptor {
   void ThrowIfLost() const;
 
  private:
-  void NoteFailure(int error) noexcept;
+  [[gnu::cold]] void NoteFailure(int error) noexcept;
 
   StreamCalls& calls_;
   int fd_;
