@@ -30,7 +30,7 @@ void OutputDescriptor::NoteFailure(int error) noexcept {
 }
 
 void OutputDescriptor::ThrowIfLost() const {
-  if (first_error_ != 0) throw OutputLost(first_error_);
+  if (first_error_ != 0) throw OutputLost{first_error_};
 }
 
 }  // namespace tevlan
