@@ -1,8 +1,8 @@
 // Output that could not be written: a write of standard output failed during the run (no
 // space left, a file-size limit, a device error, a reader gone). Thrown once the run has ended,
 // so that the run itself goes as it would with a working output; the program's entry reports
-// it. A plain value, as the run's own exit is: the run's start-up relocates every word of a
-// class with virtual functions.
+// it. A plain value, as the run's own exit is: a class with virtual functions would add
+// words for the start-up of every run to relocate.
 #pragma once
 
 #include <cerrno>
