@@ -1,11 +1,13 @@
 #include "command_line.hpp"
 
-#include <cerrno>
-#include <cstddef>
 #include <string_view>
 #include <utility>
 
 #include <unistd.h>
+
+#include "descriptor_io.hpp"
+#include "output_descriptor.hpp"
+#include "stream_calls.hpp"
 
 namespace tevlan {
 
@@ -33,7 +35,9 @@ constexpr std::string_view kUsage =
     "Exit status:\n"
     "  0          after the normal end, a run-time error report or a break\n"
     "  2          a wrong command line\n"
-    "  255        the environment itself failed\n"
+    "  255        the environment itself failed, or standard output could not be\n"
+    "             written; one line on standard error says why (none when the\n"
+    "             reader stopped reading on purpose, as | head does)\n"
     "\n"
     "The manual: man tevlan (in the source tree: man -l docs/tevlan.1).\n";
 
@@ -46,16 +50,6 @@ CommandLine Refuse(std::string_view what, std::string_view argument) {
   error.append(what).append(" '").append(argument).append("'\n");
   error.append(kUsage);
   return {.run = false, .exit_code = kUsageExitCode, .output = {}, .error = std::move(error)};
-}
-
-// What cannot be written is lost, as with any command whose reader has gone.
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
 }
 
 }  // namespace
@@ -82,8 +76,11 @@ CommandLine ReadCommandLine(std::span<const char* const> arguments) {
 }
 
 int AnswerCommandLine(const CommandLine& command_line) {
-  WriteAll(STDOUT_FILENO, command_line.output);
-  WriteAll(STDERR_FILENO, command_line.error);
+  OutputDescriptor output(SystemStreamCalls(), STDOUT_FILENO);
+  output.Write(command_line.output);
+  // Standard error has nowhere to report a failure of its own.
+  WriteAll(SystemStreamCalls(), STDERR_FILENO, command_line.error);
+  output.ThrowIfLost();
   return command_line.exit_code;
 }
 

@@ -25,7 +25,8 @@ struct CommandLine {
 // first one answers.
 [[nodiscard]] CommandLine ReadCommandLine(std::span<const char* const> arguments);
 
-// Writes the answer of a command line that ends the process and gives its exit code.
+// Writes the answer of a command line that ends the process and gives its exit code;
+// OutputLost when standard output could not take it.
 [[nodiscard]] int AnswerCommandLine(const CommandLine& command_line);
 
 }  // namespace tevlan

@@ -32,7 +32,8 @@ TEST(CommandLineHelp, SaysWhatTheProgramDoesAndHowItIsUsed) {
   for (const char* part :
        {"linear equations", "tevlan < answers > transcript", "--version", "NO87",
         "\n  0          after the normal end", "\n  2          a wrong command line",
-        "\n  255        the environment itself failed", "man tevlan"}) {
+        "\n  255        the environment itself failed, or standard output could not be\n",
+        "man tevlan"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   EXPECT_TRUE(usage.ends_with("\n"));

@@ -1,11 +1,16 @@
-// Standard output that cannot be written: a full device, no descriptor at all, a reader that
-// goes away. Writes are not checked, so the run goes on reading its input to the usual end and
-// exits with the usual code; a vanished reader must not kill it.
+// Standard output that cannot be written: a full device, a size limit, a descriptor that takes
+// no writes, a reader that goes away or was never there. The run goes on as with a working
+// output, reading its input to the usual end, and only then reports the loss: one line on
+// standard error and exit code 255 whatever the run would have ended with; nothing said for a
+// reader that stopped on purpose. A closed standard output is no loss, and a vanished reader or
+// a size limit must not kill the run.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "long_dialogue.hpp"
 #include "subprocess.hpp"
@@ -15,9 +20,24 @@ namespace {
 
 using ::tevlan::testing::OutputSink;
 using ::tevlan::testing::ProcessOptions;
+using ::tevlan::testing::ProcessResult;
 using ::tevlan::testing::Refusals;
 using ::tevlan::testing::RunProcessWith;
 using ::tevlan::testing::TenEquations;
+
+constexpr int kLostExitCode = 255;
+const std::string kNoSpace = "tevlan: standard output: No space left on device\n";
+const std::string kTooLarge = "tevlan: standard output: File too large\n";
+const std::string kNotWritable = "tevlan: standard output: Bad file descriptor\n";
+
+void ExpectNotKilled(const ProcessResult& result) {
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.signal, 0) << (result.signal == SIGPIPE   ? "SIGPIPE"
+                                  : result.signal == SIGXFSZ ? "SIGXFSZ"
+                                                             : "");
+}
+
+// --- Every way a run ends, on every kind of output ----------------------------------------------
 
 // The refusals come first, so a run whose input is all taken has read on long after its first
 // failed write.
@@ -38,26 +58,38 @@ const Dialogue kDialogues[] = {
 struct Sink {
   const char* name;
   OutputSink sink;
+  int exit_code;
+  std::string error;  // the whole of standard error
 };
 
 const Sink kSinks[] = {
-    {"captured", OutputSink::kCaptured},
-    {"full_device", OutputSink::kFullDevice},
-    {"closed", OutputSink::kClosed},
-    {"early_reader", OutputSink::kEarlyReader},
+    {"captured", OutputSink::kCaptured, 0, ""},
+    {"full_device", OutputSink::kFullDevice, kLostExitCode, kNoSpace},
+    {"not_writable", OutputSink::kReadOnly, kLostExitCode, kNotWritable},
+    // Reopened on the null device, which takes everything.
+    {"closed", OutputSink::kClosed, 0, ""},
+    {"early_reader", OutputSink::kEarlyReader, kLostExitCode, ""},
 };
+
+void PrintTo(const Dialogue& dialogue, std::ostream* os) {
+  *os << dialogue.name;
+}
+
+void PrintTo(const Sink& sink, std::ostream* os) {
+  *os << sink.name;
+}
 
 class FailingOutput : public ::testing::TestWithParam<std::tuple<Sink, Dialogue>> {};
 
-TEST_P(FailingOutput, RunReadsAllItsInputAndExitsWithZero) {
+TEST_P(FailingOutput, RunReadsAllItsInputAndThenReportsTheLoss) {
   const auto& [sink, dialogue] = GetParam();
   ProcessOptions options;
   options.output = sink.sink;
   options.early_reader_keeps = 7;
-  const auto result = RunProcessWith(TEVLAN_BINARY, dialogue.input, options);
-  ASSERT_FALSE(result.timed_out);
-  EXPECT_EQ(result.signal, 0) << (result.signal == SIGPIPE ? "SIGPIPE" : "");
-  EXPECT_EQ(result.exit_code, 0);
+  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, dialogue.input, options);
+  ExpectNotKilled(result);
+  EXPECT_EQ(result.exit_code, sink.exit_code);
+  EXPECT_EQ(result.error, sink.error);
   EXPECT_EQ(result.input_taken, dialogue.input.size());
   if (sink.sink == OutputSink::kCaptured) {
     // The same dialogue with a working output shows that it ends the way it is named.
@@ -77,6 +109,148 @@ INSTANTIATE_TEST_SUITE_P(SinksAndEndings, FailingOutput,
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   std::get<1>(info.param).name;
                          });
+
+// --- The command line's answers and the other ways of losing output --------------------------
+
+const std::string kTenEquations = TenEquations();
+// Far more than a pipe holds: 190 kB of answers, 300 kB of transcript.
+const std::string kLongDialogue = Refusals() + TenEquations();
+
+struct LossCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const std::string* input;
+  ProcessOptions options;
+  int exit_code;
+  std::string error_begins;  // standard error begins with this; empty: nothing at all
+};
+
+void PrintTo(const LossCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+ProcessOptions To(OutputSink sink) {
+  ProcessOptions options;
+  options.output = sink;
+  return options;
+}
+
+ProcessOptions LimitedFile(rlim_t limit) {
+  ProcessOptions options = To(OutputSink::kFile);
+  options.file_size_limit = limit;
+  return options;
+}
+
+// A non-blocking pipe that another writer has filled to within a few hundred bytes, whose
+// reader drains it only later.
+ProcessOptions NearlyFullPipe() {
+  ProcessOptions options;
+  options.output_nonblocking = true;
+  options.output_prefill = 65000;
+  options.output_delay_ms = 300;
+  return options;
+}
+
+ProcessOptions ErrorOnFullDeviceToo() {
+  ProcessOptions options = To(OutputSink::kFullDevice);
+  options.error_to_full_device = true;
+  return options;
+}
+
+const LossCase kLossCases[] = {
+    {"help_on_a_full_device",
+     {"--help"},
+     &kTenEquations,
+     To(OutputSink::kFullDevice),
+     kLostExitCode,
+     kNoSpace},
+    {"version_on_a_full_device",
+     {"--version"},
+     &kTenEquations,
+     To(OutputSink::kFullDevice),
+     kLostExitCode,
+     kNoSpace},
+    // Nothing is written to standard output, so nothing is lost.
+    {"wrong_argument_on_a_full_device",
+     {"-x"},
+     &kTenEquations,
+     To(OutputSink::kFullDevice),
+     2,
+     "tevlan: unknown option '-x'\nUsage: tevlan"},
+    {"help_past_a_file_size_limit",
+     {"--help"},
+     &kTenEquations,
+     LimitedFile(100),
+     kLostExitCode,
+     kTooLarge},
+    {"run_past_a_file_size_limit",
+     {},
+     &kLongDialogue,
+     LimitedFile(100000),
+     kLostExitCode,
+     kTooLarge},
+    {"help_to_a_reader_gone",
+     {"--help"},
+     &kTenEquations,
+     To(OutputSink::kNoReader),
+     kLostExitCode,
+     ""},
+    {"run_to_a_reader_gone", {}, &kTenEquations, To(OutputSink::kNoReader), kLostExitCode, ""},
+    {"help_to_a_closed_output", {"--help"}, &kTenEquations, To(OutputSink::kClosed), 0, ""},
+    {"help_to_a_nearly_full_nonblocking_pipe", {"--help"}, &kTenEquations, NearlyFullPipe(), 0, ""},
+    {"run_to_a_nearly_full_nonblocking_pipe", {}, &kTenEquations, NearlyFullPipe(), 0, ""},
+    // Standard error has nowhere to report its own failure: the run ends all the same.
+    {"help_and_its_report_on_full_devices",
+     {"--help"},
+     &kTenEquations,
+     ErrorOnFullDeviceToo(),
+     kLostExitCode,
+     ""},
+    {"run_and_its_report_on_full_devices",
+     {},
+     &kLongDialogue,
+     ErrorOnFullDeviceToo(),
+     kLostExitCode,
+     ""},
+};
+
+class LostOutput : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(LostOutput, EndsWithItsExitCodeAndReportsTheFirstFailure) {
+  const LossCase& c = GetParam();
+  ProcessOptions options = c.options;
+  options.arguments = c.arguments;
+  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, *c.input, options);
+  ExpectNotKilled(result);
+  EXPECT_EQ(result.exit_code, c.exit_code);
+  if (c.error_begins.empty()) {
+    EXPECT_EQ(result.error, "");
+  } else if (c.error_begins.ends_with('\n')) {
+    EXPECT_EQ(result.error, c.error_begins) << "one line alone";
+  } else {
+    EXPECT_TRUE(result.error.starts_with(c.error_begins)) << result.error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, LostOutput, ::testing::ValuesIn(kLossCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a pipe that was nearly full takes once its reader drains it: all of the answer, after
+// what the other writer had left there.
+TEST(LostOutput, ANearlyFullNonBlockingPipeReceivesAllOfTheHelp) {
+  ProcessOptions plain_options;
+  plain_options.arguments = {"--help"};
+  const ProcessResult plain = RunProcessWith(TEVLAN_BINARY, "", plain_options);
+  ASSERT_EQ(plain.exit_code, 0);
+  ASSERT_TRUE(plain.output.starts_with("Usage: tevlan")) << plain.output;
+  ProcessOptions options = NearlyFullPipe();
+  options.arguments = plain_options.arguments;
+  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, "", options);
+  ExpectNotKilled(result);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output.size(), options.output_prefill + plain.output.size());
+  EXPECT_TRUE(result.output.substr(options.output_prefill) == plain.output);
+}
 
 }  // namespace
 }  // namespace tevlan

@@ -148,7 +148,8 @@ TEST(StreamRun, ADirectoryAsInputIsTheDeviceError) {
 }
 
 // A file-size limit is one more failed write: the file holds the first bytes of the
-// transcript up to the limit, and the run reads on to its usual end.
+// transcript up to the limit, and the run reads on to its usual end, where it reports the
+// loss.
 TEST(StreamRun, AFileSizeLimitKeepsTheFirstBytes) {
   const ProcessResult whole = FromFile(kLongDialogue);
   for (const rlim_t limit : {rlim_t{1}, rlim_t{1024}, rlim_t{65536}, rlim_t{100000}}) {
@@ -157,8 +158,10 @@ TEST(StreamRun, AFileSizeLimitKeepsTheFirstBytes) {
     options.output = OutputSink::kFile;
     options.file_size_limit = limit;
     const ProcessResult result = RunProcessWith(TEVLAN_BINARY, kLongDialogue, options);
-    ExpectEndedWell(result);
-    EXPECT_NE(result.signal, SIGXFSZ);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.signal, 0) << (result.signal == SIGXFSZ ? "SIGXFSZ" : "");
+    EXPECT_EQ(result.exit_code, 255);
+    EXPECT_EQ(result.error, "tevlan: standard output: File too large\n");
     EXPECT_EQ(result.input_taken, kLongDialogue.size());
     ASSERT_EQ(result.output.size(), limit);
     EXPECT_TRUE(result.output == whole.output.substr(0, limit));

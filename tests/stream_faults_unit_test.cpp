@@ -20,6 +20,7 @@
 #include "line_mode_keyboard.hpp"
 #include "platform/device_error.hpp"
 #include "platform/memory_platform.hpp"
+#include "platform/output_lost.hpp"
 #include "posix_streams.hpp"
 #include "run_ending.hpp"
 #include "solver/run.hpp"
@@ -154,16 +155,28 @@ class NullDevice {
   int fd_;
 };
 
-// The whole program with both standard streams on the scripted calls and no console.
+// The whole program with both standard streams on the scripted calls and no console, and the
+// loss its streams report at the end.
 struct RedirectedRun {
   explicit RedirectedRun(std::string input) : calls(std::move(input)) {}
 
   int Run() {
-    PosixStreams streams(false, calls, input.fd(), output.fd());
+    PosixStreams streams(line_mode, calls, input.fd(), output_fd.value_or(output.fd()));
     Platform platform{screen, keyboard, streams, process};
-    return RunTevlan(platform);
+    const int exit_code = RunTevlan(platform);
+    try {
+      streams.Close();
+    } catch (const OutputLost& lost) {
+      lost_error = lost.error_number;
+    }
+    return exit_code;
   }
 
+  // Standard output on this descriptor instead of the null device; in line mode a terminal
+  // there is written as a stream.
+  std::optional<int> output_fd;
+  bool line_mode = false;
+  std::optional<int> lost_error;  // the errno that the end reports
   ScriptedCalls calls;
   NullDevice input;
   NullDevice output;
@@ -316,6 +329,7 @@ TEST(StreamFaults, AnInterruptionOrAWaitAtAnyCallLeavesTheRunAsItWas) {
         if (wait_interrupted) run.calls.FailAt(at + 1, EINTR);
         EXPECT_EQ(run.Run(), 0);
         EXPECT_EQ(run.calls.output(), plain.output);
+        EXPECT_EQ(run.lost_error, std::nullopt);
 
         const std::vector<Call>& calls = run.calls.calls();
         std::size_t next = at + 1;
@@ -359,7 +373,7 @@ TEST(StreamFaults, AReadThatFailsReportsTheDeviceErrorAndEndsTheRun) {
 }
 
 // A block that the descriptor refuses is dropped; the run goes on, reads every answer and
-// writes the blocks after it.
+// writes the blocks after it, and the end reports the failure.
 TEST(StreamFaults, AWriteThatFailsDropsItsBlockAndTheRunGoesOn) {
   const PlainRun plain = Plain(TypicalAnswers());
   for (std::size_t at = 0; at < plain.calls.size(); ++at) {
@@ -368,11 +382,12 @@ TEST(StreamFaults, AWriteThatFailsDropsItsBlockAndTheRunGoesOn) {
     for (std::size_t i = 0; i < plain.calls.size(); ++i) {
       if (i != at) expected += plain.calls[i].bytes;
     }
-    for (const int error : {ENOSPC, EIO, EPIPE, EFBIG}) {
+    for (const int error : {ENOSPC, EIO, EPIPE, EFBIG, EBADF}) {
       SCOPED_TRACE(std::string(ErrorName(error)) + " at call " + std::to_string(at));
       RedirectedRun run(TypicalAnswers());
       run.calls.FailAt(at, error);
       EXPECT_EQ(run.Run(), 0);
+      EXPECT_EQ(run.lost_error, error);
       EXPECT_EQ(run.calls.output(), expected);
       EXPECT_EQ(run.calls.unread(), 0U);
       EXPECT_EQ(run.calls.calls().size(), plain.calls.size()) << "the failed write is not retried";
@@ -390,6 +405,7 @@ TEST(StreamFaults, AShortWriteGoesOnWithTheRest) {
     run.calls.LimitWrites(at_most);
     EXPECT_EQ(run.Run(), 0);
     EXPECT_EQ(run.calls.output(), plain.output);
+    EXPECT_EQ(run.lost_error, std::nullopt);
   }
 
   // The first block, "uravn? ", goes out 3 bytes at a time; the third write, of the blank
@@ -399,6 +415,54 @@ TEST(StreamFaults, AShortWriteGoesOnWithTheRest) {
   run.calls.FailAt(2, ENOSPC);
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(run.calls.output(), "uravn?" + plain.output.substr(7));
+  EXPECT_EQ(run.lost_error, ENOSPC);
+}
+
+// Which failure the end reports: the first of them, a failed wait as well; none for a
+// descriptor that is not open at all (a closed output drops what it gets) or for a terminal
+// written as a stream.
+TEST(StreamFaults, TheEndReportsTheFirstFailureOfAWriteOfAFileOrPipe) {
+  const PlainRun plain = Plain(TypicalAnswers());
+  std::vector<std::size_t> writes;
+  for (std::size_t at = 0; at < plain.calls.size(); ++at) {
+    if (plain.calls[at].kind == CallKind::kWrite) writes.push_back(at);
+  }
+  ASSERT_GE(writes.size(), 2U);
+  const std::size_t first = writes.front();
+  const std::size_t last = writes.back();
+  const testing_terminal::PseudoTerminal terminal(25, 80);
+  // A descriptor number that nothing holds open.
+  const int closed = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 900);
+  ASSERT_GE(closed, 0);
+  close(closed);
+  enum class Output { kFile, kClosed, kTerminal };
+  struct Case {
+    const char* name;
+    std::map<std::size_t, int> faults;  // by the call's place among all calls
+    Output output;
+    std::optional<int> reported;
+  };
+  const Case cases[] = {
+      {"two failures", {{first, EIO}, {last, ENOSPC}}, Output::kFile, EIO},
+      {"the last write alone", {{last, EFBIG}}, Output::kFile, EFBIG},
+      {"a wait that fails", {{first, EAGAIN}, {first + 1, ENOMEM}}, Output::kFile, ENOMEM},
+      {"a closed descriptor", {{first, EBADF}, {last, EBADF}}, Output::kClosed, std::nullopt},
+      {"a terminal", {{first, EIO}}, Output::kTerminal, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RedirectedRun run(TypicalAnswers());
+    for (const auto& [at, error] : c.faults)
+      run.calls.FailAt(at, error);
+    if (c.output == Output::kClosed) run.output_fd = closed;
+    if (c.output == Output::kTerminal) {
+      run.output_fd = terminal.device();
+      run.line_mode = true;
+    }
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.lost_error, c.reported);
+    EXPECT_EQ(run.calls.unread(), 0U);
+  }
 }
 
 // --- The keyboards ------------------------------------------------------------------------------

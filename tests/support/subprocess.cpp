@@ -81,13 +81,15 @@ class TemporaryFile {
 };
 
 bool OutputIsPipe(OutputSink sink) {
-  return sink == OutputSink::kCaptured || sink == OutputSink::kEarlyReader;
+  return sink == OutputSink::kCaptured || sink == OutputSink::kEarlyReader ||
+         sink == OutputSink::kNoReader;
 }
 
-// What the child's descriptors 0 and 1 become (-1: closed), and its file-size limit.
+// What the child's descriptors 0, 1 and 2 become (-1: closed), and its file-size limit.
 struct ChildSetup {
   int input = -1;
   int output = -1;
+  int error = -1;
   std::optional<rlim_t> file_size_limit;
 };
 
@@ -108,6 +110,7 @@ struct ChildSetup {
   } else {
     close(STDOUT_FILENO);
   }
+  if (setup.error >= 0) dup2(setup.error, STDERR_FILENO);
   if (setup.file_size_limit) {
     const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -144,7 +147,7 @@ ProcessResult RunProcessWith(const std::string& program, const std::string& inpu
   for (std::string& s : env_strings)
     envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::vector<std::string> command = ProgramCommand(program);
+  std::vector<std::string> command = ProgramCommand(program, options.arguments);
   std::vector<char*> argv = ArgumentPointers(command);
 
   ChildSetup setup{.file_size_limit = options.file_size_limit};
@@ -176,19 +179,36 @@ ProcessResult RunProcessWith(const std::string& program, const std::string& inpu
   std::optional<TemporaryFile> output_file;
   if (options.output == OutputSink::kFullDevice) {
     from_child.write_end = open("/dev/full", O_WRONLY | O_CLOEXEC);
-  } else if (options.output == OutputSink::kFile) {
+  } else if (options.output == OutputSink::kFile || options.output == OutputSink::kReadOnly) {
     output_file.emplace("");
-    from_child.write_end = output_file->Open(O_WRONLY);
-  } else if (options.output_nonblocking) {
-    SetNonBlocking(from_child.write_end);
+    from_child.write_end =
+        output_file->Open(options.output == OutputSink::kFile ? O_WRONLY : O_RDONLY);
+  } else if (options.output == OutputSink::kNoReader) {
+    CloseIfOpen(from_child.read_end);
   }
+  if (options.output_prefill > 0) {
+    // Read back with the child's output: the pipe is empty, so it takes all of them now.
+    const std::string prefill(options.output_prefill, 'p');
+    static_cast<void>(write(from_child.write_end, prefill.data(), prefill.size()));
+  }
+  if (options.output_nonblocking) SetNonBlocking(from_child.write_end);
   if (options.output != OutputSink::kClosed) setup.output = from_child.write_end;
+
+  // A pipe, which no file-size limit cuts short, read once the child has ended: what the
+  // program says there is far less than the pipe holds.
+  Pipe from_child_errors;
+  if (options.error_to_full_device) {
+    CloseIfOpen(from_child_errors.write_end);
+    from_child_errors.write_end = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  }
+  setup.error = from_child_errors.write_end;
 
   const pid_t pid = fork();
   if (pid == 0) BecomeChild(argv.data(), envp.data(), setup);
   CloseIfOpen(to_child.read_end);
   CloseIfOpen(from_child.write_end);
   if (to_child.write_end >= 0) SetNonBlocking(to_child.write_end);
+  CloseIfOpen(from_child_errors.write_end);
 
   ProcessResult result;
   if (input.empty()) CloseIfOpen(to_child.write_end);
@@ -259,6 +279,12 @@ ProcessResult RunProcessWith(const std::string& program, const std::string& inpu
   }
   CloseIfOpen(input_fd);
   if (output_file) result.output = output_file->Contents();
+  if (from_child_errors.read_end >= 0) {
+    SetNonBlocking(from_child_errors.read_end);
+    for (ssize_t n = 0; (n = read(from_child_errors.read_end, buffer, sizeof buffer)) > 0;)
+      result.error.append(buffer, static_cast<std::size_t>(n));
+    CloseIfOpen(from_child_errors.read_end);
+  }
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -14,6 +15,7 @@ namespace tevlan::testing {
 
 struct ProcessResult {
   std::string output;
+  std::string error;   // what the child wrote to its standard error
   int exit_code = -1;  // -1 when the child did not exit normally (signal, time-out)
   bool timed_out = false;
   int signal = 0;               // the signal that ended the child; 0 when it exited
@@ -35,9 +37,12 @@ enum class OutputSink {
   kClosed,       // descriptor 1 is not open at all
   kEarlyReader,  // a pipe whose reader closes it after the first bytes
   kFile,         // a regular file, read back once the child has ended
+  kNoReader,     // a pipe whose reader has closed it before the child starts
+  kReadOnly,     // a regular file opened for reading only, so every write is refused
 };
 
 struct ProcessOptions {
+  std::vector<std::string> arguments;
   std::map<std::string, std::string> environment;
   InputSource input_source = InputSource::kPipe;
   OutputSink output = OutputSink::kCaptured;
@@ -53,6 +58,11 @@ struct ProcessOptions {
   int input_pause_ms = 0;
   // The reader of the output pipe starts this late.
   int output_delay_ms = 0;
+  // Bytes put into the output pipe before the child starts, as another writer of the same pipe
+  // would have left them; they begin the captured output.
+  std::size_t output_prefill = 0;
+  // Standard error on the device that has no space, instead of captured.
+  bool error_to_full_device = false;
   // The largest file the child may write (RLIMIT_FSIZE, bytes), set before it starts the
   // program.
   std::optional<rlim_t> file_size_limit;

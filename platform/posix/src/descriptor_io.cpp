@@ -33,7 +33,7 @@ std::size_t ReadWaiting(StreamCalls& calls, int fd, std::span<char> into) {
   }
 }
 
-void WriteAll(StreamCalls& calls, int fd, std::string_view bytes) noexcept {
+std::string_view WriteUntilRefused(StreamCalls& calls, int fd, std::string_view bytes) noexcept {
   while (!bytes.empty()) {
     const ssize_t wrote = calls.Write(fd, bytes.data(), bytes.size());
     if (wrote > 0) {
@@ -42,9 +42,16 @@ void WriteAll(StreamCalls& calls, int fd, std::string_view bytes) noexcept {
     }
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0 && WouldBlock(errno) && WaitUntilReady(calls, fd, POLLOUT)) continue;
-    // Also a write of nothing at all, which no descriptor that can take bytes gives.
-    return;
+    // A write of nothing at all, which no descriptor that can take bytes gives, leaves no
+    // error of its own.
+    if (wrote == 0) errno = EIO;
+    return bytes;
   }
+  return bytes;
+}
+
+void WriteAll(StreamCalls& calls, int fd, std::string_view bytes) noexcept {
+  static_cast<void>(WriteUntilRefused(calls, fd, bytes));
 }
 
 }  // namespace tevlan

@@ -15,9 +15,14 @@ namespace tevlan {
 // is the end of the input. Any other failure throws DeviceError.
 [[nodiscard]] std::size_t ReadWaiting(StreamCalls& calls, int fd, std::span<char> into);
 
-// Writes all of `bytes`. A descriptor that fails otherwise (no space, a reader gone, a size
-// limit, a device error) takes nothing more of them: the rest is dropped. Async-signal-safe
-// with the system's calls.
+// Writes `bytes` until all are written or `fd` fails otherwise (no space, a reader gone, a
+// size limit, a device error), and gives what is left unwritten; when that is not empty,
+// errno says why. Async-signal-safe with the system's calls.
+[[nodiscard]] std::string_view WriteUntilRefused(StreamCalls& calls, int fd,
+                                                 std::string_view bytes) noexcept;
+
+// Writes all of `bytes`, as far as `fd` takes them: what a failure leaves is dropped.
+// Async-signal-safe with the system's calls.
 void WriteAll(StreamCalls& calls, int fd, std::string_view bytes) noexcept;
 
 // Waits until `fd` can be read (`events` POLLIN) or written (POLLOUT), or has failed so that

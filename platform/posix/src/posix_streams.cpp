@@ -30,7 +30,7 @@ PosixStreams::PosixStreams(bool line_mode)
 PosixStreams::PosixStreams(bool line_mode, StreamCalls& calls, int input_fd, int output_fd)
     : calls_(calls),
       input_fd_(input_fd),
-      output_fd_(output_fd),
+      sink_(calls, output_fd),
       input_is_console_(!line_mode && IsTerminal(input_fd)),
       output_is_console_(!line_mode && IsTerminal(output_fd)),
       line_mode_console_(line_mode && IsTerminal(input_fd) && IsTerminal(output_fd)),
@@ -72,13 +72,19 @@ void PosixStreams::WriteBlock(std::string_view last_bytes) {
   std::string block(output_.get(), output_length_);
   block.append(last_bytes);
   output_length_ = 0;
-  WriteAll(calls_, output_fd_, block);
+  sink_.Write(block);
 }
 
-// A failed write is not an error of the run: what could not be written is dropped.
+// A failed write is not an error of the run: what could not be written is dropped, and only
+// the end of the run reports it.
 void PosixStreams::Flush() {
-  WriteAll(calls_, output_fd_, std::string_view(output_.get(), output_length_));
+  sink_.Write(std::string_view(output_.get(), output_length_));
   output_length_ = 0;
+}
+
+void PosixStreams::Close() {
+  Flush();
+  sink_.ThrowIfLost();
 }
 
 }  // namespace tevlan

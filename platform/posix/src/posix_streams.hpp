@@ -3,13 +3,15 @@
 //
 // Input waits on a non-blocking descriptor until it is readable, and ends when a read gives
 // nothing; any other failure of a read throws DeviceError. Output waits likewise until it can
-// be written, and a block that a descriptor refuses otherwise is dropped (Flush).
+// be written, and a block that a descriptor refuses otherwise is dropped (Flush); the first
+// such failure is kept, and Close reports it.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <memory>
 
+#include "output_descriptor.hpp"
 #include "platform/standard_streams.hpp"
 #include "stream_calls.hpp"
 
@@ -34,6 +36,8 @@ class PosixStreams final : public StandardStreams {
   [[nodiscard]] bool InputBuffered() const override { return input_begin_ != input_end_; }
   void Write(std::string_view bytes) override;
   void Flush() override;
+  // Flushes; OutputLost, naming the first failure, when any write of the output failed.
+  void Close();
 
  private:
   // Apart, so that the common write, into the block, saves and restores nothing.
@@ -41,7 +45,7 @@ class PosixStreams final : public StandardStreams {
 
   StreamCalls& calls_;
   int input_fd_;
-  int output_fd_;
+  OutputDescriptor sink_;
   bool input_is_console_;
   bool output_is_console_;
   bool line_mode_console_;

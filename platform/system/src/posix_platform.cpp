@@ -91,6 +91,7 @@ const TerminalCapabilities& PosixPlatform::Capabilities() {
 void PosixPlatform::Close() {
   screen_->Flush();
   if (terminal_) terminal_->Close();
+  streams_->Close();
 }
 
 // The members go in reverse order: the screen sends what it holds before the terminal is

@@ -25,7 +25,8 @@ class StandardStreams {
   virtual int ReadByte() = 0;
   // Whether ReadByte has bytes at hand, so that it will not wait for input.
   [[nodiscard]] virtual bool InputBuffered() const { return false; }
-  // Output is buffered; a failed or short write is not reported.
+  // Output is buffered; a failed or short write is not reported here (a backend may report a
+  // lost output once the run has ended).
   virtual void Write(std::string_view bytes) = 0;
   virtual void Flush() = 0;
 };

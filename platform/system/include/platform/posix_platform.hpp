@@ -9,6 +9,7 @@
 
 namespace tevlan {
 
+class PosixStreams;
 class TerminalSession;
 struct TerminalCapabilities;
 
@@ -22,8 +23,9 @@ class PosixPlatform {
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   [[nodiscard]] Platform& platform() { return platform_; }
-  // Sends what the screen holds and gives the terminal back; std::system_error when the
-  // terminal would not take its settings back. The destructor does the same, silently.
+  // Sends what the screen and the output hold and gives the terminal back; std::system_error
+  // when the terminal would not take its settings back, then OutputLost when standard output
+  // could not be written. The destructor does the same, silently.
   void Close();
 
  private:
@@ -39,7 +41,7 @@ class PosixPlatform {
   std::string typed_before_keyboard_;
   std::unique_ptr<TextScreen> screen_;
   std::unique_ptr<Keyboard> keyboard_;
-  std::unique_ptr<StandardStreams> streams_;
+  std::unique_ptr<PosixStreams> streams_;
   std::unique_ptr<Process> process_;
   Platform platform_;
 };

@@ -1,0 +1,36 @@
+#include "output_descriptor.hpp"
+
+#include <cerrno>
+
+#include <fcntl.h>
+
+#include "descriptor_io.hpp"
+#include "platform/output_lost.hpp"
+#include "terminal_identity.hpp"
+
+namespace tevlan {
+namespace {
+
+bool IsOpen(int fd) {
+  return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
+
+}  // namespace
+
+void OutputDescriptor::Write(std::string_view bytes) noexcept {
+  if (!WriteUntilRefused(calls_, fd_, bytes).empty()) NoteFailure(errno);
+}
+
+// Asked only once a write has failed, so that a working output costs nothing more. A
+// terminal is left out: what it could not show, its user sees is missing. A descriptor that
+// is not open at all is a closed output, which drops what it gets as the null device would.
+void OutputDescriptor::NoteFailure(int error) noexcept {
+  if (first_error_ != 0 || IsTerminal(fd_) || !IsOpen(fd_)) return;
+  first_error_ = error;
+}
+
+void OutputDescriptor::ThrowIfLost() const {
+  if (first_error_ != 0) throw OutputLost{first_error_};
+}
+
+}  // namespace tevlan
