@@ -1,12 +1,14 @@
 // The real program on a pseudo-terminal with its standard input or output closed: the
 // terminal is not opened onto the closed descriptor and taken for the stream, so a run with a
-// closed stream shows on the terminal what a run with that stream on the null device shows.
+// closed stream shows on the terminal what a run with that stream on the null device shows;
+// also where the null device cannot be opened (a sandbox, a chroot) to stand in for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pty_terminal.hpp"
@@ -14,6 +16,7 @@
 namespace tevlan {
 namespace {
 
+using ::tevlan::testing::kNoNamespaceExitCode;
 using ::tevlan::testing::PtyOptions;
 using ::tevlan::testing::PtyTerminal;
 
@@ -56,10 +59,16 @@ void ExpectSameRun(const Ended& closed, const Ended& elsewhere) {
 // The end of the input at the first prompt; nothing waits for a key. With the output
 // redirected too, the terminal opened for the key waits must not become standard input.
 TEST(ClosedStreams, AClosedInputIsAnEmptyInput) {
-  for (const bool output_redirected : {false, true}) {
-    SCOPED_TRACE(output_redirected ? "output redirected" : "output on the terminal");
-    const Ended closed =
-        RunOnTerminal({.input = {}, .redirect_output = output_redirected, .close_input = true}, "");
+  for (const auto& [null_device, output_redirected] :
+       {std::pair{true, false}, {true, true}, {false, false}, {false, true}}) {
+    SCOPED_TRACE(std::string(output_redirected ? "output redirected" : "output on the terminal") +
+                 (null_device ? "" : ", no null device"));
+    const Ended closed = RunOnTerminal({.input = {},
+                                        .redirect_output = output_redirected,
+                                        .close_input = true,
+                                        .without_null_device = !null_device},
+                                       "");
+    if (closed.exit_code == kNoNamespaceExitCode) GTEST_SKIP() << "no mount namespace here";
     const Ended empty = RunOnTerminal(
         {.redirect_input = true, .input = "", .redirect_output = output_redirected}, "");
     ExpectSameRun(closed, empty);
@@ -79,12 +88,18 @@ TEST(ClosedStreams, AClosedInputIsAnEmptyInput) {
 // keys from the terminal, the typed answers), and the error at the end asks for no key.
 TEST(ClosedStreams, AClosedOutputIsAnOutputElsewhere) {
   const std::string answers = "1\r0\r1\r";
-  for (const bool input_redirected : {false, true}) {
-    SCOPED_TRACE(input_redirected ? "input redirected" : "input from the terminal");
+  for (const auto& [null_device, input_redirected] :
+       {std::pair{true, false}, {true, true}, {false, false}, {false, true}}) {
+    SCOPED_TRACE(std::string(input_redirected ? "input redirected" : "input from the terminal") +
+                 (null_device ? "" : ", no null device"));
     const std::string typed = input_redirected ? "" : answers;
     const std::string piped = input_redirected ? answers : "";
-    const Ended closed = RunOnTerminal(
-        {.redirect_input = input_redirected, .input = piped, .close_output = true}, typed);
+    const Ended closed = RunOnTerminal({.redirect_input = input_redirected,
+                                        .input = piped,
+                                        .close_output = true,
+                                        .without_null_device = !null_device},
+                                       typed);
+    if (closed.exit_code == kNoNamespaceExitCode) GTEST_SKIP() << "no mount namespace here";
     const Ended elsewhere = RunOnTerminal(
         {.redirect_input = input_redirected, .input = piped, .redirect_output = true}, typed);
     ExpectSameRun(closed, elsewhere);

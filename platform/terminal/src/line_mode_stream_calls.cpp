@@ -8,7 +8,13 @@ namespace tevlan {
 
 ssize_t LineModeStreamCalls::Read(int fd, void* into, std::size_t size) {
   ReshowAfterContinue();
-  return SystemStreamCalls().Read(fd, into, size);
+  const ssize_t got = SystemStreamCalls().Read(fd, into, size);
+  // The terminal has echoed the line read, and its line end begins a new line.
+  if (got > 0 && std::string_view(static_cast<const char*>(into), static_cast<std::size_t>(got))
+                         .find_first_of("\r\n") != std::string_view::npos) {
+    line_begun_.clear();
+  }
+  return got;
 }
 
 ssize_t LineModeStreamCalls::Write(int fd, const void* bytes, std::size_t size) {

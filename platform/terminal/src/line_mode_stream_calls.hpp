@@ -34,7 +34,7 @@ class LineModeStreamCalls final : public StreamCalls {
 
   int output_fd_;
   std::atomic<bool>& taken_back_;
-  // What has been written since the last line end.
+  // What has been written since the last line end, written or read.
   std::string line_begun_;
 };
 
