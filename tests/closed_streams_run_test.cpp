@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include "pty_terminal.hpp"
 
 namespace tevlan {
@@ -105,6 +108,27 @@ TEST(ClosedStreams, AClosedOutputIsAnOutputElsewhere) {
     ExpectSameRun(closed, elsewhere);
     EXPECT_TRUE(elsewhere.redirected_output.starts_with("uravn? 1\r\n"));
   }
+}
+
+// Without a null device descriptor 1 stays closed while the run uses its terminal for a key
+// wait: the terminal opened for the wait is not on it, so it does not become standard output.
+TEST(ClosedStreams, WithoutANullDeviceAClosedOutputStaysClosed) {
+  PtyTerminal terminal(TEVLAN_BINARY, {.redirect_input = true,
+                                       .input = "1\r2\r3\r",
+                                       .close_output = true,
+                                       .without_null_device = true});
+  ASSERT_TRUE(terminal.WaitFor([&] {
+    return terminal.exit_code() == kNoNamespaceExitCode ||
+           (terminal.CurrentSettings().c_lflag & ICANON) == 0;
+  })) << "no key wait";
+  if (terminal.exit_code() == kNoNamespaceExitCode) GTEST_SKIP() << "no mount namespace here";
+  const std::string output = "/proc/" + std::to_string(terminal.pid()) + "/fd/1";
+  EXPECT_NE(access(output.c_str(), F_OK), 0) << "descriptor 1 is open";
+  while (terminal.Running() && terminal.WaitUntilQuiet()) {
+    terminal.Type("x");
+  }
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+  EXPECT_EQ(terminal.written(), "\x1b[H\x1b[2J") << "only the clear";
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ class PtyTerminal {
   // The exit code once the program has ended (-1 after a signal), nothing at the time-out.
   std::optional<int> WaitForExit(milliseconds timeout = kPtyWait);
   [[nodiscard]] bool Running();
+  [[nodiscard]] pid_t pid() const { return pid_; }
 
   // Row `row` (1-based) as UTF-8, trailing blanks removed.
   [[nodiscard]] std::string Row(int row) const;
