@@ -1,19 +1,25 @@
 // The real program on a pseudo-terminal with its standard input or output closed: the
 // terminal is not opened onto the closed descriptor and taken for the stream, so a run with a
-// closed stream shows on the terminal what a run with that stream on the null device shows.
+// closed stream shows on the terminal what a run with that stream on the null device shows;
+// also where the null device cannot be opened (a sandbox, a chroot) to stand in for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <termios.h>
+#include <unistd.h>
 
 #include "pty_terminal.hpp"
 
 namespace tevlan {
 namespace {
 
+using ::tevlan::testing::kNoNamespaceExitCode;
 using ::tevlan::testing::PtyOptions;
 using ::tevlan::testing::PtyTerminal;
 
@@ -56,10 +62,16 @@ void ExpectSameRun(const Ended& closed, const Ended& elsewhere) {
 // The end of the input at the first prompt; nothing waits for a key. With the output
 // redirected too, the terminal opened for the key waits must not become standard input.
 TEST(ClosedStreams, AClosedInputIsAnEmptyInput) {
-  for (const bool output_redirected : {false, true}) {
-    SCOPED_TRACE(output_redirected ? "output redirected" : "output on the terminal");
-    const Ended closed =
-        RunOnTerminal({.input = {}, .redirect_output = output_redirected, .close_input = true}, "");
+  for (const auto& [null_device, output_redirected] :
+       {std::pair{true, false}, {true, true}, {false, false}, {false, true}}) {
+    SCOPED_TRACE(std::string(output_redirected ? "output redirected" : "output on the terminal") +
+                 (null_device ? "" : ", no null device"));
+    const Ended closed = RunOnTerminal({.input = {},
+                                        .redirect_output = output_redirected,
+                                        .close_input = true,
+                                        .without_null_device = !null_device},
+                                       "");
+    if (closed.exit_code == kNoNamespaceExitCode) GTEST_SKIP() << "no mount namespace here";
     const Ended empty = RunOnTerminal(
         {.redirect_input = true, .input = "", .redirect_output = output_redirected}, "");
     ExpectSameRun(closed, empty);
@@ -79,17 +91,44 @@ TEST(ClosedStreams, AClosedInputIsAnEmptyInput) {
 // keys from the terminal, the typed answers), and the error at the end asks for no key.
 TEST(ClosedStreams, AClosedOutputIsAnOutputElsewhere) {
   const std::string answers = "1\r0\r1\r";
-  for (const bool input_redirected : {false, true}) {
-    SCOPED_TRACE(input_redirected ? "input redirected" : "input from the terminal");
+  for (const auto& [null_device, input_redirected] :
+       {std::pair{true, false}, {true, true}, {false, false}, {false, true}}) {
+    SCOPED_TRACE(std::string(input_redirected ? "input redirected" : "input from the terminal") +
+                 (null_device ? "" : ", no null device"));
     const std::string typed = input_redirected ? "" : answers;
     const std::string piped = input_redirected ? answers : "";
-    const Ended closed = RunOnTerminal(
-        {.redirect_input = input_redirected, .input = piped, .close_output = true}, typed);
+    const Ended closed = RunOnTerminal({.redirect_input = input_redirected,
+                                        .input = piped,
+                                        .close_output = true,
+                                        .without_null_device = !null_device},
+                                       typed);
+    if (closed.exit_code == kNoNamespaceExitCode) GTEST_SKIP() << "no mount namespace here";
     const Ended elsewhere = RunOnTerminal(
         {.redirect_input = input_redirected, .input = piped, .redirect_output = true}, typed);
     ExpectSameRun(closed, elsewhere);
     EXPECT_TRUE(elsewhere.redirected_output.starts_with("uravn? 1\r\n"));
   }
+}
+
+// Without a null device descriptor 1 stays closed while the run uses its terminal for a key
+// wait: the terminal opened for the wait is not on it, so it does not become standard output.
+TEST(ClosedStreams, WithoutANullDeviceAClosedOutputStaysClosed) {
+  PtyTerminal terminal(TEVLAN_BINARY, {.redirect_input = true,
+                                       .input = "1\r2\r3\r",
+                                       .close_output = true,
+                                       .without_null_device = true});
+  ASSERT_TRUE(terminal.WaitFor([&] {
+    return terminal.exit_code() == kNoNamespaceExitCode ||
+           (terminal.CurrentSettings().c_lflag & ICANON) == 0;
+  })) << "no key wait";
+  if (terminal.exit_code() == kNoNamespaceExitCode) GTEST_SKIP() << "no mount namespace here";
+  const std::string output = "/proc/" + std::to_string(terminal.pid()) + "/fd/1";
+  EXPECT_NE(access(output.c_str(), F_OK), 0) << "descriptor 1 is open";
+  while (terminal.Running() && terminal.WaitUntilQuiet()) {
+    terminal.Type("x");
+  }
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+  EXPECT_EQ(terminal.written(), "\x1b[H\x1b[2J") << "only the clear";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // are both redirected, on the terminal it was started from.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ using ::tevlan::testing::kTypicalScreen;
 using ::tevlan::testing::kTypicalTranscript;
 using ::tevlan::testing::MaskAddresses;
 using ::tevlan::testing::milliseconds;
+using ::tevlan::testing::Placement;
 using ::tevlan::testing::PtyOptions;
 using ::tevlan::testing::PtyTerminal;
 using ::tevlan::testing::SettingsText;
@@ -319,6 +321,91 @@ TEST_F(LineModeRun, InputRedirectedWritesTheTranscriptOnTheTerminal) {
   EXPECT_EQ(t().WaitForExit(), 0);
   ExpectScreen(Screen(kTypicalScreen));
   EXPECT_EQ(WithoutAddedCarriageReturns(t().written()), kTypicalTranscript);
+  ExpectSettingsRestored();
+}
+
+// --- Stop and continue ---------------------------------------------------------------------------
+
+// As a shell's job on a dumb terminal: `kill -TSTP` (its signal keys are off), then `fg`.
+class LineModeStop : public LineModeRun {
+ protected:
+  void StartAsJob() {
+    PtyOptions options = On("dumb");
+    options.placement = Placement::kForegroundJob;
+    Start(std::move(options));
+  }
+
+  // The shell reports the stop and reads "fg", three rows below the one the run stood on.
+  void StopAndContinue() {
+    t().Signal(SIGTSTP);
+    ASSERT_TRUE(t().WaitFor([&] { return t().Stopped(); })) << "did not stop";
+    ASSERT_TRUE(t().WaitUntilQuiet());
+    EXPECT_EQ(SettingsText(t().CurrentSettings()), SettingsText(t().settings_at_start()));
+    t().ShellWrites("\n[1]+  Stopped                 tevlan\n$ fg\ntevlan\n");
+    t().Signal(SIGCONT);
+    ASSERT_TRUE(t().WaitFor([&] { return !t().Stopped(); }));
+  }
+
+  void AnswerTheRest(const std::vector<std::string>& answers) {
+    for (const std::string& answer : answers) {
+      t().Type(answer + "\r");
+      ASSERT_TRUE(t().WaitUntilQuiet());
+    }
+  }
+};
+
+// The half-typed answer went with the terminal's line buffer to the shell: the prompt is
+// written again below the shell's lines, and the answer typed anew after it is the one taken.
+TEST_F(LineModeStop, WritesThePromptOfTheAnswerBeingTypedAgain) {
+  StartAsJob();
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("2\r");
+  AwaitRow(2, "a( 1 , 1 )?");
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("5");
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  StopAndContinue();
+  ASSERT_FALSE(HasFatalFailure());
+  AwaitRow(6, "a( 1 , 1 )?");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(t().Row(5), "tevlan");
+  EXPECT_EQ(t().Cursor(), (CursorPosition{6, 13}));
+
+  AnswerTheRest({"2", "1", "3", "1", "3", "5"});
+  ASSERT_FALSE(HasFatalFailure());
+  for (int key_wait = 0; key_wait < 2; ++key_wait) {
+    t().Type("\r");
+    ASSERT_TRUE(t().WaitUntilQuiet());
+  }
+  EXPECT_EQ(t().WaitForExit(), 0);
+  EXPECT_TRUE(t().ScreenContains("U 1 = .8")) << "the answer was not 2";
+  EXPECT_TRUE(t().ScreenContains("U 2 = 1.4"));
+  ExpectSettingsRestored();
+}
+
+// Continued, the key wait takes the terminal again as it waits: without its echo.
+TEST_F(LineModeStop, AKeyWaitKeepsTheEchoOffAfterTheContinue) {
+  StartAsJob();
+  ASSERT_FALSE(HasFatalFailure());
+  AnswerTheRest(kTypicalAnswers);
+  ASSERT_FALSE(HasFatalFailure());
+  AwaitRow(10, " 0  2.5  3.5");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(t().CurrentSettings().c_lflag & ECHO, 0U);
+  StopAndContinue();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  EXPECT_EQ(t().CurrentSettings().c_lflag & ECHO, 0U) << "typing would show";
+  const std::size_t written_before = t().bytes_written();
+  t().Type("k");
+  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(150)));
+  EXPECT_EQ(t().bytes_written(), written_before) << "the key was echoed";
+  t().Type("\r");
+  ASSERT_TRUE(t().WaitFor([&] { return t().ScreenContains(" 0  1  1.4"); }));
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  t().Type("\r");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  EXPECT_TRUE(t().ScreenContains("U 2 = 1.4"));
   ExpectSettingsRestored();
 }
 

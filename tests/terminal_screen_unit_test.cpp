@@ -455,7 +455,8 @@ TEST(TerminalScreen, EveryEntryShowsTheSameScreenWithWhatItHas) {
       for (int line = 1; line <= 30; ++line) {
         const int row = std::min(line, 24);
         if (line > 24) drawing.ScrollUp(1, 24);
-        const std::string text = "line " + std::to_string(line) + std::string(static_cast<std::size_t>(line) * 2, '-');
+        const std::string text =
+            "line " + std::to_string(line) + std::string(static_cast<std::size_t>(line) * 2, '-');
         drawing.Put(row, 1, text);
         drawing.MoveCursor(row, static_cast<int>(text.size()) + 1);
         drawing.Show();

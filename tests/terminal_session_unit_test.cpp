@@ -346,8 +346,7 @@ int SessionFindings(int input, int output, bool output_write_only = false) {
   _exit(findings);
 }
 
-// Keys and screen are one terminal only where both are and they are the same; descriptor 0 is
-// a descriptor like any other, also when the session opened it itself.
+// Keys and screen are one terminal only where both are and they are the same.
 TEST(TerminalSession, FindsWhetherKeysAndScreenAreOneTerminal) {
   const testing_terminal::PseudoTerminal first(25, 80);
   const testing_terminal::PseudoTerminal second(25, 80);
@@ -362,9 +361,10 @@ TEST(TerminalSession, FindsWhetherKeysAndScreenAreOneTerminal) {
   EXPECT_EQ(SessionFindings(first.device(), nowhere), kKeysOnInput | kScreenOnInput | kOneTerminal);
   EXPECT_EQ(SessionFindings(nowhere, first.device()),
             kKeysOnOutput | kScreenOnOutput | kOneTerminal);
-  // Standard input closed: the keys' terminal, opened anew for reading, is descriptor 0.
+  // Standard input closed: the keys' terminal, opened anew for reading, is not put on
+  // descriptor 0, which would make it standard input; it stays closed.
   EXPECT_EQ(SessionFindings(-1, first.device(), true),
-            kKeysOnInput | kScreenOnOutput | kOneTerminal | kInputClosedAfter);
+            kScreenOnOutput | kOneTerminal | kInputClosedAfter);
   close(nowhere);
 }
 

@@ -332,5 +332,21 @@ TEST_F(TerminalSignalRun, ATerminalThatRefusesTheRunsModeEndsTheRunWith255) {
   EXPECT_EQ(t().unread_at_exit(), 2) << "the typed-ahead line, 2 and its line feed";
 }
 
+// `tevlan 1</dev/tty`: a run whose output cannot be written would run blind. Whatever the
+// terminal's type, it ends at once with one line on standard error.
+TEST_F(TerminalSignalRun, AReadOnlyTerminalAsStandardOutputEndsTheRunWith255) {
+  for (const char* term : {"xterm", "dumb"}) {
+    SCOPED_TRACE(term);
+    terminal_ = std::make_unique<PtyTerminal>(
+        TEVLAN_BINARY, PtyOptions{.input = {}, .term = term, .output_read_only = true});
+    EXPECT_EQ(t().WaitForExit(), 255);
+    EXPECT_EQ(t().written(),
+              "tevlan: the terminal of standard output cannot be written: Bad file "
+              "descriptor\r\n");
+    ASSERT_TRUE(t().settings_at_exit().has_value());
+    ExpectSettingsAsAtStart(*t().settings_at_exit());
+  }
+}
+
 }  // namespace
 }  // namespace tevlan

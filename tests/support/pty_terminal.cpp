@@ -8,8 +8,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -63,6 +65,22 @@ std::vector<std::string> ChildEnvironment(const std::optional<std::string>& term
   return entries;
 }
 
+// In the child: the null device, mounted again over itself without device access, so that it
+// cannot be opened. False where no mount namespace can be made.
+bool HideNullDevice() {
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 && unshare(CLONE_NEWNS) != 0) return false;
+  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("/dev/null", "/dev/null", nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, "/dev/null", nullptr, MS_REMOUNT | MS_BIND | MS_NODEV, nullptr) == 0 &&
+         open("/dev/null", O_RDWR | O_CLOEXEC) < 0;
+}
+
+// A stand-in shell's report of its job: a stop with its signal, or the end with its status.
+struct ShellReport {
+  bool ended;
+  int value;
+};
+
 }  // namespace
 
 std::string SettingsText(const termios& settings) {
@@ -113,15 +131,21 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
     // A signal that dumps core ends many cases; the cores are of no use.
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+    if (options.without_null_device && !HideNullDevice()) _exit(kNoNamespaceExitCode);
     if (input_pipe[0] >= 0) dup2(input_pipe[0], STDIN_FILENO);
     if (output_pipe[1] >= 0) dup2(output_pipe[1], STDOUT_FILENO);
+    if (options.output_read_only) {
+      const int read_only = open(ttyname(STDIN_FILENO), O_RDONLY | O_NOCTTY);
+      dup2(read_only, STDOUT_FILENO);
+      close(read_only);
+    }
     if (options.close_input) close(STDIN_FILENO);
     if (options.close_output) close(STDOUT_FILENO);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   };
   placement_ = options.placement;
-  if (placement_ == Placement::kForegroundJob) {
+  if (placement_ == Placement::kForegroundJob || placement_ == Placement::kBackgroundJob) {
     StartAsJob(exec_program);
   } else if (placement_ == Placement::kOrphanedBackground) {
     StartOrphaned(exec_program);
@@ -136,7 +160,11 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
   if (input_pipe[0] >= 0) {
     close(input_pipe[0]);
     WriteAll(input_pipe[1], options.input);
-    close(input_pipe[1]);
+    if (options.input_stays_open) {
+      input_pipe_ = input_pipe[1];
+    } else {
+      close(input_pipe[1]);
+    }
   }
   if (output_pipe[1] >= 0) {
     close(output_pipe[1]);
@@ -146,14 +174,16 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
 
 namespace {
 
-// The stand-in shell of a kForegroundJob: hands the terminal's foreground to whom the test
+// The stand-in shell of a job: hands the terminal's foreground to whom the test
 // says, and reports the job's end. Runs in the forked child, until the job has ended.
 [[noreturn]] void RunStandInShell(pid_t job, int commands, int report) {
   for (;;) {
     int status = 0;
-    if (waitpid(job, &status, WNOHANG) == job) {
-      WriteAll(report, std::string_view(reinterpret_cast<const char*>(&status), sizeof status));
-      _exit(0);
+    if (waitpid(job, &status, WNOHANG | WUNTRACED) == job) {
+      const ShellReport told =
+          WIFSTOPPED(status) ? ShellReport{false, WSTOPSIG(status)} : ShellReport{true, status};
+      WriteAll(report, std::string_view(reinterpret_cast<const char*>(&told), sizeof told));
+      if (told.ended) _exit(0);
     }
     pollfd readable{commands, POLLIN, 0};
     if (poll(&readable, 1, 10) <= 0) continue;
@@ -197,15 +227,16 @@ void PtyTerminal::StartAsJob(const std::function<void()>& exec_program) {
     if (login_tty(dup(pty_.device())) != 0) _exit(126);
     // The shell hands the terminal over also when it is not the foreground itself.
     signal(SIGTTOU, SIG_IGN);
+    const bool foreground = placement_ == Placement::kForegroundJob;
     const pid_t job = fork();
     if (job == 0) {
       setpgid(0, 0);
-      tcsetpgrp(STDIN_FILENO, getpid());
+      if (foreground) tcsetpgrp(STDIN_FILENO, getpid());
       signal(SIGTTOU, SIG_DFL);
       exec_program();
     }
     setpgid(job, job);
-    tcsetpgrp(STDIN_FILENO, job);
+    if (foreground) tcsetpgrp(STDIN_FILENO, job);
     CloseAllBut(report[1], commands[0]);
     WriteAll(report[1], std::string_view(reinterpret_cast<const char*>(&job), sizeof job));
     RunStandInShell(job, commands[0], report[1]);
@@ -257,13 +288,14 @@ PtyTerminal::~PtyTerminal() {
   if (pid_ > 0 && !exit_code_) {
     kill(pid_, SIGKILL);
     // A job is its stand-in shell's child, which reports and ends after it.
-    if (placement_ != Placement::kForegroundJob) waitpid(pid_, nullptr, 0);
+    if (!IsJob()) waitpid(pid_, nullptr, 0);
   }
   if (shell_pid_ > 0) {
-    if (placement_ != Placement::kForegroundJob) kill(shell_pid_, SIGKILL);
+    if (!IsJob()) kill(shell_pid_, SIGKILL);
     waitpid(shell_pid_, nullptr, 0);
   }
   CloseIfOpen(output_pipe_);
+  CloseIfOpen(input_pipe_);
   CloseIfOpen(shell_report_);
   CloseIfOpen(shell_commands_);
 }
@@ -295,6 +327,14 @@ bool PtyTerminal::Paste(std::string_view keys, milliseconds timeout) {
 
 void PtyTerminal::Signal(int signal_number) {
   if (pid_ > 0 && !exit_code_) kill(pid_, signal_number);
+}
+
+void PtyTerminal::MoreInput(std::string_view bytes) {
+  if (input_pipe_ >= 0) WriteAll(input_pipe_, bytes);
+}
+
+void PtyTerminal::EndInput() {
+  CloseIfOpen(input_pipe_);
 }
 
 void PtyTerminal::Resize(int rows, int columns) {
@@ -331,7 +371,7 @@ void PtyTerminal::SetSettings(const termios& settings) {
 }
 
 bool PtyTerminal::MoveForeground(bool to_program) {
-  if (placement_ != Placement::kForegroundJob) return false;
+  if (!IsJob()) return false;
   const char command = to_program ? 'j' : 's';
   WriteAll(shell_commands_, std::string_view(&command, 1));
   // The terminal's own side tells its foreground group to anyone.
@@ -350,6 +390,28 @@ bool PtyTerminal::Stopped() const {
   // The state follows the command's name, which is in parentheses and may hold anything.
   const std::size_t name_end = line.rfind(')');
   return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'T';
+}
+
+int PtyTerminal::LastStopSignal() {
+  TakeShellReports(false);
+  return last_stop_signal_;
+}
+
+void PtyTerminal::TakeShellReports(bool until_end) {
+  while (shell_report_ >= 0 && !shell_end_status_) {
+    pollfd readable{shell_report_, POLLIN, 0};
+    if (!until_end && poll(&readable, 1, 0) <= 0) return;
+    ShellReport told{};
+    if (read(shell_report_, &told, sizeof told) != static_cast<ssize_t>(sizeof told)) {
+      shell_end_status_ = SIGKILL;  // as if killed: the shell went without a report
+      return;
+    }
+    if (told.ended) {
+      shell_end_status_ = told.value;
+    } else {
+      last_stop_signal_ = told.value;
+    }
+  }
 }
 
 void PtyTerminal::Feed(const char* bytes, std::size_t length) {
@@ -387,17 +449,15 @@ bool PtyTerminal::Pump(milliseconds timeout) {
 
 std::optional<int> PtyTerminal::EndStatus() {
   int status = 0;
-  if (placement_ != Placement::kForegroundJob) {
+  if (!IsJob()) {
     if (waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
     return status;
   }
   // The stand-in shell reports the status and ends.
   if (waitpid(shell_pid_, nullptr, WNOHANG) != shell_pid_) return std::nullopt;
   shell_pid_ = -1;
-  if (read(shell_report_, &status, sizeof status) != static_cast<ssize_t>(sizeof status)) {
-    status = SIGKILL;  // as if killed: the shell went without a report
-  }
-  return status;
+  TakeShellReports(true);
+  return shell_end_status_.value_or(SIGKILL);
 }
 
 void PtyTerminal::CheckExit() {

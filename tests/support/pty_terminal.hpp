@@ -47,6 +47,9 @@ enum class Placement {
   // A job as a shell runs it: a group of its own under a stand-in shell that leads the
   // session and stays, the terminal's foreground group until MoveForeground says otherwise.
   kForegroundJob,
+  // The same job started in the background (`&`): the stand-in shell keeps the terminal's
+  // foreground until MoveForeground gives it to the program.
+  kBackgroundJob,
   // A background group whose parent has gone, as a job that a shell left behind: the
   // terminal refuses it any change of settings (EIO).
   kOrphanedBackground,
@@ -56,6 +59,8 @@ struct PtyOptions {
   // Standard input from a pipe holding `input`, instead of the terminal.
   bool redirect_input = false;
   std::string input;
+  // The input pipe stays open after `input` for MoreInput and EndInput, as a slow writer's.
+  bool input_stays_open = false;
   // Standard output into a pipe, read back with redirected_output().
   bool redirect_output = false;
   // The terminal's size when the program starts; Resize() changes it later.
@@ -71,7 +76,14 @@ struct PtyOptions {
   // Standard input or output not open at all, as `<&-` and `>&-` leave them.
   bool close_input = false;
   bool close_output = false;
+  // Standard output the terminal opened for reading only, as `1</dev/tty` leaves it.
+  bool output_read_only = false;
+  // The program started where the null device cannot be opened (in a mount namespace of its
+  // own); where no namespace can be made, it ends at once with kNoNamespaceExitCode instead.
+  bool without_null_device = false;
 };
+
+inline constexpr int kNoNamespaceExitCode = 124;
 
 // The terminal settings that `stty -g` shows, as text, so that a difference reads plainly.
 std::string SettingsText(const termios& settings);
@@ -94,6 +106,9 @@ class PtyTerminal {
   // time ran out, before all were written.
   bool Paste(std::string_view keys, milliseconds timeout);
   void Signal(int signal_number);
+  // More bytes for an input pipe that stays open, and its end.
+  void MoreInput(std::string_view bytes);
+  void EndInput();
   // As a terminal window does when the user resizes it: the emulator takes the new size, then
   // the pseudo-terminal does, which signals the program (SIGWINCH).
   void Resize(int rows, int columns);
@@ -111,6 +126,8 @@ class PtyTerminal {
   bool MoveForeground(bool to_program);
   // The program is stopped (by a signal's standard action) at this moment.
   [[nodiscard]] bool Stopped() const;
+  // For a job: the signal of its last stop that the stand-in shell has seen, 0 before any.
+  [[nodiscard]] int LastStopSignal();
 
   // Takes in output until `done` holds for the screen, or the time runs out; true when it held.
   bool WaitFor(const std::function<bool()>& done, milliseconds timeout = kPtyWait);
@@ -120,6 +137,7 @@ class PtyTerminal {
   // The exit code once the program has ended (-1 after a signal), nothing at the time-out.
   std::optional<int> WaitForExit(milliseconds timeout = kPtyWait);
   [[nodiscard]] bool Running();
+  [[nodiscard]] pid_t pid() const { return pid_; }
 
   // Row `row` (1-based) as UTF-8, trailing blanks removed.
   [[nodiscard]] std::string Row(int row) const;
@@ -148,6 +166,9 @@ class PtyTerminal {
   [[nodiscard]] const std::optional<termios>& settings_at_exit() const { return settings_at_exit_; }
 
  private:
+  [[nodiscard]] bool IsJob() const {
+    return placement_ == Placement::kForegroundJob || placement_ == Placement::kBackgroundJob;
+  }
   // Takes in what is there within `timeout`; false when nothing came.
   bool Pump(milliseconds timeout);
   void Feed(const char* bytes, std::size_t length);
@@ -166,7 +187,13 @@ class PtyTerminal {
   // The stand-in shell that leads the terminal's session, for a program not placed there itself.
   pid_t shell_pid_ = -1;
   Placement placement_ = Placement::kSessionLeader;
-  int shell_report_ = -1;    // the job's pid, then its wait status, from the stand-in shell
+  // Reports of the stand-in shell that are not yet read: a job's stops, then its end.
+  void TakeShellReports(bool until_end);
+  int input_pipe_ = -1;
+  // The job's pid, then a report for each stop and one for its end, from the stand-in shell.
+  int shell_report_ = -1;
+  int last_stop_signal_ = 0;
+  std::optional<int> shell_end_status_;
   int shell_commands_ = -1;  // to the stand-in shell: who gets the terminal's foreground
   termios settings_at_start_{};
   std::optional<termios> settings_at_exit_;

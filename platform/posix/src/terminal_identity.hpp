@@ -1,4 +1,5 @@
-// Whether a descriptor is a terminal, and whether two descriptors reach the same one.
+// Whether a descriptor is a terminal, whether two descriptors reach the same one, and whether
+// the process's job has its terminal's foreground.
 #pragma once
 
 #include <sys/stat.h>
@@ -8,6 +9,13 @@ namespace tevlan {
 
 inline bool IsTerminal(int fd) {
   return isatty(fd) == 1;
+}
+
+// A terminal that is not the process's controlling one has no jobs taking turns on it. Only
+// async-signal-safe calls.
+inline bool InForegroundOf(int fd) noexcept {
+  const pid_t group = tcgetpgrp(fd);
+  return group < 0 || group == getpgrp();
 }
 
 inline bool SameTerminal(int a, int b) {

@@ -5,10 +5,12 @@
 
 #include "absent_console.hpp"
 #include "line_mode_keyboard.hpp"
+#include "line_mode_stream_calls.hpp"
 #include "posix_process.hpp"
 #include "posix_streams.hpp"
 #include "terminal_capabilities.hpp"
 #include "terminal_cursor_report.hpp"
+#include "terminal_identity.hpp"
 #include "terminal_keyboard.hpp"
 #include "terminal_screen.hpp"
 #include "terminal_session.hpp"
@@ -54,15 +56,35 @@ std::unique_ptr<Keyboard> MakeKeyboard(TerminalSession* terminal,
   if (terminal != nullptr) {
     if (const std::optional<int> fd = terminal->key_fd()) {
       if (UseOf(capabilities) == TerminalUse::kLines) {
-        return std::make_unique<LineModeKeyboard>(*fd);
+        return std::make_unique<LineModeKeyboard>(*fd, SystemStreamCalls(), terminal);
       }
       return std::make_unique<TerminalKeyboard>(
           *fd, screen, KeyTable(capabilities.keys),
           TypedAhead{typed_ahead, terminal->queued_at_entry(),
-                     terminal->typed_ahead_enter_as_line_feed()});
+                     terminal->typed_ahead_enter_as_line_feed()},
+          SystemStreamCalls(), terminal);
     }
   }
   return std::make_unique<AbsentKeyboard>();
+}
+
+// Line mode shows the dialogue through the streams themselves, which write again after a stop
+// the line the program had begun on the terminal.
+std::unique_ptr<LineModeStreamCalls> LineModeCalls(TerminalSession* terminal,
+                                                   const TerminalCapabilities& capabilities) {
+  if (terminal == nullptr || UseOf(capabilities) != TerminalUse::kLines ||
+      !IsTerminal(STDOUT_FILENO)) {
+    return nullptr;
+  }
+  return std::make_unique<LineModeStreamCalls>(STDOUT_FILENO,
+                                               terminal->display_state().redraw_needed);
+}
+
+std::unique_ptr<PosixStreams> MakeStreams(const TerminalCapabilities& capabilities,
+                                             LineModeStreamCalls* line_mode_calls) {
+  const bool line_mode = UseOf(capabilities) == TerminalUse::kLines;
+  if (line_mode_calls == nullptr) return std::make_unique<PosixStreams>(line_mode);
+  return std::make_unique<PosixStreams>(line_mode, *line_mode_calls, STDIN_FILENO, STDOUT_FILENO);
 }
 
 }  // namespace
@@ -77,7 +99,8 @@ PosixPlatform::PosixPlatform()
       })),
       screen_(MakeScreen(terminal_.get(), Capabilities(), typed_before_keyboard_)),
       keyboard_(MakeKeyboard(terminal_.get(), Capabilities(), *screen_, typed_before_keyboard_)),
-      streams_(std::make_unique<PosixStreams>(UseOf(Capabilities()) == TerminalUse::kLines)),
+      line_mode_calls_(LineModeCalls(terminal_.get(), Capabilities())),
+      streams_(MakeStreams(Capabilities(), line_mode_calls_.get())),
       process_(std::make_unique<PosixProcess>()),
       platform_{*screen_, *keyboard_, *streams_, *process_} {}
 

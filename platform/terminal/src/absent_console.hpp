@@ -6,6 +6,7 @@
 
 #include "platform/keyboard.hpp"
 #include "platform/text_screen.hpp"
+#include "terminal_identity.hpp"
 #include "terminal_output.hpp"
 
 namespace tevlan {
@@ -15,7 +16,8 @@ class AbsentScreen final : public TextScreen {
   AbsentScreen() = default;
   // A run with both streams redirected draws nothing on the terminal it was started from, yet
   // its keys come from there, and the clear of the whole screen clears that terminal with
-  // `clear_bytes` (the sequence of its entry).
+  // `clear_bytes` (the sequence of its entry); not from the background, where the screen is
+  // the user's work in the foreground.
   AbsentScreen(int terminal_fd, std::string clear_bytes)
       : terminal_fd_(terminal_fd), clear_bytes_(std::move(clear_bytes)) {}
 
@@ -23,7 +25,8 @@ class AbsentScreen final : public TextScreen {
   void Put(int, int, std::string_view) override {}
   void ScrollUp(int, int) override {}
   void Clear(int top, int bottom) override {
-    if (terminal_fd_ >= 0 && top == 1 && bottom >= Geometry().rows) {
+    if (terminal_fd_ >= 0 && top == 1 && bottom >= Geometry().rows &&
+        InForegroundOf(terminal_fd_)) {
       WriteToTerminal(terminal_fd_, clear_bytes_);
     }
   }

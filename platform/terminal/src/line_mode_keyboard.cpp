@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include <termios.h>
-
 #include "terminal_input.hpp"
 
 namespace tevlan {
@@ -15,35 +13,15 @@ constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kEndOfFileKey = 4;
 
-// The terminal's echo turned off for as long as it lives, and put back as it was.
-class EchoOff {
- public:
-  explicit EchoOff(int fd) : fd_(fd) {
-    constexpr auto kEchoes = static_cast<tcflag_t>(ECHO | ECHONL);
-    if (tcgetattr(fd_, &before_) != 0 || (before_.c_lflag & kEchoes) == 0) return;
-    termios quiet = before_;
-    quiet.c_lflag &= ~kEchoes;
-    changed_ = tcsetattr(fd_, TCSANOW, &quiet) == 0;
-  }
-  ~EchoOff() {
-    if (changed_) tcsetattr(fd_, TCSANOW, &before_);
-  }
-  EchoOff(const EchoOff&) = delete;
-  EchoOff& operator=(const EchoOff&) = delete;
-
- private:
-  int fd_;
-  termios before_{};
-  bool changed_ = false;
-};
-
 }  // namespace
 
 Key LineModeKeyboard::ReadKey() {
-  while (type_ahead_.empty()) {
-    if (gone_) return Key::Character(kEnter);
-    ReceiveUnechoed();
+  if (type_ahead_.empty() && !gone_) {
+    const KeyWaitTurn turn(waits_);
+    while (turn.served() && type_ahead_.empty() && !gone_)
+      Receive(kForever);
   }
+  if (type_ahead_.empty()) return Key::Character(kEnter);
   const std::uint8_t byte = type_ahead_.front();
   type_ahead_.pop_front();
   return Key::Character(byte == kLineFeed ? kEnter : byte);
@@ -57,21 +35,18 @@ bool LineModeKeyboard::KeyWaiting() {
 void LineModeKeyboard::DiscardTypeAhead() {
   type_ahead_.clear();
   // A line begun but not yet ended is the terminal's to drop.
-  tcflush(fd_, TCIFLUSH);
+  waits_.DropUnread();
 }
 
 void LineModeKeyboard::WaitForKeyDown() {
+  const KeyWaitTurn turn(waits_);
+  if (!turn.served()) return;
   for (std::size_t held = TypedBeforeWait(calls_, fd_); held > 0;) {
     const std::size_t got = Receive(0, std::min(held, kReadSize));
     if (got == 0) break;
     held -= std::min(held, got);
   }
-  ReceiveUnechoed();
-}
-
-bool LineModeKeyboard::ReceiveUnechoed() {
-  const EchoOff quiet(fd_);
-  return Receive(kForever) > 0;
+  Receive(kForever);
 }
 
 std::size_t LineModeKeyboard::Receive(int timeout_ms, std::size_t at_most) {

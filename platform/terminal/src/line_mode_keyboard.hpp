@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "key_wait_terminal.hpp"
 #include "platform/keyboard.hpp"
 #include "stream_calls.hpp"
 
@@ -13,9 +14,16 @@ namespace tevlan {
 
 class LineModeKeyboard final : public Keyboard {
  public:
-  // The terminal is read through `calls`.
-  explicit LineModeKeyboard(int fd, StreamCalls& calls = SystemStreamCalls())
-      : fd_(fd), calls_(calls) {}
+  // The terminal is read through `calls`. Each wait sets the terminal through `terminal`, or,
+  // without one, turns its echo off itself and back on after.
+  explicit LineModeKeyboard(int fd, StreamCalls& calls = SystemStreamCalls(),
+                            KeyWaitTerminal* terminal = nullptr)
+      : fd_(fd),
+        calls_(calls),
+        own_waits_(fd, WaitSettings::kUnechoedLines),
+        waits_(terminal != nullptr ? *terminal : own_waits_) {}
+  LineModeKeyboard(const LineModeKeyboard&) = delete;
+  LineModeKeyboard& operator=(const LineModeKeyboard&) = delete;
 
   [[nodiscard]] bool Present() const override { return true; }
   // Waits for a line when none is at hand. The line feed that ends a line is Enter; the
@@ -35,12 +43,12 @@ class LineModeKeyboard final : public Keyboard {
   // Takes in what the terminal hands over, at most `at_most` bytes, waiting up to `timeout_ms`
   // (-1: for ever) for it. How many bytes came; the end-of-file key counts as one.
   std::size_t Receive(int timeout_ms, std::size_t at_most = kReadSize);
-  // Receive while the terminal does not echo: a key wait writes nothing, and the key that
-  // answers the key prompt is not shown.
-  bool ReceiveUnechoed();
-
   int fd_;
   StreamCalls& calls_;
+  // While a wait receives, the terminal does not echo: a key wait writes nothing, and the key
+  // that answers the key prompt is not shown.
+  StandaloneKeyWaits own_waits_;
+  KeyWaitTerminal& waits_;
   std::deque<std::uint8_t> type_ahead_;
   bool gone_ = false;
 };

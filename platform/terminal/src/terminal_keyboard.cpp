@@ -5,8 +5,6 @@
 #include <string>
 #include <utility>
 
-#include <termios.h>
-
 #include "terminal_input.hpp"
 
 namespace tevlan {
@@ -23,9 +21,12 @@ constexpr char kCarriageReturn = '\r';
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, KeyTable keys,
-                                   TypedAhead typed_ahead, StreamCalls& calls)
+                                   TypedAhead typed_ahead, StreamCalls& calls,
+                                   KeyWaitTerminal* terminal)
     : fd_(fd),
       calls_(calls),
+      own_waits_(fd),
+      waits_(terminal != nullptr ? *terminal : own_waits_),
       screen_(screen),
       decoder_(std::move(keys)),
       line_feeds_are_enter_(typed_ahead.enter_as_line_feed ? typed_ahead.under_found_settings : 0) {
@@ -35,6 +36,8 @@ TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, KeyTable keys,
 // The screen is flushed only when the keyboard must wait, so keys that have already come,
 // a paste above all, are drawn together in one write.
 Key TerminalKeyboard::ReadKey() {
+  const KeyWaitTurn turn(waits_);
+  if (!turn.served()) return Key::Character(kCtrlC);
   for (;;) {
     if (!decoded_.empty()) {
       const Key key = decoded_.front();
@@ -66,12 +69,14 @@ bool TerminalKeyboard::KeyWaiting() {
 void TerminalKeyboard::DiscardTypeAhead() {
   decoded_.clear();
   decoder_.Clear();
-  tcflush(fd_, TCIFLUSH);
+  waits_.DropUnread();
   line_feeds_are_enter_ = 0;
 }
 
 void TerminalKeyboard::WaitForKeyDown() {
   screen_.Flush();
+  const KeyWaitTurn turn(waits_);
+  if (!turn.served()) return;
   // What the terminal already holds was typed before the wait: type-ahead, not the key. A
   // terminal sends each key in one piece, so a beginning among it is all there is of that key.
   for (std::size_t held = TypedBeforeWait(calls_, fd_); held > 0;) {

@@ -8,6 +8,7 @@
 
 #include "key_decoder.hpp"
 #include "key_table.hpp"
+#include "key_wait_terminal.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/text_screen.hpp"
 #include "stream_calls.hpp"
@@ -29,15 +30,19 @@ class TerminalKeyboard final : public Keyboard {
  public:
   // `screen` is flushed before the keyboard blocks, so the user sees what the run waits on,
   // and when the terminal changes size while the keyboard waits. The terminal is read through
-  // `calls`.
+  // `calls`, and set for each wait through `terminal`; without one, its owner has set it for
+  // the keys already.
   TerminalKeyboard(int fd, TextScreen& screen, KeyTable keys = {}, TypedAhead typed_ahead = {},
-                   StreamCalls& calls = SystemStreamCalls());
+                   StreamCalls& calls = SystemStreamCalls(), KeyWaitTerminal* terminal = nullptr);
+  TerminalKeyboard(const TerminalKeyboard&) = delete;
+  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
   [[nodiscard]] bool Present() const override { return true; }
   // A terminal that has hung up, or whose other side has gone, gives Ctrl-C from then on, so
   // the run ends at its next prompt instead of waiting for ever; a read that fails otherwise
   // throws DeviceError. The beginning of a key that nothing
   // completes within the Esc wait is settled (KeyDecoder), so no key typed after it is lost.
+  // A terminal that cannot serve the wait gives Ctrl-C too.
   Key ReadKey() override;
   // Whether a whole key is there; the beginning of one is not yet a key.
   [[nodiscard]] bool KeyWaiting() override;
@@ -60,6 +65,8 @@ class TerminalKeyboard final : public Keyboard {
 
   int fd_;
   StreamCalls& calls_;
+  StandaloneKeyWaits own_waits_;
+  KeyWaitTerminal& waits_;
   TextScreen& screen_;
   KeyDecoder decoder_;
   // Keys decoded while a key wait looked for the one that ends it, in their order.

@@ -26,21 +26,35 @@ bool SetAttributes(int fd, int when, const termios& settings) noexcept {
   }
 }
 
+void SetKeysMode(termios& run) {
+  // Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z and Ctrl-V are keys of the line editor, not of the
+  // terminal; a break condition arrives as a null byte.
+  run.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
+  run.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  run.c_cc[VMIN] = 1;
+  run.c_cc[VTIME] = 0;
+}
+
+bool SameSettings(const termios& a, const termios& b) noexcept {
+  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag ||
+      a.c_lflag != b.c_lflag || cfgetispeed(&a) != cfgetispeed(&b) ||
+      cfgetospeed(&a) != cfgetospeed(&b)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<TerminalMode> TerminalMode::Enter(int fd, bool keys, bool drawing) {
   termios found{};
   if (tcgetattr(fd, &found) != 0) return std::nullopt;
   termios run = found;
-  if (keys) {
-    // Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z and Ctrl-V are keys of the line editor, not of the
-    // terminal; a break condition arrives as a null byte.
-    run.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON | IXOFF);
-    run.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    run.c_cc[VMIN] = 1;
-    run.c_cc[VTIME] = 0;
-  }
+  if (keys) SetKeysMode(run);
   if (drawing) run.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   // Keys typed before the run are the run's type-ahead, so they are kept.
   if (!SetAttributes(fd, TCSADRAIN, run)) {
@@ -63,20 +77,55 @@ std::optional<TerminalMode> TerminalMode::EnterLineMode(int fd) {
   return TerminalMode(fd, found, run, true, 0);
 }
 
+std::optional<TerminalMode> TerminalMode::EnterForWait(int fd, WaitSettings wait,
+                                                       const TerminalMode* run,
+                                                       UnreadInput unread) noexcept {
+  termios now{};
+  if (run != nullptr) {
+    now = run->in_force_;
+  } else if (tcgetattr(fd, &now) != 0) {
+    return std::nullopt;
+  }
+  termios waiting = now;
+  if (wait == WaitSettings::kKeys) {
+    SetKeysMode(waiting);
+  } else {
+    waiting.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ISIG);
+  }
+  if (!SetAttributes(fd, unread == UnreadInput::kDrop ? TCSAFLUSH : TCSADRAIN, waiting)) {
+    return std::nullopt;
+  }
+  return TerminalMode(fd, run != nullptr ? run->found_ : now, waiting, true, 0);
+}
+
 bool TerminalMode::found_enter_as_line_feed() const {
   return (found_.c_iflag & ICRNL) != 0 && (found_.c_iflag & IGNCR) == 0;
 }
 
 // What the run never read was typed for the run, not for whoever reads the terminal next.
 bool TerminalMode::Restore(UnreadInput unread) const noexcept {
+  termios now{};
+  if (tcgetattr(fd_, &now) == 0 && !SameSettings(now, in_force_)) return true;
   const bool drop = reads_keys_ && unread == UnreadInput::kDrop;
   return SetAttributes(fd_, drop ? TCSAFLUSH : TCSADRAIN, found_);
 }
 
 // Nothing the run sent is waiting behind whoever had the terminal meanwhile, so the settings
 // change at once.
-bool TerminalMode::Retake() const noexcept {
-  return SetAttributes(fd_, TCSANOW, run_);
+bool TerminalMode::Retake() noexcept {
+  if (!SetAttributes(fd_, TCSANOW, run_)) return false;
+  NoteInForce();
+  return true;
+}
+
+bool TerminalMode::InForce() const noexcept {
+  termios now{};
+  return tcgetattr(fd_, &now) == 0 && SameSettings(now, in_force_);
+}
+
+void TerminalMode::NoteInForce() noexcept {
+  termios now{};
+  if (tcgetattr(fd_, &now) == 0) in_force_ = now;
 }
 
 }  // namespace tevlan

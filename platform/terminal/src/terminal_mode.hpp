@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <system_error>
 
@@ -21,6 +22,11 @@ class TerminalRefused : public std::system_error {
 // gets its found settings back.
 enum class UnreadInput { kDrop, kKeep };
 
+// What a wait for keys sets on the keyboard's terminal: every key at once as its bytes, as
+// the run's own mode for keys does; or, in line mode, whole lines with the terminal's own
+// editing but neither its echo nor its signal keys.
+enum class WaitSettings : std::uint8_t { kKeys, kUnechoedLines };
+
 class TerminalMode {
  public:
   // Sets the terminal on `fd` for the run: with `keys`, every key reaches the program as its
@@ -33,6 +39,14 @@ class TerminalMode {
   // processing stay as found, only its signal keys are off, so that Ctrl-C reaches the program
   // as a character of the line.
   static std::optional<TerminalMode> EnterLineMode(int fd);
+  // Sets the terminal on `fd` for one wait for keys: over `run`, the run's own mode on it,
+  // whose found settings are then the ones a restore puts back; without one, over the
+  // settings the terminal has now, which are then the found ones. With kDrop the terminal
+  // drops what it holds unread as the settings change. Nothing when the terminal's settings
+  // cannot be read or set. Only async-signal-safe calls.
+  [[nodiscard]] static std::optional<TerminalMode> EnterForWait(int fd, WaitSettings wait,
+                                                                const TerminalMode* run,
+                                                                UnreadInput unread) noexcept;
 
   [[nodiscard]] int fd() const { return fd_; }
   // Input the terminal already held when the run's mode was set: typed ahead under the found
@@ -42,12 +56,16 @@ class TerminalMode {
   [[nodiscard]] bool found_enter_as_line_feed() const;
 
   // Puts the found settings back; on the keyboard's terminal, with kDrop, input not read by
-  // then is discarded in the same step. False when the terminal would not take them.
-  // Only async-signal-safe calls.
+  // then is discarded in the same step. Settings that are no longer the run's are someone
+  // else's (another program that shares the terminal has set its own), and stay with
+  // nothing dropped. False when the terminal would not take them. Only async-signal-safe
+  // calls.
   [[nodiscard]] bool Restore(UnreadInput unread) const noexcept;
   // Sets the run's settings again, keeping what has been typed meanwhile. False when the
   // terminal would not take them. Only async-signal-safe calls.
-  [[nodiscard]] bool Retake() const noexcept;
+  [[nodiscard]] bool Retake() noexcept;
+  // The terminal still has the settings the run last set.
+  [[nodiscard]] bool InForce() const noexcept;
 
  private:
   TerminalMode(int fd, const termios& found, const termios& run, bool reads_keys,
@@ -55,12 +73,18 @@ class TerminalMode {
       : fd_(fd),
         found_(found),
         run_(run),
+        in_force_(run),
         reads_keys_(reads_keys),
-        queued_at_entry_(queued_at_entry) {}
+        queued_at_entry_(queued_at_entry) {
+    NoteInForce();
+  }
+  // What the terminal made of the run's settings: a driver may round or force some of them.
+  void NoteInForce() noexcept;
 
   int fd_;
   termios found_;
   termios run_;
+  termios in_force_;
   bool reads_keys_;
   std::size_t queued_at_entry_;
 };

@@ -26,12 +26,17 @@ bool Allows(int fd, int access) {
   return mode == O_RDWR || mode == access;
 }
 
+// Never on descriptors 0 to 2: where one of them is closed (and no null device could be
+// opened on it), the terminal would become that stream.
 int OpenTerminal(const char* path, int access) {
   int fd = -1;
   do {
     fd = open(path, access | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  return fd;
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int above = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return above;
 }
 
 // `fd` when it is open for `access`; otherwise its terminal opened anew for it.
@@ -41,6 +46,15 @@ int Reach(int fd, int access, OwnedDescriptor& opened) {
   if (ttyname_r(fd, name.data(), name.size()) != 0) return -1;
   opened = OwnedDescriptor(OpenTerminal(name.data(), access));
   return opened.get();
+}
+
+// A read from the background stops the job (SIGTTIN), as any read of the terminal would; one
+// of no bytes takes nothing from it. False when the terminal refuses the job instead (an
+// orphaned group, or one that ignores or blocks the stop), or lets it read after all.
+bool StopUntilForeground(int fd) noexcept {
+  char none = 0;
+  if (read(fd, &none, 0) == 0) return InForegroundOf(fd);
+  return errno == EINTR;
 }
 
 }  // namespace
@@ -74,7 +88,9 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(
     session->signals_.Route(*session);
     session->EnterModes();
   }
-  if (!session->key_mode_ && !session->screen_mode_) session->signals_.Release();
+  if (!session->key_mode_ && !session->screen_mode_ && !session->taken_for_waits_only_) {
+    session->signals_.Release();
+  }
   if (session->key_fd_ < 0 && session->screen_fd_ < 0) return nullptr;
   return session;
 }
@@ -82,11 +98,18 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(
 void TerminalSession::Choose(const std::function<TerminalUse()>& use_of_terminal) {
   const bool input_is_terminal = IsTerminal(STDIN_FILENO);
   const bool output_is_terminal = IsTerminal(STDOUT_FILENO);
+  // Whatever the run wrote would be lost without a word.
+  if (output_is_terminal && !Allows(STDOUT_FILENO, O_WRONLY)) {
+    throw TerminalRefused(EBADF, "the terminal of standard output cannot be written");
+  }
   if (input_is_terminal || output_is_terminal) {
     use_ = use_of_terminal();
     key_fd_ = input_is_terminal ? STDIN_FILENO : Reach(STDOUT_FILENO, O_RDONLY, opened_for_keys_);
     // In line mode the streams themselves reach the terminal.
-    if (use_ == TerminalUse::kLines) return;
+    if (use_ == TerminalUse::kLines) {
+      taken_for_waits_only_ = !input_is_terminal;
+      return;
+    }
     screen_fd_ =
         output_is_terminal ? STDOUT_FILENO : Reach(STDIN_FILENO, O_WRONLY, opened_for_screen_);
     return;
@@ -95,10 +118,15 @@ void TerminalSession::Choose(const std::function<TerminalUse()>& use_of_terminal
   opened_for_keys_ = OwnedDescriptor(OpenTerminal("/dev/tty", O_RDWR));
   key_fd_ = opened_for_keys_.get();
   only_for_key_waits_ = true;
+  taken_for_waits_only_ = true;
   if (key_fd_ >= 0) use_ = use_of_terminal();
 }
 
 void TerminalSession::EnterModes() {
+  if (taken_for_waits_only_) {
+    hold_.store(Hold::kAsFound);
+    return;
+  }
   const bool one_terminal = key_fd_ >= 0 && screen_fd_ >= 0 && SameTerminal(key_fd_, screen_fd_);
   try {
     if (key_fd_ >= 0) {
@@ -179,17 +207,96 @@ void TerminalSession::LendFromSignal() noexcept {
 }
 
 // In the background the terminal is left alone: the process's next read from it stops it again
-// (SIGTTIN), and the continue after that finds it in the foreground.
+// (SIGTTIN), and the continue after that finds it in the foreground. A key wait that began in
+// the background takes the terminal here.
 void TerminalSession::TakeBackFromSignal() noexcept {
   Hold hold = hold_.load();
-  if ((hold != Hold::kTaken && hold != Hold::kLent) || !InForeground()) return;
-  const bool taken =
-      (!screen_mode_ || screen_mode_->Retake()) && (!key_mode_ || key_mode_->Retake());
-  if (!taken) EndForRefusalFromSignal();
-  hold_.compare_exchange_strong(hold, Hold::kTaken);
+  const bool resumable =
+      hold == Hold::kTaken || hold == Hold::kLent || (hold == Hold::kAsFound && waiting_.load());
+  if (!resumable || !InForeground()) return;
+  bool run_mode_back = !screen_mode_ || screen_mode_->Retake();
+  // The wait's settings are over the run's mode, and hold its changes.
+  if (key_mode_ && !wait_mode_) run_mode_back = run_mode_back && key_mode_->Retake();
+  if (!run_mode_back) EndForRefusalFromSignal();
+  if (wait_mode_) {
+    if (!wait_mode_->Retake()) wait_mode_.reset();
+  } else if (waiting_.load()) {
+    static_cast<void>(TakeForWait(drop_at_next_wait_ ? UnreadInput::kDrop : UnreadInput::kKeep));
+  }
+  const bool held = key_mode_ || screen_mode_ || wait_mode_;
+  hold_.compare_exchange_strong(hold, held ? Hold::kTaken : Hold::kAsFound);
   display_state_.lent.store(false);
   // Even a terminal that was not lent (a stop that no handler sees) may show anything now.
   display_state_.redraw_needed.store(true);
+}
+
+std::optional<WaitSettings> TerminalSession::WaitChanges() const noexcept {
+  if (key_fd_ < 0) return std::nullopt;
+  if (taken_for_waits_only_) {
+    return use_ == TerminalUse::kScreen ? WaitSettings::kKeys : WaitSettings::kUnechoedLines;
+  }
+  // The run's mode for a screen serves its waits as it is.
+  if (use_ == TerminalUse::kLines) return WaitSettings::kUnechoedLines;
+  return std::nullopt;
+}
+
+bool TerminalSession::TakeForWait(UnreadInput unread) noexcept {
+  const std::optional<WaitSettings> wait = WaitChanges();
+  if (!wait) return false;
+  wait_mode_ =
+      TerminalMode::EnterForWait(key_fd_, *wait, key_mode_ ? &*key_mode_ : nullptr, unread);
+  if (wait_mode_) drop_at_next_wait_ = false;
+  return wait_mode_.has_value();
+}
+
+bool TerminalSession::BeginWait() {
+  if (!WaitChanges()) return true;
+  for (;;) {
+    {
+      const TerminalSignals::Held held;
+      waiting_.store(true);
+      const Hold hold = hold_.load();
+      // Taken already by a continue.
+      if (hold == Hold::kTaken && wait_mode_) return true;
+      if (hold != Hold::kTaken && hold != Hold::kAsFound && hold != Hold::kLent) return true;
+      if (InForeground()) {
+        // The continue that is held off now takes it.
+        if (hold == Hold::kLent) return true;
+        const bool taken =
+            TakeForWait(drop_at_next_wait_ ? UnreadInput::kDrop : UnreadInput::kKeep);
+        if (taken) hold_.store(Hold::kTaken);
+        return taken;
+      }
+    }
+    if (!StopUntilForeground(key_fd_)) return false;
+  }
+}
+
+void TerminalSession::EndWait() noexcept {
+  if (!WaitChanges()) return;
+  const TerminalSignals::Held held;
+  waiting_.store(false);
+  if (!wait_mode_) return;
+  const Hold hold = hold_.load();
+  if (hold == Hold::kTaken && key_mode_) {
+    // Back to the run's own mode, unless someone else has set the terminal meanwhile.
+    if (wait_mode_->InForce()) static_cast<void>(key_mode_->Retake());
+  } else if (hold == Hold::kTaken) {
+    // The keys typed for the wait and not read are not for whoever reads the terminal next.
+    static_cast<void>(wait_mode_->Restore(UnreadInput::kDrop));
+    hold_.store(Hold::kAsFound);
+  } else if (hold == Hold::kLent && !key_mode_) {
+    hold_.store(Hold::kAsFound);
+  }
+  wait_mode_.reset();
+}
+
+void TerminalSession::DropUnread() noexcept {
+  if (taken_for_waits_only_ && hold_.load() != Hold::kTaken) {
+    drop_at_next_wait_ = true;
+    return;
+  }
+  tcflush(key_fd_, TCIFLUSH);
 }
 
 // No exception can leave a signal handler, so the run ends here as main would end it.
@@ -214,16 +321,20 @@ void TerminalSession::SendRestoreBytes(bool interrupted) const noexcept {
 
 bool TerminalSession::RestoreModes(UnreadInput unread) const noexcept {
   const bool screen_restored = !screen_mode_ || screen_mode_->Restore(unread);
-  const bool keys_restored = !key_mode_ || key_mode_->Restore(unread);
+  const TerminalMode* keys = KeysInForce();
+  const bool keys_restored = keys == nullptr || keys->Restore(unread);
   return screen_restored && keys_restored;
 }
 
-// A terminal that is not the process's controlling one has no jobs taking turns on it.
+// A wait's found settings are the run's found ones where the run has a mode of its own.
+const TerminalMode* TerminalSession::KeysInForce() const noexcept {
+  if (wait_mode_) return &*wait_mode_;
+  return key_mode_ ? &*key_mode_ : nullptr;
+}
+
 bool TerminalSession::InForeground() const noexcept {
   const int fd = key_fd_ >= 0 ? key_fd_ : screen_fd_;
-  if (fd < 0) return false;
-  const pid_t group = tcgetpgrp(fd);
-  return group < 0 || group == getpgrp();
+  return fd >= 0 && InForegroundOf(fd);
 }
 
 }  // namespace tevlan

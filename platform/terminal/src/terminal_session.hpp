@@ -5,6 +5,11 @@
 // terminal, else from the process's controlling terminal. The screen is drawn only on the
 // terminal of standard input or output, so a run with both redirected draws on nothing but
 // can still wait for a key at the terminal it was started from.
+//
+// Where the run reads no answers from its terminal and draws nothing on it (both streams
+// redirected, or in line mode with standard input redirected), the terminal serves only the
+// key waits: its settings are the run's only while one waits, and as found in between, so
+// that its signal keys and other programs act on it as usual.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +22,7 @@
 #include <optional>
 #include <string_view>
 
+#include "key_wait_terminal.hpp"
 #include "terminal_mode.hpp"
 #include "terminal_signals.hpp"
 
@@ -71,7 +77,7 @@ class OwnedDescriptor {
 // through the terminal's own line editing.
 enum class TerminalUse : bool { kScreen, kLines };
 
-class TerminalSession {
+class TerminalSession final : public KeyWaitTerminal {
   struct OpenOnly {
     explicit OpenOnly() = default;
   };
@@ -110,6 +116,14 @@ class TerminalSession {
   // terminal would not take its settings back.
   void Close();
 
+  // A key wait: where the terminal serves only the key waits, the wait takes it (a job in the
+  // background is first stopped by the terminal, as any job that reads it, until it is in the
+  // foreground) and gives back what it found; in line mode the echo is off while it waits.
+  // A terminal that refuses the wait's settings does not serve it.
+  bool BeginWait() override;
+  void EndWait() noexcept override;
+  void DropUnread() noexcept override;
+
   // From a signal handler that interrupted the program, with only async-signal-safe calls; a
   // control sequence the program was in the middle of sending is cancelled first.
   //
@@ -126,8 +140,8 @@ class TerminalSession {
 
  private:
   // Who has the terminal's settings: not yet set, the run's, lent back for a stop, given
-  // back for good.
-  enum class Hold : std::uint8_t { kOpening, kTaken, kLent, kGivenBack };
+  // back for good; or, where the terminal serves only the key waits, as found between them.
+  enum class Hold : std::uint8_t { kOpening, kTaken, kLent, kGivenBack, kAsFound };
   static_assert(std::atomic<Hold>::is_always_lock_free);
 
   void Choose(const std::function<TerminalUse()>& use_of_terminal);
@@ -140,6 +154,12 @@ class TerminalSession {
   void SendRestoreBytes(bool interrupted) const noexcept;
   [[nodiscard]] bool RestoreModes(UnreadInput unread) const noexcept;
   [[nodiscard]] bool InForeground() const noexcept;
+  // How a key wait sets the keyboard's terminal beyond the run's mode, if at all.
+  [[nodiscard]] std::optional<WaitSettings> WaitChanges() const noexcept;
+  // Sets the wait's settings now. Only async-signal-safe calls.
+  [[nodiscard]] bool TakeForWait(UnreadInput unread) noexcept;
+  // The mode whose settings the keyboard's terminal has: a wait's, or the run's.
+  [[nodiscard]] const TerminalMode* KeysInForce() const noexcept;
 
   OwnedDescriptor opened_for_keys_;
   OwnedDescriptor opened_for_screen_;
@@ -149,10 +169,19 @@ class TerminalSession {
   std::optional<TerminalMode> key_mode_;
   std::optional<TerminalMode> screen_mode_;  // only when the screen is another terminal
   bool one_terminal_ = false;
+  // The settings of the key wait under way, taken or lent for a stop.
+  std::optional<TerminalMode> wait_mode_;
   // Both streams are redirected: the terminal serves only the key waits, which can do without.
   bool only_for_key_waits_ = false;
+  // Answers are not read from the terminal nor the screen drawn on it: the run takes it only
+  // for its key waits.
+  bool taken_for_waits_only_ = false;
   TerminalDisplayState display_state_;
   std::atomic<Hold> hold_{Hold::kOpening};
+  // From BeginWait to EndWait.
+  std::atomic<bool> waiting_{false};
+  // Input to be dropped as the next wait takes the terminal.
+  bool drop_at_next_wait_ = false;
   TerminalSignals signals_;
 };
 

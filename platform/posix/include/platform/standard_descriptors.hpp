@@ -5,8 +5,9 @@ namespace tevlan {
 
 // Each of descriptors 0, 1 and 2 that is not open is opened on the null device: a closed
 // standard input is then an empty input, output to a closed standard output is dropped, and
-// nothing the run opens later (its terminal above all) lands on a standard descriptor and is
-// taken for a stream.
+// nothing the run opens later lands on a standard descriptor and is taken for a stream.
+// Without a null device a closed standard input is an empty pipe, and a closed output stays
+// closed (the run opens its terminal above descriptor 2 in any case).
 void OpenClosedStandardDescriptors() noexcept;
 
 }  // namespace tevlan

@@ -11,6 +11,7 @@ namespace tevlan {
 
 class PosixStreams;
 class TerminalSession;
+class LineModeStreamCalls;
 struct TerminalCapabilities;
 
 class PosixPlatform {
@@ -41,6 +42,9 @@ class PosixPlatform {
   std::string typed_before_keyboard_;
   std::unique_ptr<TextScreen> screen_;
   std::unique_ptr<Keyboard> keyboard_;
+  // Where standard output is the terminal in line mode, the streams' calls; they outlive the
+  // streams, which flush through them at the end.
+  std::unique_ptr<LineModeStreamCalls> line_mode_calls_;
   std::unique_ptr<PosixStreams> streams_;
   std::unique_ptr<Process> process_;
   Platform platform_;
