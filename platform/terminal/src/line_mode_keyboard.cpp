@@ -38,10 +38,15 @@ void LineModeKeyboard::DiscardTypeAhead() {
   waits_.DropUnread();
 }
 
+// The lines held are counted before the wait's settings silence the echo: a line that the
+// terminal hands over once the echo is off was typed during the wait, and must end it. The
+// wait keeps the terminal's line discipline, so the count stays true; lines the turn drops are
+// simply not there to take in.
 void LineModeKeyboard::WaitForKeyDown() {
+  std::size_t held = TypedBeforeWait(calls_, fd_);
   const KeyWaitTurn turn(waits_);
   if (!turn.served()) return;
-  for (std::size_t held = TypedBeforeWait(calls_, fd_); held > 0;) {
+  for (; held > 0;) {
     const std::size_t got = Receive(0, std::min(held, kReadSize));
     if (got == 0) break;
     held -= std::min(held, got);
