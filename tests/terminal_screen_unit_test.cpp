@@ -3,6 +3,7 @@
 // sequence that the terminal's entry does not have.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -126,7 +127,7 @@ struct Terminal {
       : pty(rows, columns),
         emulator(rows == 0 ? 25 : rows, columns == 0 ? 80 : columns),
         entry(std::move(terminal_entry)),
-        sequences(entry, 25, 80) {}
+        sequences(entry, std::max(rows, 25), std::max(columns, 80)) {}
 
   // Flushes the screen, checks that it sent only the entry's sequences, and hands what it
   // sent to the emulated terminal.
@@ -455,7 +456,8 @@ TEST(TerminalScreen, EveryEntryShowsTheSameScreenWithWhatItHas) {
       for (int line = 1; line <= 30; ++line) {
         const int row = std::min(line, 24);
         if (line > 24) drawing.ScrollUp(1, 24);
-        const std::string text = "line " + std::to_string(line) + std::string(static_cast<std::size_t>(line) * 2, '-');
+        const std::string text =
+            "line " + std::to_string(line) + std::string(static_cast<std::size_t>(line) * 2, '-');
         drawing.Put(row, 1, text);
         drawing.MoveCursor(row, static_cast<int>(text.size()) + 1);
         drawing.Show();
@@ -559,15 +561,67 @@ TEST(TerminalScreen, RowsTheRunNeverDrewAreLeftToTheTerminal) {
   EXPECT_EQ(Count(sent, "\x1b[K"), 1) << "only row 5 is drawn again";
   EXPECT_EQ(terminal.emulator.Row(5), "mine");
 
-  // Below the screen's 25 rows a taller terminal keeps its own, even through a clear.
+  // Below the screen's 25 rows a taller terminal keeps its own until the run clears the
+  // screen.
   Terminal tall(30, 80);
   tall.emulator.Feed("\x1b[28;1Hthe terminal's own");
   TerminalScreen on_tall(tall.pty.device(), tall.entry, tall.state);
-  on_tall.Clear(1, 25);
   on_tall.Put(25, 1, "last");
   tall.Show(on_tall);
   EXPECT_EQ(tall.emulator.Row(25), "last");
   EXPECT_EQ(tall.emulator.Row(28), "the terminal's own");
+}
+
+// Whatever was on the terminal beyond the screen's 80x25 cells, the clear of the whole screen
+// blanks it, with the entry's clear or row by row, and every redraw (a resize, the terminal
+// taken back after a stop) blanks it again.
+TEST(TerminalScreen, AClearOfTheScreenBlanksTheWholeOfALargerTerminalForTheRun) {
+  const EntryCase entries[] = {
+      {"vt100 subset", Vt100Subset()},
+      {"no clear", Without(&TerminalCapabilities::clear_screen)},
+      {"neither clear nor el",
+       [] {
+         TerminalCapabilities entry = Without(&TerminalCapabilities::clear_screen);
+         entry.clear_to_line_end = {};
+         return entry;
+       }()},
+  };
+  const std::string shell_lines = "\x1b[3;70Hprompt$ far right\x1b[33;1Hbelow the screen";
+  const auto blank_beyond_screen = [](const Terminal& terminal) {
+    for (int row = 1; row <= terminal.emulator.rows(); ++row) {
+      const std::string shown = terminal.emulator.Row(row);
+      if (row > 25 ? !shown.empty() : shown.size() > 80) return false;
+    }
+    return true;
+  };
+  for (const EntryCase& c : entries) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(40, 100, c.entry);
+    terminal.emulator.Feed(shell_lines);
+    Drawing drawing(terminal);
+    drawing.Clear(1, 25);
+    drawing.Put(3, 1, kEightyColumns);
+    drawing.Put(25, 1, "the last row");
+    drawing.MoveCursor(4, 1);
+    drawing.Show();
+    EXPECT_TRUE(drawing.ShowsItsWindow());
+    EXPECT_TRUE(blank_beyond_screen(terminal));
+    EXPECT_EQ(terminal.emulator.Row(3), kEightyColumns);
+
+    // A stop: the shell writes anywhere; taken back, the run blanks it all again.
+    terminal.emulator.Feed(shell_lines);
+    terminal.state.redraw_needed.store(true);
+    drawing.Show();
+    EXPECT_TRUE(drawing.ShowsItsWindow());
+    EXPECT_TRUE(blank_beyond_screen(terminal));
+
+    // Lines that a terminal brings back when it grows, and the resize's redraw.
+    terminal.emulator.Feed(shell_lines);
+    terminal.Resize(39, 90);
+    drawing.Show();
+    EXPECT_TRUE(drawing.ShowsItsWindow());
+    EXPECT_TRUE(blank_beyond_screen(terminal));
+  }
 }
 
 // Given back to the shell and taken again: whatever the shell left (a cleared screen, a

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -247,6 +248,65 @@ TEST_F(TerminalWindowRun, TypingPastTheRightEdgeKeepsTheLastCharactersInView) {
   ASSERT_FALSE(HasFatalFailure());
   t().Type("0\r");
   EXPECT_EQ(t().WaitForExit(), 0);
+}
+
+// A shell's lines on every side of where the 80x25 screen goes: to the right of its columns,
+// below its rows.
+const std::string kShellLines =
+    "\x1b[2;70H$ ls -l /usr/share/doc\x1b[26;1Htotal 42\x1b[33;5Hdrwxr-xr-x 2 root "
+    "root\x1b[40;1H$ ";
+
+// Every row below the screen's 25 and every column right of its 80 is blank.
+::testing::AssertionResult BlankBeyondTheScreen(const PtyTerminal& terminal) {
+  for (int row = 1; row <= terminal.rows(); ++row) {
+    const std::string shown = terminal.Row(row);
+    if (row > 25 ? !shown.empty() : shown.size() > 80) {
+      return ::testing::AssertionFailure() << "row " << row << " shows \"" << shown << "\"";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A terminal larger than the screen is cleared whole at the start, and what others write
+// beyond the screen is blanked again at every redraw: after a resize, and after a stop when
+// the run is continued.
+TEST_F(TerminalWindowRun, ATerminalLargerThanTheScreenIsBlankBeyondItForTheWholeRun) {
+  terminal_ = std::make_unique<PtyTerminal>(
+      TEVLAN_BINARY, PtyOptions{.input = {},
+                                .rows = 40,
+                                .columns = 100,
+                                .placement = ::tevlan::testing::Placement::kForegroundJob,
+                                .shown_before = kShellLines});
+  ASSERT_TRUE(t().WaitFor([&] { return t().Row(1) == "uravn?"; }));
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  EXPECT_TRUE(BlankBeyondTheScreen(t()));
+  Answer(0, 2);
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Another writer on the terminal, then a resize: the redraw blanks what it wrote.
+  t().ShellWrites(kShellLines);
+  t().Resize(39, 90);
+  AwaitWindow({1, 1, AfterPrompt(2)}, AtPrompt(2));
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(BlankBeyondTheScreen(t()));
+
+  // Stopped, the shell writes its lines; continued, the run draws its screen and nothing else.
+  t().Signal(SIGTSTP);
+  ASSERT_TRUE(t().WaitFor([&] { return t().Stopped(); })) << "did not stop";
+  t().ShellWrites(kShellLines);
+  t().Signal(SIGCONT);
+  AwaitWindow({1, 1, AfterPrompt(2)}, AtPrompt(2));
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(BlankBeyondTheScreen(t()));
+
+  Answer(2, kTypicalAnswers.size());
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("x");
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  t().Type("y");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  AwaitWindow({1, 1, {22, 1}});
+  EXPECT_TRUE(BlankBeyondTheScreen(t()));
 }
 
 // The whole typical run on terminals of a cell or a few: it neither hangs nor fails, and the

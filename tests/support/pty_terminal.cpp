@@ -85,6 +85,7 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
       pty_(options.rows, options.columns) {
   signal(SIGPIPE, SIG_IGN);
   tcgetattr(pty_.device(), &settings_at_start_);
+  emulator_->Feed(options.shown_before);
 
   int input_pipe[2] = {-1, -1};
   int output_pipe[2] = {-1, -1};

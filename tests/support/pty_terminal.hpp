@@ -71,6 +71,9 @@ struct PtyOptions {
   // Standard input or output not open at all, as `<&-` and `>&-` leave them.
   bool close_input = false;
   bool close_output = false;
+  // What the terminal shows before the program starts (a shell's earlier lines), as bytes
+  // fed to the emulator alone.
+  std::string shown_before{};
 };
 
 // The terminal settings that `stty -g` shows, as text, so that a difference reads plainly.

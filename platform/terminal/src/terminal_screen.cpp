@@ -121,19 +121,38 @@ void TerminalScreen::Clear(int top, int bottom) {
   bottom = std::min(bottom, kRows);
   for (int row = top; row <= bottom; ++row)
     cells_[static_cast<std::size_t>(row - 1)] = Row{BlankRow(), true};
+  // A clear of the whole screen clears the whole terminal, whatever its size: what the shell
+  // left beyond the screen's rows and columns would otherwise stay in view for the whole run.
+  if (top == 1 && bottom == kRows) {
+    ClearTerminal();
+    whole_terminal_owned_ = true;
+    return;
+  }
   const int shown_top = std::max(top, window_.top());
   const int shown_bottom = std::min(bottom, window_.bottom());
   if (shown_top > shown_bottom) return;
   // Every row of the terminal at once, when they are all the window's.
   if (shown_top == window_.top() && shown_bottom == window_.bottom() &&
       window_.FillsTerminalRows() && !capabilities_.clear_screen.empty()) {
+    ClearTerminal();
+    return;
+  }
+  for (int row = shown_top; row <= shown_bottom; ++row) {
+    PlaceTerminalCursor({window_.TerminalRow(row), 1});
+    BlankRestOfRow();
+  }
+}
+
+// With the entry's clear, or row by row over all the terminal's rows.
+void TerminalScreen::ClearTerminal() {
+  if (!capabilities_.clear_screen.empty()) {
     Send(capabilities_.clear_screen);
     terminal_.cursor = TerminalCell{1, 1};
     terminal_.wrap_pending = false;
     return;
   }
-  for (int row = shown_top; row <= shown_bottom; ++row) {
-    PlaceTerminalCursor({window_.TerminalRow(row), 1});
+  for (int row = 1; row <= window_.terminal_rows(); ++row) {
+    PlaceTerminalCursor({row, 1});
     BlankRestOfRow();
   }
 }
@@ -247,10 +266,24 @@ bool TerminalScreen::ScrollWindowDown(const TerminalWindow& before) {
 }
 
 // Every row the window shows, from the cells, which hold all that was drawn; and the bells
-// that rang meanwhile.
+// that rang meanwhile. Once the run has cleared the whole terminal, what lies beyond the
+// window (a shell's lines after a stop, rows a grown terminal brings) is blanked again too.
 void TerminalScreen::DrawWindow() {
-  for (int row = window_.top(); row <= window_.bottom(); ++row)
-    DrawRow(row);
+  const bool beyond_window =
+      whole_terminal_owned_ &&
+      (window_.rows() < window_.terminal_rows() || window_.columns() < window_.terminal_columns());
+  if (beyond_window && !capabilities_.clear_screen.empty()) {
+    ClearTerminal();
+    for (int row = window_.top(); row <= window_.bottom(); ++row)
+      DrawRow(row, kBlankOnTerminal);
+  } else {
+    for (int row = window_.top(); row <= window_.bottom(); ++row)
+      DrawRow(row);
+    for (int row = window_.rows() + 1; beyond_window && row <= window_.terminal_rows(); ++row) {
+      PlaceTerminalCursor({row, 1});
+      BlankRestOfRow();
+    }
+  }
   for (int bell = 0; bell < pending_bells_; ++bell)
     Send(capabilities_.bell);
 }
@@ -270,7 +303,10 @@ void TerminalScreen::DrawRow(int row, bool blank_on_terminal) {
   if (shown.empty() && blank_on_terminal) return;
   PlaceTerminalCursor({window_.TerminalRow(row), 1});
   SendCodes(row, window_.left(), shown);
-  if (!blank_on_terminal && static_cast<int>(shown.size()) < window_.columns()) BlankRestOfRow();
+  // A terminal wider than the window has columns beyond it on every row.
+  if (!blank_on_terminal && static_cast<int>(shown.size()) < window_.terminal_columns()) {
+    BlankRestOfRow();
+  }
 }
 
 // The part of a row's run of codes that the window shows.
@@ -294,16 +330,17 @@ void TerminalScreen::CursorAfterText(int row, int next_column) {
   terminal_.wrap_pending = next_column > edge;
 }
 
-// From the terminal's cursor, which is known, to the window's right edge.
+// From the terminal's cursor, which is known, to the terminal's right edge.
 void TerminalScreen::BlankRestOfRow() {
   if (!capabilities_.clear_to_line_end.empty()) {
     Send(capabilities_.clear_to_line_end);
     return;
   }
   const TerminalCell at = terminal_.cursor.value_or(TerminalCell{1, 1});
-  if (terminal_.wrap_pending || at.column > window_.columns()) return;
-  Send(std::string(static_cast<std::size_t>(window_.columns() - at.column + 1), ' '));
-  CursorAfterText(at.row, window_.columns() + 1);
+  const int edge = window_.terminal_columns();
+  if (terminal_.wrap_pending || at.column > edge) return;
+  Send(std::string(static_cast<std::size_t>(edge - at.column + 1), ' '));
+  CursorAfterText(at.row, edge + 1);
 }
 
 bool TerminalScreen::CanScroll(int top, int bottom) const {

@@ -88,6 +88,7 @@ class TerminalScreen final : public TextScreen {
   void DropPending();
   // Brings the terminal from `before` to the window as it stands now by scrolling, if it can.
   [[nodiscard]] bool ScrollWindowDown(const TerminalWindow& before);
+  void ClearTerminal();
   void DrawWindow();
   void DrawRow(int row, bool blank_on_terminal = false);
   void SendCodes(int row, int column, std::string_view codes);
@@ -139,6 +140,8 @@ class TerminalScreen final : public TextScreen {
   // After the terminal was given back and taken again, its rows are no one's: the ones the
   // run never drew are blanked too.
   bool blank_undrawn_rows_ = false;
+  // The run has cleared the whole terminal: its rows and columns beyond the screen stay blank.
+  bool whole_terminal_owned_ = false;
 
   // What the restore must give back, and what the bytes last stored for it were made from: they
   // are made again only when that changes, not at every flush.
