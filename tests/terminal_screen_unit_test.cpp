@@ -540,6 +540,25 @@ TEST(TerminalScreen, AShortTerminalFollowsTheOutputByScrolling) {
   EXPECT_EQ(terminal.emulator.Row(1), "row 1");
 }
 
+// No signal tells of the new size: a flush sends nothing for it, until a key has been read;
+// the flush after the key draws the window for the size the terminal has now.
+TEST(TerminalScreen, ASizeChangedWithoutASignalIsReadAtTheFlushAfterAKey) {
+  Terminal terminal(25, 80);
+  Drawing drawing(terminal);
+  drawing.Clear(1, 25);
+  drawing.Put(3, 1, kEightyColumns);
+  drawing.MoveCursor(3, 61);
+  drawing.Show();
+  terminal.pty.Resize(25, 40);
+  terminal.emulator.Resize(25, 40);
+  EXPECT_EQ(drawing.Show(), "") << "a flush with no key read the size";
+
+  drawing.screen().KeyRead();
+  drawing.Show();
+  EXPECT_TRUE(drawing.ShowsItsWindow());
+  EXPECT_EQ(terminal.emulator.Row(3), kEightyColumns.substr(40, 40));
+}
+
 TEST(TerminalScreen, AWiderTerminalShowsTheCellsANarrowOneCut) {
   Terminal terminal(25, 30);
   TerminalScreen screen(terminal.pty.device(), terminal.entry, terminal.state);

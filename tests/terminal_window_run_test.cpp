@@ -250,6 +250,48 @@ TEST_F(TerminalWindowRun, TypingPastTheRightEdgeKeepsTheLastCharactersInView) {
   EXPECT_EQ(t().WaitForExit(), 0);
 }
 
+// Started without a controlling terminal (`setsid`), the run is never signalled when the
+// terminal changes its size: it finds the new size at the next key, and draws its window for it.
+TEST_F(TerminalWindowRun, AResizeWithoutASignalIsSeenAtTheNextKey) {
+  terminal_ = std::make_unique<PtyTerminal>(
+      TEVLAN_BINARY,
+      PtyOptions{.input = {},
+                 .placement = ::tevlan::testing::Placement::kWithoutControllingTerminal});
+  ASSERT_TRUE(t().WaitFor([&] { return t().Row(1) == "uravn?"; }));
+  Answer(0, 4);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string prompt = "a( 2 , 1 )? ";
+  std::string typed;
+  const auto screen = [&](int r) { return r < 5 ? TypicalRow(r) : r == 5 ? prompt + typed : ""; };
+  const auto cursor = [&] {
+    return CursorPosition{5, static_cast<int>(prompt.size() + typed.size()) + 1};
+  };
+
+  // Thirty columns: column 21 and on are shown from column 16.
+  t().Resize(25, 30);
+  typed = "123456789";
+  t().Type(typed);
+  AwaitWindow({1, 1, cursor()}, screen);
+  ASSERT_FALSE(HasFatalFailure());
+  typed += "0123456789";
+  t().Type("0123456789");
+  AwaitWindow({1, 16, cursor()}, screen);
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Grown back, and a key: the whole screen again.
+  t().Resize(25, 80);
+  typed += "5";
+  t().Type("5");
+  AwaitWindow({1, 1, cursor()}, screen);
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("\x03");
+  ASSERT_TRUE(t().WaitForText("Hit any key"));
+  // The key prompt drops what comes during its first moments.
+  ASSERT_TRUE(t().WaitUntilQuiet(::tevlan::testing::milliseconds(400)));
+  t().Type("k");
+  EXPECT_EQ(t().WaitForExit(), 0);
+}
+
 // A shell's lines on every side of where the 80x25 screen goes: to the right of its columns,
 // below its rows.
 const std::string kShellLines =

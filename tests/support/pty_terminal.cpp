@@ -126,6 +126,15 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
     StartAsJob(exec_program);
   } else if (placement_ == Placement::kOrphanedBackground) {
     StartOrphaned(exec_program);
+  } else if (placement_ == Placement::kWithoutControllingTerminal) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Descriptors already open never make a terminal the controlling one.
+      if (setsid() < 0) _exit(126);
+      for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        dup2(pty_.device(), fd);
+      exec_program();
+    }
   } else {
     pid_ = fork();
     if (pid_ == 0) {

@@ -50,6 +50,10 @@ enum class Placement {
   // A background group whose parent has gone, as a job that a shell left behind: the
   // terminal refuses it any change of settings (EIO).
   kOrphanedBackground,
+  // The leader of a session of its own that has no controlling terminal, the terminal only on
+  // its descriptors 0 to 2, as `setsid` leaves a program: no resize signals it (SIGWINCH goes
+  // to the terminal's foreground group, and this terminal has none).
+  kWithoutControllingTerminal,
 };
 
 struct PtyOptions {

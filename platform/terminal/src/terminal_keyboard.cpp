@@ -36,7 +36,10 @@ TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, KeyTable keys,
 // a paste above all, are drawn together in one write.
 Key TerminalKeyboard::ReadKey() {
   for (;;) {
-    if (const std::optional<Key> key = decoder_.Next()) return *key;
+    if (const std::optional<Key> key = decoder_.Next()) {
+      screen_.KeyRead();
+      return *key;
+    }
     if (gone_) {
       if (!decoder_.Incomplete()) return Key::Character(kCtrlC);
       decoder_.Settle();
@@ -72,6 +75,7 @@ void TerminalKeyboard::WaitForKeyDown() {
     held -= got;
   }
   Receive(kForever);
+  screen_.KeyRead();
 }
 
 std::size_t TerminalKeyboard::Receive(int timeout_ms, std::size_t at_most) {

@@ -1,6 +1,7 @@
 #include "terminal_screen.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include <sys/ioctl.h>
 
@@ -190,8 +191,10 @@ void TerminalScreen::Flush() {
   const TerminalWindow before = window_;
   const bool taken_back = display_state_.redraw_needed.exchange(false);
   const bool size_noted = display_state_.size_changed.exchange(false);
-  // The size is read anew after a stop too: it may have changed meanwhile.
-  const bool resized = (size_noted || taken_back) && FollowTerminalSize();
+  const bool after_key = std::exchange(key_read_, false);
+  // The size is read anew after a stop too: it may have changed meanwhile. After a key it is
+  // read in case no signal came: one system call for each key the user sees answered.
+  const bool resized = (size_noted || taken_back || after_key) && FollowTerminalSize();
   window_.Follow(cursor_row_, cursor_column_);
   if (taken_back || resized) {
     DropPending();

@@ -59,6 +59,8 @@ class TerminalScreen final : public TextScreen {
   // Also where a change of the terminal's size, and a terminal taken back after a stop, are
   // taken in.
   void Flush() override;
+  // The size is read at the next Flush, whether or not a signal told of a change.
+  void KeyRead() override { key_read_ = true; }
 
   // The part of the screen the terminal shows since the last Flush.
   [[nodiscard]] const TerminalWindow& window() const { return window_; }
@@ -118,6 +120,7 @@ class TerminalScreen final : public TextScreen {
   std::vector<Row> cells_;
   std::string pending_;
   int pending_bells_ = 0;
+  bool key_read_ = false;
   int cursor_row_;
   int cursor_column_;
 
