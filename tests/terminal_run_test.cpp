@@ -3,6 +3,7 @@
 // and the terminal's settings given back on every way out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -131,6 +132,51 @@ TEST_F(TerminalRun, TypicalRunShowsEveryStepAndEndsAfterTheResults) {
   EXPECT_EQ(t().bells(), 0);
   ExpectSettingsRestored();
 }
+
+// The cursor style the terminal had at the start, asked in the start-up's exchange, is what
+// the end gives back; where the terminal does not tell it, the entry's reset (xterm's: a steady
+// block). The answer is never taken for keys, and no answer at all costs only a short wait.
+struct StyleCase {
+  const char* name;
+  ::tevlan::testing::StyleQuestion question;
+  bool answers_questions;
+  CursorLook at_end;
+};
+
+void PrintTo(const StyleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TerminalCursorStyle : public TerminalRun, public ::testing::WithParamInterface<StyleCase> {};
+
+TEST_P(TerminalCursorStyle, IsGivenBackAsFoundAtTheStart) {
+  const StyleCase& c = GetParam();
+  const auto started = std::chrono::steady_clock::now();
+  Start({.input = {},
+         .shown_before = "\x1b[6 q",  // a steady bar
+         .style_question = c.question,
+         .answers_questions = c.answers_questions});
+  ASSERT_FALSE(HasFatalFailure()) << "the answers were taken for keys";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(1500));
+  EXPECT_EQ(t().CursorShape(), CursorLook::kUnderline) << "overwrite mode";
+  t().Type("0\r");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  EXPECT_EQ(t().Row(1), "uravn? 0");
+  EXPECT_EQ(t().CursorShape(), c.at_end);
+  EXPECT_TRUE(t().CursorVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TerminalCursorStyle,
+    ::testing::Values(
+        StyleCase{"answered", ::tevlan::testing::StyleQuestion::kAnswered, true, CursorLook::kBar},
+        StyleCase{"not_understood", ::tevlan::testing::StyleQuestion::kNotUnderstood, true,
+                  CursorLook::kBlock},
+        StyleCase{"unanswered", ::tevlan::testing::StyleQuestion::kUnanswered, true,
+                  CursorLook::kBlock},
+        StyleCase{"no_question_answered", ::tevlan::testing::StyleQuestion::kUnanswered, false,
+                  CursorLook::kBlock}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Refusal {
   const char* name;

@@ -380,6 +380,32 @@ TEST(TerminalScreen, TheCursorShapeIsSentOnlyWhenItChangesAndOnlyAsTheEntryHasIt
   }
 }
 
+// The style the terminal told at the start is what the restore gives back, with the entry's
+// own string for a style; it also lets a shape be set where the entry has no reset.
+TEST(TerminalScreen, TheRestoreGivesBackTheCursorStyleTheTerminalHad) {
+  const struct {
+    const char* name;
+    TerminalCapabilities entry;
+    std::optional<int> found_style;
+    const char* restore;
+  } cases[] = {
+      {"told", Vt100Subset(), 6, "\x1b[6 q\x1b[?25h"},
+      {"not told", Vt100Subset(), std::nullopt, "\x1b[0 q\x1b[?25h"},
+      {"told, no reset in the entry", Without(&TerminalCapabilities::reset_cursor_style), 3,
+       "\x1b[3 q\x1b[?25h"},
+      {"told, no style in the entry", Without(&TerminalCapabilities::cursor_style), 3, "\x1b[?25h"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(25, 80, c.entry);
+    TerminalScreen screen(terminal.pty.device(), terminal.entry, terminal.state,
+                          CursorPosition{1, 1}, c.found_style);
+    screen.SetCursorShape(CursorShape::kHalfBlock);
+    terminal.Show(screen);
+    EXPECT_EQ(terminal.state.RestoreBytes(), c.restore);
+  }
+}
+
 TEST(TerminalScreen, TheRestoreGivesTheScrollingRegionBackToAllTheTerminalsRows) {
   Terminal terminal(25, 80);
   Drawing drawing(terminal);

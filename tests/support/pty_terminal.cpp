@@ -86,6 +86,8 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
   signal(SIGPIPE, SIG_IGN);
   tcgetattr(pty_.device(), &settings_at_start_);
   emulator_->Feed(options.shown_before);
+  style_question_ = options.style_question;
+  answers_questions_ = options.answers_questions;
 
   int input_pipe[2] = {-1, -1};
   int output_pipe[2] = {-1, -1};
@@ -365,8 +367,25 @@ bool PtyTerminal::Stopped() const {
 void PtyTerminal::Feed(const char* bytes, std::size_t length) {
   written_.append(bytes, length);
   emulator_->Feed(std::string_view(bytes, length));
-  const std::string replies = emulator_->TakeReplies();
+  const std::string replies = AsAnswered(emulator_->TakeReplies());
   if (!replies.empty() && pty_.controller() >= 0) WriteAll(pty_.controller(), replies);
+}
+
+std::string PtyTerminal::AsAnswered(std::string replies) const {
+  if (!answers_questions_) return {};
+  if (style_question_ == StyleQuestion::kAnswered) return replies;
+  constexpr std::string_view kStatusAnswer = "\x1bP1$r";
+  constexpr std::string_view kTerminator = "\x1b\\";
+  for (std::size_t at = replies.find(kStatusAnswer); at != std::string::npos;
+       at = replies.find(kStatusAnswer, at)) {
+    const std::size_t end = replies.find(kTerminator, at);
+    if (end == std::string::npos) break;
+    const std::string instead =
+        style_question_ == StyleQuestion::kNotUnderstood ? "\x1bP0$r\x1b\\" : "";
+    replies.replace(at, end + kTerminator.size() - at, instead);
+    at += instead.size();
+  }
+  return replies;
 }
 
 bool PtyTerminal::Pump(milliseconds timeout) {

@@ -39,6 +39,10 @@ struct CursorPosition {
 
 enum class CursorLook { kBlock, kUnderline, kBar };
 
+// What the terminal does with the question for its cursor style (DECRQSS), which the emulator
+// answers.
+enum class StyleQuestion { kAnswered, kNotUnderstood, kUnanswered };
+
 // Where the program stands among the terminal's process groups.
 enum class Placement {
   // The leader of a session of its own, whose controlling terminal this is. Its group has no
@@ -78,6 +82,9 @@ struct PtyOptions {
   // What the terminal shows before the program starts (a shell's earlier lines), as bytes
   // fed to the emulator alone.
   std::string shown_before{};
+  StyleQuestion style_question = StyleQuestion::kAnswered;
+  // False: the terminal answers no question at all.
+  bool answers_questions = true;
 };
 
 // The terminal settings that `stty -g` shows, as text, so that a difference reads plainly.
@@ -165,7 +172,12 @@ class PtyTerminal {
   void StartAsJob(const std::function<void()>& exec_program);
   void StartOrphaned(const std::function<void()>& exec_program);
 
+  // The emulator's answers to the program's questions, as this terminal gives them.
+  [[nodiscard]] std::string AsAnswered(std::string replies) const;
+
   std::unique_ptr<EmulatedTerminal> emulator_;
+  StyleQuestion style_question_ = StyleQuestion::kAnswered;
+  bool answers_questions_ = true;
   // The device end is kept open so that the settings can be read after the program has ended.
   PseudoTerminalPair pty_;
   int output_pipe_ = -1;

@@ -19,11 +19,10 @@ namespace {
 // A terminal that answers at all answers at once; a start that waits longer would be felt.
 constexpr std::chrono::milliseconds kCursorAnswerPatience{100};
 
-// The answer can only be told apart from keys on the terminal the keys come from.
-std::optional<CursorPosition> StartingCursor(TerminalSession& terminal, int screen_fd,
-                                             std::string& typed_ahead) {
-  if (!terminal.KeysAndScreenShareTerminal()) return std::nullopt;
-  return AskCursorPosition(*terminal.key_fd(), screen_fd, kCursorAnswerPatience, typed_ahead);
+// The answers can only be told apart from keys on the terminal the keys come from.
+StartingCursor AskedCursor(TerminalSession& terminal, int screen_fd, std::string& typed_ahead) {
+  if (!terminal.KeysAndScreenShareTerminal()) return {};
+  return AskStartingCursor(*terminal.key_fd(), screen_fd, kCursorAnswerPatience, typed_ahead);
 }
 
 TerminalUse UseOf(const TerminalCapabilities& capabilities) {
@@ -39,8 +38,9 @@ std::unique_ptr<TextScreen> MakeScreen(TerminalSession* terminal,
     return std::make_unique<AbsentScreen>();
   }
   if (const std::optional<int> fd = terminal->screen_fd()) {
+    const StartingCursor cursor = AskedCursor(*terminal, *fd, typed_ahead);
     return std::make_unique<TerminalScreen>(*fd, capabilities, terminal->display_state(),
-                                            StartingCursor(*terminal, *fd, typed_ahead));
+                                            cursor.position, cursor.style);
   }
   if (const std::optional<int> fd = terminal->key_fd()) {
     return std::make_unique<AbsentScreen>(*fd, capabilities.clear_screen);

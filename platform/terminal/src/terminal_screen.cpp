@@ -45,10 +45,11 @@ std::string BlankRow() {
 // A terminal that does not tell its size is taken to be as large as the screen.
 TerminalScreen::TerminalScreen(int fd, TerminalCapabilities capabilities,
                                TerminalDisplayState& display_state,
-                               std::optional<CursorPosition> start)
+                               std::optional<CursorPosition> start, std::optional<int> found_style)
     : fd_(fd),
       capabilities_(std::move(capabilities)),
       display_state_(display_state),
+      found_style_(found_style),
       window_(kRows, kColumns, kRows, kColumns) {
   const TerminalSize size = SizeOf(fd);
   window_.Resize(size.rows == 0 ? kRows : size.rows, size.columns == 0 ? kColumns : size.columns);
@@ -406,13 +407,14 @@ void TerminalScreen::PlaceTerminalCursor(TerminalCell cell) {
   terminal_.wrap_pending = false;
 }
 
-// A shape needs Ss and Se, and hiding needs civis and cnorm: what cannot be given back is
-// never changed.
+// A shape needs Ss, and Se or the style the terminal had at the start; hiding needs civis and
+// cnorm: what cannot be given back is never changed.
 void TerminalScreen::SendCursorShape() {
   if (!wanted_shape_) return;
   const TerminalCapabilities& entry = capabilities_;
   const bool can_hide = !entry.hide_cursor.empty() && !entry.show_cursor.empty();
-  const bool can_shape = !entry.cursor_style.empty() && !entry.reset_cursor_style.empty();
+  const bool can_shape =
+      !entry.cursor_style.empty() && (!entry.reset_cursor_style.empty() || found_style_);
   const CursorShape shape = *wanted_shape_;
   if (shape == CursorShape::kHidden) {
     if (can_hide && cursor_visible_ != false) {
@@ -435,7 +437,8 @@ void TerminalScreen::SendCursorShape() {
 }
 
 // The scrolling region back over all the terminal's rows (the cursor kept where it stands,
-// when the entry can save it), the terminal's own cursor shape, and the cursor visible.
+// when the entry can save it), the cursor style the terminal had (its entry's reset where the
+// terminal did not tell it), and the cursor visible.
 void TerminalScreen::StoreRestoreBytes() {
   const RestoreNeeds needs{region_changed_, shape_changed_, visibility_changed_,
                            window_.terminal_rows()};
@@ -451,7 +454,9 @@ void TerminalScreen::StoreRestoreBytes() {
       bytes = whole;
     }
   }
-  if (shape_changed_) bytes += entry.reset_cursor_style;
+  if (shape_changed_) {
+    bytes += found_style_ ? entry.CursorStyle(*found_style_) : entry.reset_cursor_style;
+  }
   if (visibility_changed_) bytes += entry.show_cursor;
   const TerminalSignals::Held held;
   display_state_.SetRestoreBytes(bytes);

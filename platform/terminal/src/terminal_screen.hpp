@@ -37,9 +37,12 @@ namespace tevlan {
 class TerminalScreen final : public TextScreen {
  public:
   // `capabilities` must be those of a terminal that can address its cursor. `start` is where
-  // the terminal's cursor stood when the run began, if it could be read.
+  // the terminal's cursor stood when the run began, and `found_style` the cursor style it had
+  // (a DECSCUSR number), if the terminal told them: the restore gives that style back, and the
+  // entry's reset only where the terminal did not tell.
   TerminalScreen(int fd, TerminalCapabilities capabilities, TerminalDisplayState& display_state,
-                 std::optional<CursorPosition> start = std::nullopt);
+                 std::optional<CursorPosition> start = std::nullopt,
+                 std::optional<int> found_style = std::nullopt);
   ~TerminalScreen() override;
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -116,6 +119,7 @@ class TerminalScreen final : public TextScreen {
   TerminalCapabilities capabilities_;
   TerminalDisplayState& display_state_;
   CursorPosition start_;
+  std::optional<int> found_style_;
   TerminalWindow window_;
   std::vector<Row> cells_;
   std::string pending_;
