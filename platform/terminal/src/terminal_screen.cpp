@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-// The shapes as the entry's Ss numbers them: a steady underline, and a steady block for the
-// half block that no terminal has.
-constexpr int kUnderlineStyle = 4;
-constexpr int kBlockStyle = 2;
 // A row that a scroll has just brought up blank needs no blanking of its own.
 constexpr bool kBlankOnTerminal = true;
 
@@ -49,8 +45,8 @@ TerminalScreen::TerminalScreen(int fd, TerminalCapabilities capabilities,
     : fd_(fd),
       capabilities_(std::move(capabilities)),
       display_state_(display_state),
-      found_style_(found_style),
-      window_(kRows, kColumns, kRows, kColumns) {
+      window_(kRows, kColumns, kRows, kColumns),
+      cursor_look_(capabilities_, found_style) {
   const TerminalSize size = SizeOf(fd);
   window_.Resize(size.rows == 0 ? kRows : size.rows, size.columns == 0 ? kColumns : size.columns);
   cells_.assign(kRows, Row{BlankRow(), false});
@@ -238,8 +234,7 @@ TerminalScreen::TerminalState TerminalScreen::UnknownTerminalState() const {
 
 // A terminal that was given back meanwhile may show anything, with any cursor.
 void TerminalScreen::ForgetTerminalState() {
-  terminal_shape_.reset();
-  cursor_visible_.reset();
+  cursor_look_.Forget();
   blank_undrawn_rows_ = true;
 }
 
@@ -407,41 +402,16 @@ void TerminalScreen::PlaceTerminalCursor(TerminalCell cell) {
   terminal_.wrap_pending = false;
 }
 
-// A shape needs Ss, and Se or the style the terminal had at the start; hiding needs civis and
-// cnorm: what cannot be given back is never changed.
 void TerminalScreen::SendCursorShape() {
-  if (!wanted_shape_) return;
-  const TerminalCapabilities& entry = capabilities_;
-  const bool can_hide = !entry.hide_cursor.empty() && !entry.show_cursor.empty();
-  const bool can_shape =
-      !entry.cursor_style.empty() && (!entry.reset_cursor_style.empty() || found_style_);
-  const CursorShape shape = *wanted_shape_;
-  if (shape == CursorShape::kHidden) {
-    if (can_hide && cursor_visible_ != false) {
-      Send(entry.hide_cursor);
-      cursor_visible_ = false;
-      visibility_changed_ = true;
-    }
-    return;
-  }
-  if (can_shape && terminal_shape_ != shape) {
-    Send(entry.CursorStyle(shape == CursorShape::kHalfBlock ? kBlockStyle : kUnderlineStyle));
-    terminal_shape_ = shape;
-    shape_changed_ = true;
-  }
-  if (can_hide && cursor_visible_ != true) {
-    Send(entry.show_cursor);
-    cursor_visible_ = true;
-    visibility_changed_ = true;
-  }
+  if (wanted_shape_) Send(cursor_look_.Change(*wanted_shape_));
 }
 
 // The scrolling region back over all the terminal's rows (the cursor kept where it stands,
 // when the entry can save it), the cursor style the terminal had (its entry's reset where the
 // terminal did not tell it), and the cursor visible.
 void TerminalScreen::StoreRestoreBytes() {
-  const RestoreNeeds needs{region_changed_, shape_changed_, visibility_changed_,
-                           window_.terminal_rows()};
+  const RestoreNeeds needs{region_changed_, cursor_look_.shape_changed(),
+                           cursor_look_.visibility_changed(), window_.terminal_rows()};
   if (needs == restore_stored_for_) return;
   restore_stored_for_ = needs;
   const TerminalCapabilities& entry = capabilities_;
@@ -454,10 +424,7 @@ void TerminalScreen::StoreRestoreBytes() {
       bytes = whole;
     }
   }
-  if (shape_changed_) {
-    bytes += found_style_ ? entry.CursorStyle(*found_style_) : entry.reset_cursor_style;
-  }
-  if (visibility_changed_) bytes += entry.show_cursor;
+  bytes += cursor_look_.RestoreBytes();
   const TerminalSignals::Held held;
   display_state_.SetRestoreBytes(bytes);
 }

@@ -28,6 +28,7 @@
 
 #include "platform/text_screen.hpp"
 #include "terminal_capabilities.hpp"
+#include "terminal_cursor_look.hpp"
 #include "terminal_cursor_report.hpp"
 #include "terminal_session.hpp"
 #include "terminal_window.hpp"
@@ -119,7 +120,6 @@ class TerminalScreen final : public TextScreen {
   TerminalCapabilities capabilities_;
   TerminalDisplayState& display_state_;
   CursorPosition start_;
-  std::optional<int> found_style_;
   TerminalWindow window_;
   std::vector<Row> cells_;
   std::string pending_;
@@ -141,9 +141,8 @@ class TerminalScreen final : public TextScreen {
   TerminalState terminal_;
   // As it was when the last Flush sent everything: what gathered since may be dropped.
   TerminalState terminal_at_flush_;
-  std::optional<CursorShape> wanted_shape_;    // nothing until the run sets one
-  std::optional<CursorShape> terminal_shape_;  // the last visible shape sent
-  std::optional<bool> cursor_visible_;
+  std::optional<CursorShape> wanted_shape_;  // nothing until the run sets one
+  TerminalCursorLook cursor_look_;
   // After the terminal was given back and taken again, its rows are no one's: the ones the
   // run never drew are blanked too.
   bool blank_undrawn_rows_ = false;
@@ -160,8 +159,6 @@ class TerminalScreen final : public TextScreen {
     friend bool operator==(const RestoreNeeds&, const RestoreNeeds&) = default;
   };
   bool region_changed_ = false;
-  bool shape_changed_ = false;
-  bool visibility_changed_ = false;
   RestoreNeeds restore_stored_for_;
 };
 
