@@ -721,6 +721,49 @@ TEST_F(TerminalRun, OutputRedirectedErrorAsksForNoKey) {
   ExpectSettingsRestored();
 }
 
+// Keys typed on the terminal, standard output into a pipe whose reader writes it on the same
+// terminal (`tevlan | tee log`): the echo of each answer stands after the prompt that the
+// reader wrote, and the reader's copy of the answer on the row below is not overwritten, as
+// the echo moves only relative to where it stands.
+TEST_F(TerminalRun, TheEchoLeavesWhatAnotherWriterShowsOfTheOutputAlone) {
+  // Started below the shell's command line, which the clear takes away.
+  Start({.input = {},
+         .shown_before = "$ ls\r\nlog\r\n$ tevlan | tee log\r\n",
+         .output_copied_to_terminal = true});
+  ASSERT_FALSE(HasFatalFailure());
+  const std::size_t after_start = t().bytes_written();
+  t().Type("2\r");
+  AwaitRow(3, "a( 1 , 1 )?");
+  ASSERT_FALSE(HasFatalFailure());
+  // Edited: typed, a step left, the character before it taken out, End and one more.
+  for (const std::string& keys :
+       std::vector<std::string>{"13", kLeft, "\x7f", Keys({"\x1b[F", "4"})}) {
+    t().Type(keys);
+    ASSERT_TRUE(t().WaitUntilQuiet());
+  }
+  EXPECT_EQ(t().Row(3), "a( 1 , 1 )? 34");
+  EXPECT_EQ(t().Cursor(), (CursorPosition{3, 15}));
+  t().Type("\r");
+  AwaitRow(5, "a( 1 , 2 )?");
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("1\r");
+  AwaitRow(7, "b?");
+  ASSERT_FALSE(HasFatalFailure());
+  ExpectScreen(Screen({"uravn? 2", "2", "a( 1 , 1 )? 34", "34", "a( 1 , 2 )? 1", "1", "b?"}));
+  // Neither a cursor address nor a scrolling region: no ESC [ parameters H or r.
+  const std::string drawn = t().written().substr(after_start);
+  for (std::size_t at = drawn.find("\x1b["); at != std::string::npos;
+       at = drawn.find("\x1b[", at + 1)) {
+    const std::size_t final_byte = drawn.find_first_not_of("0123456789;?", at + 2);
+    ASSERT_NE(final_byte, std::string::npos);
+    EXPECT_NE(drawn[final_byte], 'H') << "at byte " << at;
+    EXPECT_NE(drawn[final_byte], 'r') << "at byte " << at;
+  }
+  t().Type("7\x03");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  ExpectSettingsRestored();
+}
+
 // Answers from a pipe, the screen on the terminal: the same screen as typed answers give,
 // and the key waits are answered at the terminal.
 TEST_F(TerminalRun, InputRedirectedShowsTheTypicalScreen) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/memory_platform.hpp"
 #include "runtime/runtime.hpp"
 #include "terminal_capabilities.hpp"
+#include "terminal_echo_screen.hpp"
 #include "terminal_screen.hpp"
 #include "terminal_unit_fixture.hpp"
 #include "terminal_window.hpp"
@@ -777,6 +779,92 @@ TEST(TerminalScreen, APasteOfAFullAnswerCostsAboutAByteACharacter) {
   EXPECT_EQ(terminal.emulator.Row(4), answer.substr(233));
   EXPECT_LE(sent.size(), answer.size() * 12 / 10 + 40) << Visible(sent);
   EXPECT_EQ(terminal.emulator.Row(5), "");
+}
+
+// --- The echo on a terminal that another writer shares
+
+struct EchoStep {
+  const char* what;
+  std::function<void(TerminalEchoScreen&, TerminalDisplayState&)> draw;
+  std::string sent;
+};
+
+// Each step's bytes: the clear at once, then only carriage returns, lines down and steps,
+// whatever the rows and columns the console names; after a stop the echo goes on from where
+// the cursor is.
+TEST(TerminalEchoScreen, MovesOnlyRelativeToWhereItStands) {
+  using Screen = TerminalEchoScreen;
+  using State = TerminalDisplayState;
+  Terminal terminal(25, 80);
+  TerminalEchoScreen screen(terminal.pty.device(), terminal.entry, terminal.state,
+                            CursorPosition{7, 3});
+  EXPECT_EQ(screen.Geometry().cursor_row, 7);
+  screen.SetTextMode(80);
+  EXPECT_EQ(terminal.pty.SentBeforeMark(), "\x1b[H\x1b[2J")
+      << "the clear goes out before any flush";
+  const EchoStep steps[] = {
+      {"typed",
+       [](Screen& s, State&) {
+         s.Put(1, 1, "12");
+         s.MoveCursor(1, 3);
+       },
+       "12"},
+      {"back to the line's start by steps", [](Screen& s, State&) { s.MoveCursor(1, 1); }, "\b\b"},
+      {"right by steps", [](Screen& s, State&) { s.MoveCursor(1, 3); }, "\x1b[C\x1b[C"},
+      {"the line end", [](Screen& s, State&) { s.MoveCursor(2, 1); },
+       "\r\x1b"
+       "D"},
+      {"a full row: the cursor waits to wrap, a step left and right end that",
+       [](Screen& s, State&) {
+         s.Put(2, 1, kEightyColumns);
+         s.MoveCursor(2, 80);
+       },
+       kEightyColumns + "\b\x1b[C"},
+      {"the next row, and back up",
+       [](Screen& s, State&) {
+         s.Put(3, 1, "x");
+         s.MoveCursor(2, 3);
+       },
+       "\r\x1b"
+       "Dx\x1b[A\x1b[C"},
+      {"the screen scrolled: the line is a row higher",
+       [](Screen& s, State&) {
+         s.ScrollUp(1, 24);
+         s.Put(2, 1, "y");
+         s.MoveCursor(2, 2);
+       },
+       "\r\x1b"
+       "Dy"},
+      {"the cursor's look", [](Screen& s, State&) { s.SetCursorShape(CursorShape::kUnderline); },
+       "\x1b[4 q\x1b[?25h"},
+      {"stopped: nothing",
+       [](Screen& s, State& state) {
+         state.lent.store(true);
+         s.Put(2, 2, "z");
+         s.MoveCursor(2, 3);
+       },
+       ""},
+      {"taken back: on from where the cursor is, its look sent again",
+       [](Screen& s, State& state) {
+         state.lent.store(false);
+         state.redraw_needed.store(true);
+         s.MoveCursor(2, 5);
+       },
+       "\x1b[4 q\x1b[?25h"},
+      {"and the echo goes on",
+       [](Screen& s, State&) {
+         s.Put(2, 5, "w");
+         s.MoveCursor(2, 6);
+       },
+       "w"},
+  };
+  for (const EchoStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.draw(screen, terminal.state);
+    screen.Flush();
+    EXPECT_EQ(Visible(terminal.pty.SentBeforeMark()), Visible(step.sent));
+  }
+  EXPECT_EQ(terminal.state.RestoreBytes(), "\x1b[0 q\x1b[?25h");
 }
 
 }  // namespace

@@ -63,6 +63,14 @@ std::vector<std::string> ChildEnvironment(const std::optional<std::string>& term
   return entries;
 }
 
+// In a forked helper: nothing of the test's stays open but `keep`, so that the program's
+// pipes reach their ends.
+void CloseAllBut(int keep_a, int keep_b = -1) {
+  for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) {
+    if (fd != keep_a && fd != keep_b) close(fd);
+  }
+}
+
 }  // namespace
 
 std::string SettingsText(const termios& settings) {
@@ -91,8 +99,24 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
 
   int input_pipe[2] = {-1, -1};
   int output_pipe[2] = {-1, -1};
+  int copied_pipe[2] = {-1, -1};
   if (options.redirect_input) pipe2(input_pipe, O_CLOEXEC);
   if (options.redirect_output) pipe2(output_pipe, O_CLOEXEC);
+  if (options.output_copied_to_terminal) {
+    pipe2(copied_pipe, O_CLOEXEC);
+    copier_pid_ = fork();
+    if (copier_pid_ == 0) {
+      CloseAllBut(copied_pipe[0], pty_.device());
+      char buffer[4096];
+      for (;;) {
+        const ssize_t n = read(copied_pipe[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) _exit(0);
+        WriteAll(pty_.device(), std::string_view(buffer, static_cast<std::size_t>(n)));
+      }
+    }
+    close(copied_pipe[0]);
+  }
 
   std::vector<std::string> environment = ChildEnvironment(options.term);
   std::vector<char*> envp;
@@ -118,6 +142,7 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
     setrlimit(RLIMIT_CORE, &no_core);
     if (input_pipe[0] >= 0) dup2(input_pipe[0], STDIN_FILENO);
     if (output_pipe[1] >= 0) dup2(output_pipe[1], STDOUT_FILENO);
+    if (copied_pipe[1] >= 0) dup2(copied_pipe[1], STDOUT_FILENO);
     if (options.close_input) close(STDIN_FILENO);
     if (options.close_output) close(STDOUT_FILENO);
     execve(argv[0], argv.data(), envp.data());
@@ -154,6 +179,7 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
     close(output_pipe[1]);
     output_pipe_ = output_pipe[0];
   }
+  if (copied_pipe[1] >= 0) close(copied_pipe[1]);
 }
 
 namespace {
@@ -188,14 +214,6 @@ pid_t ReadReportedPid(int report) {
     return -1;
   }
   return pid;
-}
-
-// In a forked helper: nothing of the test's stays open but `keep`, so that the program's
-// pipes reach their ends.
-void CloseAllBut(int keep_a, int keep_b = -1) {
-  for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) {
-    if (fd != keep_a && fd != keep_b) close(fd);
-  }
 }
 
 }  // namespace
@@ -274,6 +292,10 @@ PtyTerminal::~PtyTerminal() {
   if (shell_pid_ > 0) {
     if (placement_ != Placement::kForegroundJob) kill(shell_pid_, SIGKILL);
     waitpid(shell_pid_, nullptr, 0);
+  }
+  if (copier_pid_ > 0) {
+    kill(copier_pid_, SIGKILL);
+    waitpid(copier_pid_, nullptr, 0);
   }
   CloseIfOpen(output_pipe_);
   CloseIfOpen(shell_report_);

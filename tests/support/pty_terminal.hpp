@@ -82,6 +82,8 @@ struct PtyOptions {
   // What the terminal shows before the program starts (a shell's earlier lines), as bytes
   // fed to the emulator alone.
   std::string shown_before{};
+  // Standard output into a pipe whose reader writes it on the terminal, as `| tee log` does.
+  bool output_copied_to_terminal = false;
   StyleQuestion style_question = StyleQuestion::kAnswered;
   // False: the terminal answers no question at all.
   bool answers_questions = true;
@@ -184,6 +186,8 @@ class PtyTerminal {
   pid_t pid_ = -1;
   // The stand-in shell that leads the terminal's session, for a program not placed there itself.
   pid_t shell_pid_ = -1;
+  // The reader of standard output that writes it on the terminal.
+  pid_t copier_pid_ = -1;
   Placement placement_ = Placement::kSessionLeader;
   int shell_report_ = -1;    // the job's pid, then its wait status, from the stand-in shell
   int shell_commands_ = -1;  // to the stand-in shell: who gets the terminal's foreground

@@ -3,12 +3,16 @@
 #include <chrono>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "absent_console.hpp"
 #include "line_mode_keyboard.hpp"
 #include "posix_process.hpp"
 #include "posix_streams.hpp"
 #include "terminal_capabilities.hpp"
 #include "terminal_cursor_report.hpp"
+#include "terminal_echo_screen.hpp"
+#include "terminal_identity.hpp"
 #include "terminal_keyboard.hpp"
 #include "terminal_screen.hpp"
 #include "terminal_session.hpp"
@@ -39,6 +43,12 @@ std::unique_ptr<TextScreen> MakeScreen(TerminalSession* terminal,
   }
   if (const std::optional<int> fd = terminal->screen_fd()) {
     const StartingCursor cursor = AskedCursor(*terminal, *fd, typed_ahead);
+    // Standard output elsewhere may still be shown on this terminal by another process: only
+    // the echo is drawn, by relative moves.
+    if (!IsTerminal(STDOUT_FILENO)) {
+      return std::make_unique<TerminalEchoScreen>(*fd, capabilities, terminal->display_state(),
+                                                  cursor.position, cursor.style);
+    }
     return std::make_unique<TerminalScreen>(*fd, capabilities, terminal->display_state(),
                                             cursor.position, cursor.style);
   }
