@@ -663,10 +663,11 @@ TEST(CursorQuestionFaults, AnInterruptionIsMadeAgainAndAnyOtherFailureEndsTheWai
     ScriptedCalls calls{std::string(kCursorAnswer)};
     calls.FailAt(c.at, c.error);
     std::string typed;
-    EXPECT_EQ(AskCursorPosition(terminal.fd(), terminal.fd(), std::chrono::milliseconds(100), typed,
-                                calls),
+    EXPECT_EQ(AskStartingCursor(terminal.fd(), terminal.fd(), std::chrono::milliseconds(100), typed,
+                                calls)
+                  .position,
               c.position);
-    EXPECT_EQ(calls.output(), "\x1b[?6n\x1b[c") << "the questions, once";
+    EXPECT_EQ(calls.output(), "\x1b[?6n\x1bP$q q\x1b\\\x1b[c") << "the questions, once";
     EXPECT_EQ(typed, "");
     EXPECT_EQ(calls.unread(), c.position ? 0U : kCursorAnswer.size());
   }

@@ -25,6 +25,7 @@ struct ReportCase {
   std::optional<CursorPosition> position;
   std::string_view other_bytes;
   bool complete = false;
+  std::optional<int> style = std::nullopt;
 };
 
 TEST(CursorReport, IsFoundAmongOtherBytesAndOnlyInItsPrivateForm) {
@@ -48,6 +49,15 @@ TEST(CursorReport, IsFoundAmongOtherBytesAndOnlyInItsPrivateForm) {
        true},
       {"only the attributes", "x\x1b[?6c", false, std::nullopt, "x", true},
       {"attributes not complete", "\x1b[?62;2", false, std::nullopt, "\x1b[?62;2"},
+      {"the style", "\x1bP1$r4 q\x1b\\", false, std::nullopt, "", false, 4},
+      {"every answer among keys", "a\x1b[?5;7Rb\x1bP1$r2 q\x1b\\c\x1b[?1;2cd", true,
+       CursorPosition{5, 7}, "abcd", true, 2},
+      {"the style not understood", "\x1bP0$r\x1b\\x", false, std::nullopt, "x"},
+      {"the flag swapped, as early versions of a terminal had it", "\x1bP0$r6 q\x1b\\", false,
+       std::nullopt, "", false, 6},
+      {"another setting's answer", "\x1bP1$r0m\x1b\\", false, std::nullopt, ""},
+      {"the style not complete", "\x1bP1$r2 q", false, std::nullopt, "\x1bP1$r2 q"},
+      {"Alt-P and a key", "\x1bPx", false, std::nullopt, "\x1bPx"},
   };
   for (const ReportCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -56,6 +66,7 @@ TEST(CursorReport, IsFoundAmongOtherBytesAndOnlyInItsPrivateForm) {
     EXPECT_EQ(search.position, c.position);
     EXPECT_EQ(search.other_bytes, c.other_bytes);
     EXPECT_EQ(search.complete, c.complete);
+    EXPECT_EQ(search.style, c.style);
   }
 }
 
@@ -74,10 +85,10 @@ TEST(CursorReport, TheAnswerIsReadAndKeysTypedMeanwhileAreKeptInOrder) {
   std::string typed = "0";
   const auto start = std::chrono::steady_clock::now();
   const std::optional<CursorPosition> position =
-      AskCursorPosition(terminal.pty.device(), terminal.pty.device(), 2000ms, typed);
+      AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 2000ms, typed).position;
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms) << "the answers ended the wait";
   EXPECT_EQ(position, (CursorPosition{3, 9}));
-  EXPECT_EQ(terminal.pty.Sent(), "\x1b[?6n\x1b[c");
+  EXPECT_EQ(terminal.pty.Sent(), "\x1b[?6n\x1bP$q q\x1b\\\x1b[c");
   // What came in the same read after the answer stays too.
   EXPECT_EQ(typed, "0123");
 }
@@ -93,7 +104,7 @@ TEST(CursorReport, AnAnswerInPiecesIsPutTogether) {
   });
   std::string typed;
   const std::optional<CursorPosition> position =
-      AskCursorPosition(terminal.pty.device(), terminal.pty.device(), 1000ms, typed);
+      AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 1000ms, typed).position;
   answer.join();
   EXPECT_EQ(position, (CursorPosition{17, 2}));
   EXPECT_EQ(typed, "");
@@ -117,7 +128,7 @@ TEST_P(CursorReportCut, IsPutTogetherAfterThePatience) {
   });
   std::string typed;
   const std::optional<CursorPosition> position =
-      AskCursorPosition(terminal.pty.device(), terminal.pty.device(), 100ms, typed);
+      AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 100ms, typed).position;
   rest.join();
   EXPECT_EQ(position, (CursorPosition{7, 3}));
   EXPECT_EQ(typed, "");
@@ -128,13 +139,48 @@ TEST_P(CursorReportCut, IsPutTogetherAfterThePatience) {
 
 INSTANTIATE_TEST_SUITE_P(AtEveryByte, CursorReportCut, ::testing::Range<std::size_t>(1, 13));
 
+// The three answers cut at one position, the rest arriving after the patience: cut inside an
+// answer, the rest is waited for; cut between two, the rest stays on the terminal for the
+// keyboard.
+class StartingCursorCut : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(StartingCursorCut, IsPutTogetherWhereAnAnswerHasBegun) {
+  constexpr std::string_view kCursorAnswer = "\x1b[?7;3R";
+  constexpr std::string_view kStyleAnswer = "\x1bP1$r4 q\x1b\\";
+  constexpr std::string_view kAttributesAnswer = "\x1b[?62c";
+  const std::string answers =
+      std::string(kCursorAnswer) + std::string(kStyleAnswer) + std::string(kAttributesAnswer);
+  const std::size_t cut = GetParam();
+  Answering terminal;
+  terminal.Type(answers.substr(0, cut));
+  std::thread rest([&] {
+    std::this_thread::sleep_for(150ms);
+    terminal.Type(answers.substr(cut));
+  });
+  std::string typed;
+  const StartingCursor found =
+      AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 100ms, typed);
+  rest.join();
+  const bool after_cursor = cut == kCursorAnswer.size();
+  const bool after_style = cut == kCursorAnswer.size() + kStyleAnswer.size();
+  EXPECT_EQ(found.position, (CursorPosition{7, 3}));
+  EXPECT_EQ(found.style, after_cursor ? std::nullopt : std::optional<int>(4));
+  EXPECT_EQ(typed, "");
+  EXPECT_EQ(testing_terminal::Pending(terminal.pty.device()), after_cursor ? answers.substr(cut)
+                                                              : after_style
+                                                                  ? std::string(kAttributesAnswer)
+                                                                  : std::string());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEveryByte, StartingCursorCut, ::testing::Range<std::size_t>(1, 24));
+
 // A beginning that nothing completes costs only the longer wait, and stays for the keyboard.
 TEST(CursorReport, ABeginningLeftAloneIsKeptForTheKeyboard) {
   Answering terminal;
   terminal.Type("x\x1b[?5");
   std::string typed;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(AskCursorPosition(terminal.pty.device(), terminal.pty.device(), 100ms, typed),
+  EXPECT_EQ(AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 100ms, typed).position,
             std::nullopt);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(typed, "x\x1b[?5");
@@ -148,7 +194,7 @@ TEST(CursorReport, ASilentTerminalCostsOnlyThePatienceAndKeepsItsKeys) {
   std::string typed;
   const auto start = std::chrono::steady_clock::now();
   const std::optional<CursorPosition> position =
-      AskCursorPosition(terminal.pty.device(), terminal.pty.device(), 100ms, typed);
+      AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 100ms, typed).position;
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(position, std::nullopt);
   EXPECT_EQ(typed, "\x1b[5;7R");
@@ -161,7 +207,7 @@ TEST(CursorReport, ATerminalThatKnowsOnlyTheOtherQuestionEndsTheWaitAtOnce) {
   terminal.Type("q\x1b[?6c");
   std::string typed;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(AskCursorPosition(terminal.pty.device(), terminal.pty.device(), 2000ms, typed),
+  EXPECT_EQ(AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 2000ms, typed).position,
             std::nullopt);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
   EXPECT_EQ(typed, "q");
@@ -174,7 +220,7 @@ TEST(CursorReport, AKeyboardThatIsGoneEndsTheWaitAtOnce) {
   const int nowhere = open("/dev/null", O_WRONLY);
   std::string typed;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(AskCursorPosition(ends[0], nowhere, 5000ms, typed), std::nullopt);
+  EXPECT_EQ(AskStartingCursor(ends[0], nowhere, 5000ms, typed).position, std::nullopt);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
   close(ends[0]);
   close(nowhere);

@@ -25,7 +25,7 @@ using ::tevlan::testing::PtyTerminal;
 using ::tevlan::testing::Visible;
 
 // The start-up asks where the cursor stands, in a way that every terminal answers at once.
-constexpr std::string_view kStartUpQuestions = "\x1b[?6n\x1b[c";
+constexpr std::string_view kStartUpQuestions = "\x1b[?6n\x1bP$q q\x1b\\\x1b[c";
 
 struct EntryRun {
   const char* name;
@@ -77,7 +77,10 @@ TEST_P(TerminalEntryRun, DrawsTheTypicalRunWithTheEntrysSequencesOnly) {
   for (const std::string& sequence : sequences.Foreign(terminal.written()))
     ADD_FAILURE() << "not in the entry of " << run.term << ": " << Visible(sequence);
   if (!run.shapes_and_hides_the_cursor) {
-    EXPECT_EQ(terminal.written().find(" q"), std::string::npos) << "a cursor shape was sent";
+    // The start-up's question for the style holds " q" too.
+    ASSERT_TRUE(terminal.written().starts_with(kStartUpQuestions));
+    EXPECT_EQ(terminal.written().find(" q", kStartUpQuestions.size()), std::string::npos)
+        << "a cursor shape was sent";
     EXPECT_EQ(terminal.written().find("\x1b[?25"), std::string::npos) << "the cursor was hidden";
   }
 }

@@ -3,6 +3,7 @@
 // and the terminal's settings given back on every way out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -131,6 +132,51 @@ TEST_F(TerminalRun, TypicalRunShowsEveryStepAndEndsAfterTheResults) {
   EXPECT_EQ(t().bells(), 0);
   ExpectSettingsRestored();
 }
+
+// The cursor style the terminal had at the start, asked in the start-up's exchange, is what
+// the end gives back; where the terminal does not tell it, the entry's reset (xterm's: a steady
+// block). The answer is never taken for keys, and no answer at all costs only a short wait.
+struct StyleCase {
+  const char* name;
+  ::tevlan::testing::StyleQuestion question;
+  bool answers_questions;
+  CursorLook at_end;
+};
+
+void PrintTo(const StyleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TerminalCursorStyle : public TerminalRun, public ::testing::WithParamInterface<StyleCase> {};
+
+TEST_P(TerminalCursorStyle, IsGivenBackAsFoundAtTheStart) {
+  const StyleCase& c = GetParam();
+  const auto started = std::chrono::steady_clock::now();
+  Start({.input = {},
+         .shown_before = "\x1b[6 q",  // a steady bar
+         .style_question = c.question,
+         .answers_questions = c.answers_questions});
+  ASSERT_FALSE(HasFatalFailure()) << "the answers were taken for keys";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(1500));
+  EXPECT_EQ(t().CursorShape(), CursorLook::kUnderline) << "overwrite mode";
+  t().Type("0\r");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  EXPECT_EQ(t().Row(1), "uravn? 0");
+  EXPECT_EQ(t().CursorShape(), c.at_end);
+  EXPECT_TRUE(t().CursorVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TerminalCursorStyle,
+    ::testing::Values(
+        StyleCase{"answered", ::tevlan::testing::StyleQuestion::kAnswered, true, CursorLook::kBar},
+        StyleCase{"not_understood", ::tevlan::testing::StyleQuestion::kNotUnderstood, true,
+                  CursorLook::kBlock},
+        StyleCase{"unanswered", ::tevlan::testing::StyleQuestion::kUnanswered, true,
+                  CursorLook::kBlock},
+        StyleCase{"no_question_answered", ::tevlan::testing::StyleQuestion::kUnanswered, false,
+                  CursorLook::kBlock}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Refusal {
   const char* name;
@@ -672,6 +718,49 @@ TEST_F(TerminalRun, OutputRedirectedErrorAsksForNoKey) {
   EXPECT_EQ(MaskAddresses(output),
             "uravn? 1\r\na( 1 , 1 )? 0\r\nb? 1\r\n\r\nOverflow in module TEVLAN   at address "
             "SSSS:OOOO\r\n");
+  ExpectSettingsRestored();
+}
+
+// Keys typed on the terminal, standard output into a pipe whose reader writes it on the same
+// terminal (`tevlan | tee log`): the echo of each answer stands after the prompt that the
+// reader wrote, and the reader's copy of the answer on the row below is not overwritten, as
+// the echo moves only relative to where it stands.
+TEST_F(TerminalRun, TheEchoLeavesWhatAnotherWriterShowsOfTheOutputAlone) {
+  // Started below the shell's command line, which the clear takes away.
+  Start({.input = {},
+         .shown_before = "$ ls\r\nlog\r\n$ tevlan | tee log\r\n",
+         .output_copied_to_terminal = true});
+  ASSERT_FALSE(HasFatalFailure());
+  const std::size_t after_start = t().bytes_written();
+  t().Type("2\r");
+  AwaitRow(3, "a( 1 , 1 )?");
+  ASSERT_FALSE(HasFatalFailure());
+  // Edited: typed, a step left, the character before it taken out, End and one more.
+  for (const std::string& keys :
+       std::vector<std::string>{"13", kLeft, "\x7f", Keys({"\x1b[F", "4"})}) {
+    t().Type(keys);
+    ASSERT_TRUE(t().WaitUntilQuiet());
+  }
+  EXPECT_EQ(t().Row(3), "a( 1 , 1 )? 34");
+  EXPECT_EQ(t().Cursor(), (CursorPosition{3, 15}));
+  t().Type("\r");
+  AwaitRow(5, "a( 1 , 2 )?");
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("1\r");
+  AwaitRow(7, "b?");
+  ASSERT_FALSE(HasFatalFailure());
+  ExpectScreen(Screen({"uravn? 2", "2", "a( 1 , 1 )? 34", "34", "a( 1 , 2 )? 1", "1", "b?"}));
+  // Neither a cursor address nor a scrolling region: no ESC [ parameters H or r.
+  const std::string drawn = t().written().substr(after_start);
+  for (std::size_t at = drawn.find("\x1b["); at != std::string::npos;
+       at = drawn.find("\x1b[", at + 1)) {
+    const std::size_t final_byte = drawn.find_first_not_of("0123456789;?", at + 2);
+    ASSERT_NE(final_byte, std::string::npos);
+    EXPECT_NE(drawn[final_byte], 'H') << "at byte " << at;
+    EXPECT_NE(drawn[final_byte], 'r') << "at byte " << at;
+  }
+  t().Type("7\x03");
+  EXPECT_EQ(t().WaitForExit(), 0);
   ExpectSettingsRestored();
 }
 

@@ -3,6 +3,8 @@
 // sequence that the terminal's entry does not have.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,6 +17,7 @@
 #include "platform/memory_platform.hpp"
 #include "runtime/runtime.hpp"
 #include "terminal_capabilities.hpp"
+#include "terminal_echo_screen.hpp"
 #include "terminal_screen.hpp"
 #include "terminal_unit_fixture.hpp"
 #include "terminal_window.hpp"
@@ -126,7 +129,7 @@ struct Terminal {
       : pty(rows, columns),
         emulator(rows == 0 ? 25 : rows, columns == 0 ? 80 : columns),
         entry(std::move(terminal_entry)),
-        sequences(entry, 25, 80) {}
+        sequences(entry, std::max(rows, 25), std::max(columns, 80)) {}
 
   // Flushes the screen, checks that it sent only the entry's sequences, and hands what it
   // sent to the emulated terminal.
@@ -379,6 +382,32 @@ TEST(TerminalScreen, TheCursorShapeIsSentOnlyWhenItChangesAndOnlyAsTheEntryHasIt
   }
 }
 
+// The style the terminal told at the start is what the restore gives back, with the entry's
+// own string for a style; it also lets a shape be set where the entry has no reset.
+TEST(TerminalScreen, TheRestoreGivesBackTheCursorStyleTheTerminalHad) {
+  const struct {
+    const char* name;
+    TerminalCapabilities entry;
+    std::optional<int> found_style;
+    const char* restore;
+  } cases[] = {
+      {"told", Vt100Subset(), 6, "\x1b[6 q\x1b[?25h"},
+      {"not told", Vt100Subset(), std::nullopt, "\x1b[0 q\x1b[?25h"},
+      {"told, no reset in the entry", Without(&TerminalCapabilities::reset_cursor_style), 3,
+       "\x1b[3 q\x1b[?25h"},
+      {"told, no style in the entry", Without(&TerminalCapabilities::cursor_style), 3, "\x1b[?25h"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(25, 80, c.entry);
+    TerminalScreen screen(terminal.pty.device(), terminal.entry, terminal.state,
+                          CursorPosition{1, 1}, c.found_style);
+    screen.SetCursorShape(CursorShape::kHalfBlock);
+    terminal.Show(screen);
+    EXPECT_EQ(terminal.state.RestoreBytes(), c.restore);
+  }
+}
+
 TEST(TerminalScreen, TheRestoreGivesTheScrollingRegionBackToAllTheTerminalsRows) {
   Terminal terminal(25, 80);
   Drawing drawing(terminal);
@@ -539,6 +568,25 @@ TEST(TerminalScreen, AShortTerminalFollowsTheOutputByScrolling) {
   EXPECT_EQ(terminal.emulator.Row(1), "row 1");
 }
 
+// No signal tells of the new size: a flush sends nothing for it, until a key has been read;
+// the flush after the key draws the window for the size the terminal has now.
+TEST(TerminalScreen, ASizeChangedWithoutASignalIsReadAtTheFlushAfterAKey) {
+  Terminal terminal(25, 80);
+  Drawing drawing(terminal);
+  drawing.Clear(1, 25);
+  drawing.Put(3, 1, kEightyColumns);
+  drawing.MoveCursor(3, 61);
+  drawing.Show();
+  terminal.pty.Resize(25, 40);
+  terminal.emulator.Resize(25, 40);
+  EXPECT_EQ(drawing.Show(), "") << "a flush with no key read the size";
+
+  drawing.screen().KeyRead();
+  drawing.Show();
+  EXPECT_TRUE(drawing.ShowsItsWindow());
+  EXPECT_EQ(terminal.emulator.Row(3), kEightyColumns.substr(40, 40));
+}
+
 TEST(TerminalScreen, AWiderTerminalShowsTheCellsANarrowOneCut) {
   Terminal terminal(25, 30);
   TerminalScreen screen(terminal.pty.device(), terminal.entry, terminal.state);
@@ -560,15 +608,67 @@ TEST(TerminalScreen, RowsTheRunNeverDrewAreLeftToTheTerminal) {
   EXPECT_EQ(Count(sent, "\x1b[K"), 1) << "only row 5 is drawn again";
   EXPECT_EQ(terminal.emulator.Row(5), "mine");
 
-  // Below the screen's 25 rows a taller terminal keeps its own, even through a clear.
+  // Below the screen's 25 rows a taller terminal keeps its own until the run clears the
+  // screen.
   Terminal tall(30, 80);
   tall.emulator.Feed("\x1b[28;1Hthe terminal's own");
   TerminalScreen on_tall(tall.pty.device(), tall.entry, tall.state);
-  on_tall.Clear(1, 25);
   on_tall.Put(25, 1, "last");
   tall.Show(on_tall);
   EXPECT_EQ(tall.emulator.Row(25), "last");
   EXPECT_EQ(tall.emulator.Row(28), "the terminal's own");
+}
+
+// Whatever was on the terminal beyond the screen's 80x25 cells, the clear of the whole screen
+// blanks it, with the entry's clear or row by row, and every redraw (a resize, the terminal
+// taken back after a stop) blanks it again.
+TEST(TerminalScreen, AClearOfTheScreenBlanksTheWholeOfALargerTerminalForTheRun) {
+  const EntryCase entries[] = {
+      {"vt100 subset", Vt100Subset()},
+      {"no clear", Without(&TerminalCapabilities::clear_screen)},
+      {"neither clear nor el",
+       [] {
+         TerminalCapabilities entry = Without(&TerminalCapabilities::clear_screen);
+         entry.clear_to_line_end = {};
+         return entry;
+       }()},
+  };
+  const std::string shell_lines = "\x1b[3;70Hprompt$ far right\x1b[33;1Hbelow the screen";
+  const auto blank_beyond_screen = [](const Terminal& terminal) {
+    for (int row = 1; row <= terminal.emulator.rows(); ++row) {
+      const std::string shown = terminal.emulator.Row(row);
+      if (row > 25 ? !shown.empty() : shown.size() > 80) return false;
+    }
+    return true;
+  };
+  for (const EntryCase& c : entries) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(40, 100, c.entry);
+    terminal.emulator.Feed(shell_lines);
+    Drawing drawing(terminal);
+    drawing.Clear(1, 25);
+    drawing.Put(3, 1, kEightyColumns);
+    drawing.Put(25, 1, "the last row");
+    drawing.MoveCursor(4, 1);
+    drawing.Show();
+    EXPECT_TRUE(drawing.ShowsItsWindow());
+    EXPECT_TRUE(blank_beyond_screen(terminal));
+    EXPECT_EQ(terminal.emulator.Row(3), kEightyColumns);
+
+    // A stop: the shell writes anywhere; taken back, the run blanks it all again.
+    terminal.emulator.Feed(shell_lines);
+    terminal.state.redraw_needed.store(true);
+    drawing.Show();
+    EXPECT_TRUE(drawing.ShowsItsWindow());
+    EXPECT_TRUE(blank_beyond_screen(terminal));
+
+    // Lines that a terminal brings back when it grows, and the resize's redraw.
+    terminal.emulator.Feed(shell_lines);
+    terminal.Resize(39, 90);
+    drawing.Show();
+    EXPECT_TRUE(drawing.ShowsItsWindow());
+    EXPECT_TRUE(blank_beyond_screen(terminal));
+  }
 }
 
 // Given back to the shell and taken again: whatever the shell left (a cleared screen, a
@@ -679,6 +779,92 @@ TEST(TerminalScreen, APasteOfAFullAnswerCostsAboutAByteACharacter) {
   EXPECT_EQ(terminal.emulator.Row(4), answer.substr(233));
   EXPECT_LE(sent.size(), answer.size() * 12 / 10 + 40) << Visible(sent);
   EXPECT_EQ(terminal.emulator.Row(5), "");
+}
+
+// --- The echo on a terminal that another writer shares
+
+struct EchoStep {
+  const char* what;
+  std::function<void(TerminalEchoScreen&, TerminalDisplayState&)> draw;
+  std::string sent;
+};
+
+// Each step's bytes: the clear at once, then only carriage returns, lines down and steps,
+// whatever the rows and columns the console names; after a stop the echo goes on from where
+// the cursor is.
+TEST(TerminalEchoScreen, MovesOnlyRelativeToWhereItStands) {
+  using Screen = TerminalEchoScreen;
+  using State = TerminalDisplayState;
+  Terminal terminal(25, 80);
+  TerminalEchoScreen screen(terminal.pty.device(), terminal.entry, terminal.state,
+                            CursorPosition{7, 3});
+  EXPECT_EQ(screen.Geometry().cursor_row, 7);
+  screen.SetTextMode(80);
+  EXPECT_EQ(terminal.pty.SentBeforeMark(), "\x1b[H\x1b[2J")
+      << "the clear goes out before any flush";
+  const EchoStep steps[] = {
+      {"typed",
+       [](Screen& s, State&) {
+         s.Put(1, 1, "12");
+         s.MoveCursor(1, 3);
+       },
+       "12"},
+      {"back to the line's start by steps", [](Screen& s, State&) { s.MoveCursor(1, 1); }, "\b\b"},
+      {"right by steps", [](Screen& s, State&) { s.MoveCursor(1, 3); }, "\x1b[C\x1b[C"},
+      {"the line end", [](Screen& s, State&) { s.MoveCursor(2, 1); },
+       "\r\x1b"
+       "D"},
+      {"a full row: the cursor waits to wrap, a step left and right end that",
+       [](Screen& s, State&) {
+         s.Put(2, 1, kEightyColumns);
+         s.MoveCursor(2, 80);
+       },
+       kEightyColumns + "\b\x1b[C"},
+      {"the next row, and back up",
+       [](Screen& s, State&) {
+         s.Put(3, 1, "x");
+         s.MoveCursor(2, 3);
+       },
+       "\r\x1b"
+       "Dx\x1b[A\x1b[C"},
+      {"the screen scrolled: the line is a row higher",
+       [](Screen& s, State&) {
+         s.ScrollUp(1, 24);
+         s.Put(2, 1, "y");
+         s.MoveCursor(2, 2);
+       },
+       "\r\x1b"
+       "Dy"},
+      {"the cursor's look", [](Screen& s, State&) { s.SetCursorShape(CursorShape::kUnderline); },
+       "\x1b[4 q\x1b[?25h"},
+      {"stopped: nothing",
+       [](Screen& s, State& state) {
+         state.lent.store(true);
+         s.Put(2, 2, "z");
+         s.MoveCursor(2, 3);
+       },
+       ""},
+      {"taken back: on from where the cursor is, its look sent again",
+       [](Screen& s, State& state) {
+         state.lent.store(false);
+         state.redraw_needed.store(true);
+         s.MoveCursor(2, 5);
+       },
+       "\x1b[4 q\x1b[?25h"},
+      {"and the echo goes on",
+       [](Screen& s, State&) {
+         s.Put(2, 5, "w");
+         s.MoveCursor(2, 6);
+       },
+       "w"},
+  };
+  for (const EchoStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.draw(screen, terminal.state);
+    screen.Flush();
+    EXPECT_EQ(Visible(terminal.pty.SentBeforeMark()), Visible(step.sent));
+  }
+  EXPECT_EQ(terminal.state.RestoreBytes(), "\x1b[0 q\x1b[?25h");
 }
 
 }  // namespace

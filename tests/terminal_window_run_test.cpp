@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -247,6 +248,107 @@ TEST_F(TerminalWindowRun, TypingPastTheRightEdgeKeepsTheLastCharactersInView) {
   ASSERT_FALSE(HasFatalFailure());
   t().Type("0\r");
   EXPECT_EQ(t().WaitForExit(), 0);
+}
+
+// Started without a controlling terminal (`setsid`), the run is never signalled when the
+// terminal changes its size: it finds the new size at the next key, and draws its window for it.
+TEST_F(TerminalWindowRun, AResizeWithoutASignalIsSeenAtTheNextKey) {
+  terminal_ = std::make_unique<PtyTerminal>(
+      TEVLAN_BINARY,
+      PtyOptions{.input = {},
+                 .placement = ::tevlan::testing::Placement::kWithoutControllingTerminal});
+  ASSERT_TRUE(t().WaitFor([&] { return t().Row(1) == "uravn?"; }));
+  Answer(0, 4);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string prompt = "a( 2 , 1 )? ";
+  std::string typed;
+  const auto screen = [&](int r) { return r < 5 ? TypicalRow(r) : r == 5 ? prompt + typed : ""; };
+  const auto cursor = [&] {
+    return CursorPosition{5, static_cast<int>(prompt.size() + typed.size()) + 1};
+  };
+
+  // Thirty columns: column 21 and on are shown from column 16.
+  t().Resize(25, 30);
+  typed = "123456789";
+  t().Type(typed);
+  AwaitWindow({1, 1, cursor()}, screen);
+  ASSERT_FALSE(HasFatalFailure());
+  typed += "0123456789";
+  t().Type("0123456789");
+  AwaitWindow({1, 16, cursor()}, screen);
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Grown back, and a key: the whole screen again.
+  t().Resize(25, 80);
+  typed += "5";
+  t().Type("5");
+  AwaitWindow({1, 1, cursor()}, screen);
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("\x03");
+  ASSERT_TRUE(t().WaitForText("Hit any key"));
+  // The key prompt drops what comes during its first moments.
+  ASSERT_TRUE(t().WaitUntilQuiet(::tevlan::testing::milliseconds(400)));
+  t().Type("k");
+  EXPECT_EQ(t().WaitForExit(), 0);
+}
+
+// A shell's lines on every side of where the 80x25 screen goes: to the right of its columns,
+// below its rows.
+const std::string kShellLines =
+    "\x1b[2;70H$ ls -l /usr/share/doc\x1b[26;1Htotal 42\x1b[33;5Hdrwxr-xr-x 2 root "
+    "root\x1b[40;1H$ ";
+
+// Every row below the screen's 25 and every column right of its 80 is blank.
+::testing::AssertionResult BlankBeyondTheScreen(const PtyTerminal& terminal) {
+  for (int row = 1; row <= terminal.rows(); ++row) {
+    const std::string shown = terminal.Row(row);
+    if (row > 25 ? !shown.empty() : shown.size() > 80) {
+      return ::testing::AssertionFailure() << "row " << row << " shows \"" << shown << "\"";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A terminal larger than the screen is cleared whole at the start, and what others write
+// beyond the screen is blanked again at every redraw: after a resize, and after a stop when
+// the run is continued.
+TEST_F(TerminalWindowRun, ATerminalLargerThanTheScreenIsBlankBeyondItForTheWholeRun) {
+  terminal_ = std::make_unique<PtyTerminal>(
+      TEVLAN_BINARY, PtyOptions{.input = {},
+                                .rows = 40,
+                                .columns = 100,
+                                .placement = ::tevlan::testing::Placement::kForegroundJob,
+                                .shown_before = kShellLines});
+  ASSERT_TRUE(t().WaitFor([&] { return t().Row(1) == "uravn?"; }));
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  EXPECT_TRUE(BlankBeyondTheScreen(t()));
+  Answer(0, 2);
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Another writer on the terminal, then a resize: the redraw blanks what it wrote.
+  t().ShellWrites(kShellLines);
+  t().Resize(39, 90);
+  AwaitWindow({1, 1, AfterPrompt(2)}, AtPrompt(2));
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(BlankBeyondTheScreen(t()));
+
+  // Stopped, the shell writes its lines; continued, the run draws its screen and nothing else.
+  t().Signal(SIGTSTP);
+  ASSERT_TRUE(t().WaitFor([&] { return t().Stopped(); })) << "did not stop";
+  t().ShellWrites(kShellLines);
+  t().Signal(SIGCONT);
+  AwaitWindow({1, 1, AfterPrompt(2)}, AtPrompt(2));
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(BlankBeyondTheScreen(t()));
+
+  Answer(2, kTypicalAnswers.size());
+  ASSERT_FALSE(HasFatalFailure());
+  t().Type("x");
+  ASSERT_TRUE(t().WaitUntilQuiet());
+  t().Type("y");
+  EXPECT_EQ(t().WaitForExit(), 0);
+  AwaitWindow({1, 1, {22, 1}});
+  EXPECT_TRUE(BlankBeyondTheScreen(t()));
 }
 
 // The whole typical run on terminals of a cell or a few: it neither hangs nor fails, and the

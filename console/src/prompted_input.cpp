@@ -72,6 +72,9 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
       const ConsoleOutput& output = console_.output();
       if (output.output_redirected && !output.input_redirected) {
         console_.WriteScreenChar(kScreenLineEnd);
+        // Out before the copy of the line and the next prompt leave by standard output, which
+        // another process may show on the same terminal after this line end.
+        console_.platform().screen.Flush();
       }
     }
 

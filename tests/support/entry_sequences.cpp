@@ -60,7 +60,8 @@ EntrySequences::EntrySequences(const TerminalCapabilities& entry, int rows, int 
   for (const std::string* plain :
        {&entry.clear_to_line_end, &entry.scroll_forward, &entry.hide_cursor, &entry.show_cursor,
         &entry.reset_cursor_style, &entry.bell, &entry.clear_screen, &entry.save_cursor,
-        &entry.restore_cursor, &entry.carriage_return, &entry.cursor_down}) {
+        &entry.restore_cursor, &entry.carriage_return, &entry.cursor_down, &entry.cursor_left,
+        &entry.cursor_right, &entry.cursor_up}) {
     Allow(*plain);
   }
   for (int row = 1; row <= rows; ++row) {

@@ -81,6 +81,14 @@ struct ShellReport {
   int value;
 };
 
+// In a forked helper: nothing of the test's stays open but `keep`, so that the program's
+// pipes reach their ends.
+void CloseAllBut(int keep_a, int keep_b = -1) {
+  for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) {
+    if (fd != keep_a && fd != keep_b) close(fd);
+  }
+}
+
 }  // namespace
 
 std::string SettingsText(const termios& settings) {
@@ -103,11 +111,30 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
       pty_(options.rows, options.columns) {
   signal(SIGPIPE, SIG_IGN);
   tcgetattr(pty_.device(), &settings_at_start_);
+  emulator_->Feed(options.shown_before);
+  style_question_ = options.style_question;
+  answers_questions_ = options.answers_questions;
 
   int input_pipe[2] = {-1, -1};
   int output_pipe[2] = {-1, -1};
+  int copied_pipe[2] = {-1, -1};
   if (options.redirect_input) pipe2(input_pipe, O_CLOEXEC);
   if (options.redirect_output) pipe2(output_pipe, O_CLOEXEC);
+  if (options.output_copied_to_terminal) {
+    pipe2(copied_pipe, O_CLOEXEC);
+    copier_pid_ = fork();
+    if (copier_pid_ == 0) {
+      CloseAllBut(copied_pipe[0], pty_.device());
+      char buffer[4096];
+      for (;;) {
+        const ssize_t n = read(copied_pipe[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) _exit(0);
+        WriteAll(pty_.device(), std::string_view(buffer, static_cast<std::size_t>(n)));
+      }
+    }
+    close(copied_pipe[0]);
+  }
 
   std::vector<std::string> environment = ChildEnvironment(options.term);
   std::vector<char*> envp;
@@ -139,6 +166,7 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
       dup2(read_only, STDOUT_FILENO);
       close(read_only);
     }
+    if (copied_pipe[1] >= 0) dup2(copied_pipe[1], STDOUT_FILENO);
     if (options.close_input) close(STDIN_FILENO);
     if (options.close_output) close(STDOUT_FILENO);
     execve(argv[0], argv.data(), envp.data());
@@ -149,6 +177,15 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
     StartAsJob(exec_program);
   } else if (placement_ == Placement::kOrphanedBackground) {
     StartOrphaned(exec_program);
+  } else if (placement_ == Placement::kWithoutControllingTerminal) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Descriptors already open never make a terminal the controlling one.
+      if (setsid() < 0) _exit(126);
+      for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        dup2(pty_.device(), fd);
+      exec_program();
+    }
   } else {
     pid_ = fork();
     if (pid_ == 0) {
@@ -170,6 +207,7 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
     close(output_pipe[1]);
     output_pipe_ = output_pipe[0];
   }
+  if (copied_pipe[1] >= 0) close(copied_pipe[1]);
 }
 
 namespace {
@@ -206,14 +244,6 @@ pid_t ReadReportedPid(int report) {
     return -1;
   }
   return pid;
-}
-
-// In a forked helper: nothing of the test's stays open but `keep`, so that the program's
-// pipes reach their ends.
-void CloseAllBut(int keep_a, int keep_b = -1) {
-  for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) {
-    if (fd != keep_a && fd != keep_b) close(fd);
-  }
 }
 
 }  // namespace
@@ -293,6 +323,10 @@ PtyTerminal::~PtyTerminal() {
   if (shell_pid_ > 0) {
     if (!IsJob()) kill(shell_pid_, SIGKILL);
     waitpid(shell_pid_, nullptr, 0);
+  }
+  if (copier_pid_ > 0) {
+    kill(copier_pid_, SIGKILL);
+    waitpid(copier_pid_, nullptr, 0);
   }
   CloseIfOpen(output_pipe_);
   CloseIfOpen(input_pipe_);
@@ -417,8 +451,25 @@ void PtyTerminal::TakeShellReports(bool until_end) {
 void PtyTerminal::Feed(const char* bytes, std::size_t length) {
   written_.append(bytes, length);
   emulator_->Feed(std::string_view(bytes, length));
-  const std::string replies = emulator_->TakeReplies();
+  const std::string replies = AsAnswered(emulator_->TakeReplies());
   if (!replies.empty() && pty_.controller() >= 0) WriteAll(pty_.controller(), replies);
+}
+
+std::string PtyTerminal::AsAnswered(std::string replies) const {
+  if (!answers_questions_) return {};
+  if (style_question_ == StyleQuestion::kAnswered) return replies;
+  constexpr std::string_view kStatusAnswer = "\x1bP1$r";
+  constexpr std::string_view kTerminator = "\x1b\\";
+  for (std::size_t at = replies.find(kStatusAnswer); at != std::string::npos;
+       at = replies.find(kStatusAnswer, at)) {
+    const std::size_t end = replies.find(kTerminator, at);
+    if (end == std::string::npos) break;
+    const std::string instead =
+        style_question_ == StyleQuestion::kNotUnderstood ? "\x1bP0$r\x1b\\" : "";
+    replies.replace(at, end + kTerminator.size() - at, instead);
+    at += instead.size();
+  }
+  return replies;
 }
 
 bool PtyTerminal::Pump(milliseconds timeout) {

@@ -39,6 +39,10 @@ struct CursorPosition {
 
 enum class CursorLook { kBlock, kUnderline, kBar };
 
+// What the terminal does with the question for its cursor style (DECRQSS), which the emulator
+// answers.
+enum class StyleQuestion { kAnswered, kNotUnderstood, kUnanswered };
+
 // Where the program stands among the terminal's process groups.
 enum class Placement {
   // The leader of a session of its own, whose controlling terminal this is. Its group has no
@@ -53,6 +57,10 @@ enum class Placement {
   // A background group whose parent has gone, as a job that a shell left behind: the
   // terminal refuses it any change of settings (EIO).
   kOrphanedBackground,
+  // The leader of a session of its own that has no controlling terminal, the terminal only on
+  // its descriptors 0 to 2, as `setsid` leaves a program: no resize signals it (SIGWINCH goes
+  // to the terminal's foreground group, and this terminal has none).
+  kWithoutControllingTerminal,
 };
 
 struct PtyOptions {
@@ -81,6 +89,14 @@ struct PtyOptions {
   // The program started where the null device cannot be opened (in a mount namespace of its
   // own); where no namespace can be made, it ends at once with kNoNamespaceExitCode instead.
   bool without_null_device = false;
+  // What the terminal shows before the program starts (a shell's earlier lines), as bytes
+  // fed to the emulator alone.
+  std::string shown_before{};
+  // Standard output into a pipe whose reader writes it on the terminal, as `| tee log` does.
+  bool output_copied_to_terminal = false;
+  StyleQuestion style_question = StyleQuestion::kAnswered;
+  // False: the terminal answers no question at all.
+  bool answers_questions = true;
 };
 
 inline constexpr int kNoNamespaceExitCode = 124;
@@ -179,13 +195,20 @@ class PtyTerminal {
   void StartAsJob(const std::function<void()>& exec_program);
   void StartOrphaned(const std::function<void()>& exec_program);
 
+  // The emulator's answers to the program's questions, as this terminal gives them.
+  [[nodiscard]] std::string AsAnswered(std::string replies) const;
+
   std::unique_ptr<EmulatedTerminal> emulator_;
+  StyleQuestion style_question_ = StyleQuestion::kAnswered;
+  bool answers_questions_ = true;
   // The device end is kept open so that the settings can be read after the program has ended.
   PseudoTerminalPair pty_;
   int output_pipe_ = -1;
   pid_t pid_ = -1;
   // The stand-in shell that leads the terminal's session, for a program not placed there itself.
   pid_t shell_pid_ = -1;
+  // The reader of standard output that writes it on the terminal.
+  pid_t copier_pid_ = -1;
   Placement placement_ = Placement::kSessionLeader;
   // Reports of the stand-in shell that are not yet read: a job's stops, then its end.
   void TakeShellReports(bool until_end);

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "absent_console.hpp"
 #include "line_mode_keyboard.hpp"
 #include "line_mode_stream_calls.hpp"
@@ -10,6 +12,7 @@
 #include "posix_streams.hpp"
 #include "terminal_capabilities.hpp"
 #include "terminal_cursor_report.hpp"
+#include "terminal_echo_screen.hpp"
 #include "terminal_identity.hpp"
 #include "terminal_keyboard.hpp"
 #include "terminal_screen.hpp"
@@ -21,11 +24,10 @@ namespace {
 // A terminal that answers at all answers at once; a start that waits longer would be felt.
 constexpr std::chrono::milliseconds kCursorAnswerPatience{100};
 
-// The answer can only be told apart from keys on the terminal the keys come from.
-std::optional<CursorPosition> StartingCursor(TerminalSession& terminal, int screen_fd,
-                                             std::string& typed_ahead) {
-  if (!terminal.KeysAndScreenShareTerminal()) return std::nullopt;
-  return AskCursorPosition(*terminal.key_fd(), screen_fd, kCursorAnswerPatience, typed_ahead);
+// The answers can only be told apart from keys on the terminal the keys come from.
+StartingCursor AskedCursor(TerminalSession& terminal, int screen_fd, std::string& typed_ahead) {
+  if (!terminal.KeysAndScreenShareTerminal()) return {};
+  return AskStartingCursor(*terminal.key_fd(), screen_fd, kCursorAnswerPatience, typed_ahead);
 }
 
 TerminalUse UseOf(const TerminalCapabilities& capabilities) {
@@ -41,8 +43,15 @@ std::unique_ptr<TextScreen> MakeScreen(TerminalSession* terminal,
     return std::make_unique<AbsentScreen>();
   }
   if (const std::optional<int> fd = terminal->screen_fd()) {
+    const StartingCursor cursor = AskedCursor(*terminal, *fd, typed_ahead);
+    // Standard output elsewhere may still be shown on this terminal by another process: only
+    // the echo is drawn, by relative moves.
+    if (!IsTerminal(STDOUT_FILENO)) {
+      return std::make_unique<TerminalEchoScreen>(*fd, capabilities, terminal->display_state(),
+                                                  cursor.position, cursor.style);
+    }
     return std::make_unique<TerminalScreen>(*fd, capabilities, terminal->display_state(),
-                                            StartingCursor(*terminal, *fd, typed_ahead));
+                                            cursor.position, cursor.style);
   }
   if (const std::optional<int> fd = terminal->key_fd()) {
     return std::make_unique<AbsentScreen>(*fd, capabilities.clear_screen);

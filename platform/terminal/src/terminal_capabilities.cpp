@@ -49,6 +49,9 @@ TerminalCapabilities FromLoadedEntry() {
   capabilities.restore_cursor = StringOf("rc");
   capabilities.carriage_return = StringOf("cr");
   capabilities.cursor_down = StringOf("cud1");
+  capabilities.cursor_left = StringOf("cub1");
+  capabilities.cursor_right = StringOf("cuf1");
+  capabilities.cursor_up = StringOf("cuu1");
   for (const char* name : kPlainKeyCapabilities)
     AddKey(capabilities, name);
   for (const char* stem : kModifiedKeyStems) {
@@ -99,6 +102,9 @@ TerminalCapabilities Vt100Subset() {
               "8",
           .carriage_return = "\r",
           .cursor_down = "\n",
+          .cursor_left = "\b",
+          .cursor_right = "\x1b[C",
+          .cursor_up = "\x1b[A",
           .keys = {}};
 }
 

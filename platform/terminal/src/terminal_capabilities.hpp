@@ -39,6 +39,9 @@ struct TerminalCapabilities {
   std::string restore_cursor;      // rc
   std::string carriage_return;     // cr: to the first column of the cursor's row
   std::string cursor_down;         // cud1: down a row; not at the scrolling region's bottom
+  std::string cursor_left;         // cub1: a column left, not past the first
+  std::string cursor_right;        // cuf1: a column right, not past the last
+  std::string cursor_up;           // cuu1: a row up, not past the first
 
   std::vector<KeyString> keys;
 

@@ -13,8 +13,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::string_view kQuestions = "\x1b[?6n\x1b[c";
+constexpr std::string_view kQuestions =
+    "\x1b[?6n"
+    "\x1bP$q q\x1b\\"
+    "\x1b[c";
 constexpr std::string_view kAnswerStart = "\x1b[?";
+constexpr std::string_view kStatusAnswerStart = "\x1bP";
+constexpr std::string_view kStringTerminator = "\x1b\\";
+// What an answer to the style's question holds between its start and its terminator.
+constexpr std::string_view kStatusAnswerBytes = "0123456789$r q";
+constexpr std::string_view kStyleAnswerEnd = " q";
+// DECSCUSR styles go to 6; a few terminals have a few more.
+constexpr int kLargestStyle = 99;
 // Far beyond any screen: a longer number is not an answer.
 constexpr int kLargestNumber = 99999;
 constexpr std::size_t kMostNumbers = 16;
@@ -59,6 +69,34 @@ std::optional<Answer> AnswerAt(std::string_view text, std::size_t begin) {
   return answer;
 }
 
+struct StatusAnswer {
+  std::size_t end = 0;  // just after the terminator
+  std::optional<int> style;
+};
+
+// ESC P 0|1 $ r text ESC \ beginning at `begin`: the terminal's status answer. The style is
+// the text's number before " q"; "not understood" has no text. Early versions of one terminal
+// swapped the 0 and the 1, so the text decides, not the digit.
+std::optional<StatusAnswer> StatusAnswerAt(std::string_view text, std::size_t begin) {
+  std::size_t at = begin + kStatusAnswerStart.size();
+  if (!text.substr(begin).starts_with(kStatusAnswerStart) || at >= text.size() ||
+      (text[at] != '0' && text[at] != '1') || text.substr(at + 1, 2) != "$r") {
+    return std::nullopt;
+  }
+  at += 3;
+  const std::size_t terminator = text.find(kStringTerminator, at);
+  if (terminator == std::string_view::npos) return std::nullopt;
+  StatusAnswer answer;
+  answer.end = terminator + kStringTerminator.size();
+  std::string_view body = text.substr(at, terminator - at);
+  if (!body.ends_with(kStyleAnswerEnd)) return answer;
+  body.remove_suffix(kStyleAnswerEnd.size());
+  std::size_t digits = 0;
+  const std::optional<int> style = NumberAt(body, digits);
+  if (style && digits == body.size() && *style <= kLargestStyle) answer.style = style;
+  return answer;
+}
+
 bool IsCursorAnswer(const Answer& answer) {
   return answer.final_byte == 'R' && (answer.count == 2 || answer.count == 3);
 }
@@ -67,11 +105,15 @@ bool IsAttributesAnswer(const Answer& answer) {
 }
 
 // The bytes end in the beginning of an answer: ESC, ESC [, or ESC [ ? with digits and
-// semicolons after it.
+// semicolons after it; or ESC P with the bytes of a status answer after it.
 bool EndsInAnswerBeginning(std::string_view received) {
   const std::size_t escape = received.rfind('\x1b');
   if (escape == std::string_view::npos) return false;
   const std::string_view tail = received.substr(escape);
+  if (tail.starts_with(kStatusAnswerStart)) {
+    return tail.find_first_not_of(kStatusAnswerBytes, kStatusAnswerStart.size()) ==
+           std::string_view::npos;
+  }
   if (tail.size() <= kAnswerStart.size()) return kAnswerStart.starts_with(tail);
   return tail.starts_with(kAnswerStart) &&
          tail.find_first_not_of("0123456789;", kAnswerStart.size()) == std::string_view::npos;
@@ -87,8 +129,18 @@ int MillisecondsUntil(Clock::time_point deadline) {
 CursorReportSearch FindCursorReport(std::string_view received) {
   CursorReportSearch search;
   std::size_t kept_from = 0;
+  bool style_found = false;
   for (std::size_t at = received.find('\x1b'); at != std::string_view::npos;
        at = received.find('\x1b', at)) {
+    if (const std::optional<StatusAnswer> status = StatusAnswerAt(received, at);
+        status && !style_found && !search.complete) {
+      style_found = true;
+      search.style = status->style;
+      search.other_bytes.append(received.substr(kept_from, at - kept_from));
+      kept_from = status->end;
+      at = status->end;
+      continue;
+    }
     const std::optional<Answer> answer = AnswerAt(received, at);
     const bool cursor = answer && !search.found && IsCursorAnswer(*answer);
     const bool attributes = answer && !search.complete && IsAttributesAnswer(*answer);
@@ -112,9 +164,8 @@ CursorReportSearch FindCursorReport(std::string_view received) {
   return search;
 }
 
-std::optional<CursorPosition> AskCursorPosition(int key_fd, int screen_fd,
-                                                std::chrono::milliseconds patience,
-                                                std::string& typed_ahead, StreamCalls& calls) {
+StartingCursor AskStartingCursor(int key_fd, int screen_fd, std::chrono::milliseconds patience,
+                                 std::string& typed_ahead, StreamCalls& calls) {
   const Clock::time_point deadline = Clock::now() + patience;
   const Clock::time_point last_chance = deadline + kAnswerRestPatience;
   WriteAll(calls, screen_fd, kQuestions);
@@ -136,7 +187,7 @@ std::optional<CursorPosition> AskCursorPosition(int key_fd, int screen_fd,
   }
   CursorReportSearch search = FindCursorReport(received);
   typed_ahead.append(search.other_bytes);
-  return search.position;
+  return {search.position, search.style};
 }
 
 }  // namespace tevlan

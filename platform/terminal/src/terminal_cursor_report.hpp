@@ -1,10 +1,13 @@
-// Where the terminal's cursor stands when the run begins, read back from the terminal.
+// Where the terminal's cursor stands when the run begins, and the style it has, read back
+// from the terminal.
 //
-// The question is the private form ESC [ ? 6 n, whose answer ESC [ ? row ; column R (some
-// terminals add "; page") cannot be taken for a key: the plain answer ESC [ row ; column R
-// is also what several terminals send for a modified F3. Not every terminal knows that
-// question, so it is followed by ESC [ c, which every terminal answers (ESC [ ? ... c), and
-// after it: once that answer is in, no other will come.
+// The position's question is the private form ESC [ ? 6 n, whose answer ESC [ ? row ; column R
+// (some terminals add "; page") cannot be taken for a key: the plain answer ESC [ row ; column
+// R is also what several terminals send for a modified F3. The style's question is DECRQSS for
+// the cursor style (ESC P $ q SP q ESC \), answered ESC P 1 $ r style SP q ESC \, or ESC P 0 $
+// r ESC \ by a terminal that does not know it. Not every terminal knows either question, so
+// they are followed by ESC [ c, which every terminal answers (ESC [ ? ... c), and after them:
+// once that answer is in, no other will come.
 #pragma once
 
 #include <chrono>
@@ -26,6 +29,8 @@ struct CursorReportSearch {
   // Set when a whole answer was found; a row or column of 0 is no position.
   bool found = false;
   std::optional<CursorPosition> position;
+  // The cursor style (a DECSCUSR number) when the terminal told it.
+  std::optional<int> style;
   // The answer to ESC [ c has come: the terminal will send no answer after it.
   bool complete = false;
   // Everything received except the answers, in its order: keys typed meanwhile.
@@ -35,13 +40,20 @@ struct CursorReportSearch {
 // Looks for the answers in what the terminal has sent so far.
 [[nodiscard]] CursorReportSearch FindCursorReport(std::string_view received);
 
-// Asks on `screen_fd` and reads the answer from `key_fd`, waiting at most `patience` for it,
-// and a little longer when an answer has begun and is not complete by then. Bytes that arrive
-// and are not the answer are appended to `typed_ahead`; an answer that comes later still is
-// dropped by the keyboard's decoder. An interrupted wait or read is made again; any other
+// What the terminal told of its cursor at the start.
+struct StartingCursor {
+  std::optional<CursorPosition> position;
+  std::optional<int> style;
+};
+
+// Asks on `screen_fd` and reads the answers from `key_fd`, waiting at most `patience` for
+// them, and a little longer when an answer has begun and is not complete by then. Bytes that
+// arrive and are not an answer are appended to `typed_ahead`; an answer that comes later still
+// is dropped by the keyboard's decoder. An interrupted wait or read is made again; any other
 // failure ends the wait.
-[[nodiscard]] std::optional<CursorPosition> AskCursorPosition(
-    int key_fd, int screen_fd, std::chrono::milliseconds patience, std::string& typed_ahead,
-    StreamCalls& calls = SystemStreamCalls());
+[[nodiscard]] StartingCursor AskStartingCursor(int key_fd, int screen_fd,
+                                               std::chrono::milliseconds patience,
+                                               std::string& typed_ahead,
+                                               StreamCalls& calls = SystemStreamCalls());
 
 }  // namespace tevlan

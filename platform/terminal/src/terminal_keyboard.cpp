@@ -42,9 +42,13 @@ Key TerminalKeyboard::ReadKey() {
     if (!decoded_.empty()) {
       const Key key = decoded_.front();
       decoded_.pop_front();
+      screen_.KeyRead();
       return key;
     }
-    if (const std::optional<Key> key = decoder_.Next()) return *key;
+    if (const std::optional<Key> key = decoder_.Next()) {
+      screen_.KeyRead();
+      return *key;
+    }
     if (gone_) {
       if (!decoder_.Incomplete()) return Key::Character(kCtrlC);
       decoder_.Settle();
@@ -96,6 +100,7 @@ void TerminalKeyboard::WaitForKeyDown() {
     }
     TakeKeys();
   }
+  screen_.KeyRead();
 }
 
 void TerminalKeyboard::TakeKeys() {

@@ -1,6 +1,7 @@
 #include "terminal_screen.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include <sys/ioctl.h>
 
@@ -13,10 +14,6 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-// The shapes as the entry's Ss numbers them: a steady underline, and a steady block for the
-// half block that no terminal has.
-constexpr int kUnderlineStyle = 4;
-constexpr int kBlockStyle = 2;
 // A row that a scroll has just brought up blank needs no blanking of its own.
 constexpr bool kBlankOnTerminal = true;
 
@@ -44,11 +41,12 @@ std::string BlankRow() {
 // A terminal that does not tell its size is taken to be as large as the screen.
 TerminalScreen::TerminalScreen(int fd, TerminalCapabilities capabilities,
                                TerminalDisplayState& display_state,
-                               std::optional<CursorPosition> start)
+                               std::optional<CursorPosition> start, std::optional<int> found_style)
     : fd_(fd),
       capabilities_(std::move(capabilities)),
       display_state_(display_state),
-      window_(kRows, kColumns, kRows, kColumns) {
+      window_(kRows, kColumns, kRows, kColumns),
+      cursor_look_(capabilities_, found_style) {
   const TerminalSize size = SizeOf(fd);
   window_.Resize(size.rows == 0 ? kRows : size.rows, size.columns == 0 ? kColumns : size.columns);
   cells_.assign(kRows, Row{BlankRow(), false});
@@ -121,19 +119,38 @@ void TerminalScreen::Clear(int top, int bottom) {
   bottom = std::min(bottom, kRows);
   for (int row = top; row <= bottom; ++row)
     cells_[static_cast<std::size_t>(row - 1)] = Row{BlankRow(), true};
+  // A clear of the whole screen clears the whole terminal, whatever its size: what the shell
+  // left beyond the screen's rows and columns would otherwise stay in view for the whole run.
+  if (top == 1 && bottom == kRows) {
+    ClearTerminal();
+    whole_terminal_owned_ = true;
+    return;
+  }
   const int shown_top = std::max(top, window_.top());
   const int shown_bottom = std::min(bottom, window_.bottom());
   if (shown_top > shown_bottom) return;
   // Every row of the terminal at once, when they are all the window's.
   if (shown_top == window_.top() && shown_bottom == window_.bottom() &&
       window_.FillsTerminalRows() && !capabilities_.clear_screen.empty()) {
+    ClearTerminal();
+    return;
+  }
+  for (int row = shown_top; row <= shown_bottom; ++row) {
+    PlaceTerminalCursor({window_.TerminalRow(row), 1});
+    BlankRestOfRow();
+  }
+}
+
+// With the entry's clear, or row by row over all the terminal's rows.
+void TerminalScreen::ClearTerminal() {
+  if (!capabilities_.clear_screen.empty()) {
     Send(capabilities_.clear_screen);
     terminal_.cursor = TerminalCell{1, 1};
     terminal_.wrap_pending = false;
     return;
   }
-  for (int row = shown_top; row <= shown_bottom; ++row) {
-    PlaceTerminalCursor({window_.TerminalRow(row), 1});
+  for (int row = 1; row <= window_.terminal_rows(); ++row) {
+    PlaceTerminalCursor({row, 1});
     BlankRestOfRow();
   }
 }
@@ -171,8 +188,10 @@ void TerminalScreen::Flush() {
   const TerminalWindow before = window_;
   const bool taken_back = display_state_.redraw_needed.exchange(false);
   const bool size_noted = display_state_.size_changed.exchange(false);
-  // The size is read anew after a stop too: it may have changed meanwhile.
-  const bool resized = (size_noted || taken_back) && FollowTerminalSize();
+  const bool after_key = std::exchange(key_read_, false);
+  // The size is read anew after a stop too: it may have changed meanwhile. After a key it is
+  // read in case no signal came: one system call for each key the user sees answered.
+  const bool resized = (size_noted || taken_back || after_key) && FollowTerminalSize();
   window_.Follow(cursor_row_, cursor_column_);
   if (taken_back || resized) {
     DropPending();
@@ -215,8 +234,7 @@ TerminalScreen::TerminalState TerminalScreen::UnknownTerminalState() const {
 
 // A terminal that was given back meanwhile may show anything, with any cursor.
 void TerminalScreen::ForgetTerminalState() {
-  terminal_shape_.reset();
-  cursor_visible_.reset();
+  cursor_look_.Forget();
   blank_undrawn_rows_ = true;
 }
 
@@ -247,10 +265,24 @@ bool TerminalScreen::ScrollWindowDown(const TerminalWindow& before) {
 }
 
 // Every row the window shows, from the cells, which hold all that was drawn; and the bells
-// that rang meanwhile.
+// that rang meanwhile. Once the run has cleared the whole terminal, what lies beyond the
+// window (a shell's lines after a stop, rows a grown terminal brings) is blanked again too.
 void TerminalScreen::DrawWindow() {
-  for (int row = window_.top(); row <= window_.bottom(); ++row)
-    DrawRow(row);
+  const bool beyond_window =
+      whole_terminal_owned_ &&
+      (window_.rows() < window_.terminal_rows() || window_.columns() < window_.terminal_columns());
+  if (beyond_window && !capabilities_.clear_screen.empty()) {
+    ClearTerminal();
+    for (int row = window_.top(); row <= window_.bottom(); ++row)
+      DrawRow(row, kBlankOnTerminal);
+  } else {
+    for (int row = window_.top(); row <= window_.bottom(); ++row)
+      DrawRow(row);
+    for (int row = window_.rows() + 1; beyond_window && row <= window_.terminal_rows(); ++row) {
+      PlaceTerminalCursor({row, 1});
+      BlankRestOfRow();
+    }
+  }
   for (int bell = 0; bell < pending_bells_; ++bell)
     Send(capabilities_.bell);
 }
@@ -270,7 +302,10 @@ void TerminalScreen::DrawRow(int row, bool blank_on_terminal) {
   if (shown.empty() && blank_on_terminal) return;
   PlaceTerminalCursor({window_.TerminalRow(row), 1});
   SendCodes(row, window_.left(), shown);
-  if (!blank_on_terminal && static_cast<int>(shown.size()) < window_.columns()) BlankRestOfRow();
+  // A terminal wider than the window has columns beyond it on every row.
+  if (!blank_on_terminal && static_cast<int>(shown.size()) < window_.terminal_columns()) {
+    BlankRestOfRow();
+  }
 }
 
 // The part of a row's run of codes that the window shows.
@@ -294,16 +329,17 @@ void TerminalScreen::CursorAfterText(int row, int next_column) {
   terminal_.wrap_pending = next_column > edge;
 }
 
-// From the terminal's cursor, which is known, to the window's right edge.
+// From the terminal's cursor, which is known, to the terminal's right edge.
 void TerminalScreen::BlankRestOfRow() {
   if (!capabilities_.clear_to_line_end.empty()) {
     Send(capabilities_.clear_to_line_end);
     return;
   }
   const TerminalCell at = terminal_.cursor.value_or(TerminalCell{1, 1});
-  if (terminal_.wrap_pending || at.column > window_.columns()) return;
-  Send(std::string(static_cast<std::size_t>(window_.columns() - at.column + 1), ' '));
-  CursorAfterText(at.row, window_.columns() + 1);
+  const int edge = window_.terminal_columns();
+  if (terminal_.wrap_pending || at.column > edge) return;
+  Send(std::string(static_cast<std::size_t>(edge - at.column + 1), ' '));
+  CursorAfterText(at.row, edge + 1);
 }
 
 bool TerminalScreen::CanScroll(int top, int bottom) const {
@@ -366,39 +402,16 @@ void TerminalScreen::PlaceTerminalCursor(TerminalCell cell) {
   terminal_.wrap_pending = false;
 }
 
-// A shape needs Ss and Se, and hiding needs civis and cnorm: what cannot be given back is
-// never changed.
 void TerminalScreen::SendCursorShape() {
-  if (!wanted_shape_) return;
-  const TerminalCapabilities& entry = capabilities_;
-  const bool can_hide = !entry.hide_cursor.empty() && !entry.show_cursor.empty();
-  const bool can_shape = !entry.cursor_style.empty() && !entry.reset_cursor_style.empty();
-  const CursorShape shape = *wanted_shape_;
-  if (shape == CursorShape::kHidden) {
-    if (can_hide && cursor_visible_ != false) {
-      Send(entry.hide_cursor);
-      cursor_visible_ = false;
-      visibility_changed_ = true;
-    }
-    return;
-  }
-  if (can_shape && terminal_shape_ != shape) {
-    Send(entry.CursorStyle(shape == CursorShape::kHalfBlock ? kBlockStyle : kUnderlineStyle));
-    terminal_shape_ = shape;
-    shape_changed_ = true;
-  }
-  if (can_hide && cursor_visible_ != true) {
-    Send(entry.show_cursor);
-    cursor_visible_ = true;
-    visibility_changed_ = true;
-  }
+  if (wanted_shape_) Send(cursor_look_.Change(*wanted_shape_));
 }
 
 // The scrolling region back over all the terminal's rows (the cursor kept where it stands,
-// when the entry can save it), the terminal's own cursor shape, and the cursor visible.
+// when the entry can save it), the cursor style the terminal had (its entry's reset where the
+// terminal did not tell it), and the cursor visible.
 void TerminalScreen::StoreRestoreBytes() {
-  const RestoreNeeds needs{region_changed_, shape_changed_, visibility_changed_,
-                           window_.terminal_rows()};
+  const RestoreNeeds needs{region_changed_, cursor_look_.shape_changed(),
+                           cursor_look_.visibility_changed(), window_.terminal_rows()};
   if (needs == restore_stored_for_) return;
   restore_stored_for_ = needs;
   const TerminalCapabilities& entry = capabilities_;
@@ -411,8 +424,7 @@ void TerminalScreen::StoreRestoreBytes() {
       bytes = whole;
     }
   }
-  if (shape_changed_) bytes += entry.reset_cursor_style;
-  if (visibility_changed_) bytes += entry.show_cursor;
+  bytes += cursor_look_.RestoreBytes();
   const TerminalSignals::Held held;
   display_state_.SetRestoreBytes(bytes);
 }

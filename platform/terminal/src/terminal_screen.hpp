@@ -28,6 +28,7 @@
 
 #include "platform/text_screen.hpp"
 #include "terminal_capabilities.hpp"
+#include "terminal_cursor_look.hpp"
 #include "terminal_cursor_report.hpp"
 #include "terminal_session.hpp"
 #include "terminal_window.hpp"
@@ -37,9 +38,12 @@ namespace tevlan {
 class TerminalScreen final : public TextScreen {
  public:
   // `capabilities` must be those of a terminal that can address its cursor. `start` is where
-  // the terminal's cursor stood when the run began, if it could be read.
+  // the terminal's cursor stood when the run began, and `found_style` the cursor style it had
+  // (a DECSCUSR number), if the terminal told them: the restore gives that style back, and the
+  // entry's reset only where the terminal did not tell.
   TerminalScreen(int fd, TerminalCapabilities capabilities, TerminalDisplayState& display_state,
-                 std::optional<CursorPosition> start = std::nullopt);
+                 std::optional<CursorPosition> start = std::nullopt,
+                 std::optional<int> found_style = std::nullopt);
   ~TerminalScreen() override;
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -59,6 +63,8 @@ class TerminalScreen final : public TextScreen {
   // Also where a change of the terminal's size, and a terminal taken back after a stop, are
   // taken in.
   void Flush() override;
+  // The size is read at the next Flush, whether or not a signal told of a change.
+  void KeyRead() override { key_read_ = true; }
 
   // The part of the screen the terminal shows since the last Flush.
   [[nodiscard]] const TerminalWindow& window() const { return window_; }
@@ -88,6 +94,7 @@ class TerminalScreen final : public TextScreen {
   void DropPending();
   // Brings the terminal from `before` to the window as it stands now by scrolling, if it can.
   [[nodiscard]] bool ScrollWindowDown(const TerminalWindow& before);
+  void ClearTerminal();
   void DrawWindow();
   void DrawRow(int row, bool blank_on_terminal = false);
   void SendCodes(int row, int column, std::string_view codes);
@@ -117,6 +124,7 @@ class TerminalScreen final : public TextScreen {
   std::vector<Row> cells_;
   std::string pending_;
   int pending_bells_ = 0;
+  bool key_read_ = false;
   int cursor_row_;
   int cursor_column_;
 
@@ -133,12 +141,13 @@ class TerminalScreen final : public TextScreen {
   TerminalState terminal_;
   // As it was when the last Flush sent everything: what gathered since may be dropped.
   TerminalState terminal_at_flush_;
-  std::optional<CursorShape> wanted_shape_;    // nothing until the run sets one
-  std::optional<CursorShape> terminal_shape_;  // the last visible shape sent
-  std::optional<bool> cursor_visible_;
+  std::optional<CursorShape> wanted_shape_;  // nothing until the run sets one
+  TerminalCursorLook cursor_look_;
   // After the terminal was given back and taken again, its rows are no one's: the ones the
   // run never drew are blanked too.
   bool blank_undrawn_rows_ = false;
+  // The run has cleared the whole terminal: its rows and columns beyond the screen stay blank.
+  bool whole_terminal_owned_ = false;
 
   // What the restore must give back, and what the bytes last stored for it were made from: they
   // are made again only when that changes, not at every flush.
@@ -150,8 +159,6 @@ class TerminalScreen final : public TextScreen {
     friend bool operator==(const RestoreNeeds&, const RestoreNeeds&) = default;
   };
   bool region_changed_ = false;
-  bool shape_changed_ = false;
-  bool visibility_changed_ = false;
   RestoreNeeds restore_stored_for_;
 };
 

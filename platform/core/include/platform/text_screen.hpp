@@ -42,6 +42,10 @@ class TextScreen {
 
   // Makes everything drawn so far visible (a terminal sends its buffered output).
   virtual void Flush() {}
+  // A key has been read since the last Flush. A terminal may change its size without telling
+  // the run (no SIGWINCH reaches a process it is not the controlling terminal of), so a screen
+  // on a terminal reads the size again at the Flush after a key.
+  virtual void KeyRead() {}
 };
 
 }  // namespace tevlan
