@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+
 #include "platform/device_error.hpp"
 
 namespace tevlan {
@@ -12,6 +14,10 @@ bool WouldBlock(int error) {
 }
 
 }  // namespace
+
+bool IsOpen(int fd) noexcept {
+  return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
 
 bool WaitUntilReady(StreamCalls& calls, int fd, short events) noexcept {
   pollfd ready{fd, events, 0};

@@ -25,6 +25,9 @@ namespace tevlan {
 // Async-signal-safe with the system's calls.
 void WriteAll(StreamCalls& calls, int fd, std::string_view bytes) noexcept;
 
+// Whether `fd` is an open descriptor at all. Async-signal-safe.
+[[nodiscard]] bool IsOpen(int fd) noexcept;
+
 // Waits until `fd` can be read (`events` POLLIN) or written (POLLOUT), or has failed so that
 // the next call says how. False when the wait itself failed; errno then says why.
 [[nodiscard]] bool WaitUntilReady(StreamCalls& calls, int fd, short events) noexcept;

@@ -2,20 +2,11 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
-
 #include "descriptor_io.hpp"
 #include "platform/output_lost.hpp"
 #include "terminal_identity.hpp"
 
 namespace tevlan {
-namespace {
-
-bool IsOpen(int fd) {
-  return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
-}
-
-}  // namespace
 
 void OutputDescriptor::Write(std::string_view bytes) noexcept {
   if (!WriteUntilRefused(calls_, fd_, bytes).empty()) NoteFailure(errno);

@@ -6,12 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "descriptor_io.hpp"
+
 namespace tevlan {
 namespace {
-
-bool IsOpen(int fd) {
-  return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
-}
 
 // Without a null device (a sandbox, a chroot), standard input is still an empty input: the
 // reading end of a pipe whose writing end is closed at once.

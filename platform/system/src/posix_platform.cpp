@@ -90,7 +90,7 @@ std::unique_ptr<LineModeStreamCalls> LineModeCalls(TerminalSession* terminal,
 }
 
 std::unique_ptr<PosixStreams> MakeStreams(const TerminalCapabilities& capabilities,
-                                             LineModeStreamCalls* line_mode_calls) {
+                                          LineModeStreamCalls* line_mode_calls) {
   const bool line_mode = UseOf(capabilities) == TerminalUse::kLines;
   if (line_mode_calls == nullptr) return std::make_unique<PosixStreams>(line_mode);
   return std::make_unique<PosixStreams>(line_mode, *line_mode_calls, STDIN_FILENO, STDOUT_FILENO);

@@ -117,7 +117,6 @@ void TerminalSession::Choose(const std::function<TerminalUse()>& use_of_terminal
   // Both streams redirected: the key wait still waits at the terminal the run came from.
   opened_for_keys_ = OwnedDescriptor(OpenTerminal("/dev/tty", O_RDWR));
   key_fd_ = opened_for_keys_.get();
-  only_for_key_waits_ = true;
   taken_for_waits_only_ = true;
   if (key_fd_ >= 0) use_ = use_of_terminal();
 }
@@ -142,11 +141,8 @@ void TerminalSession::EnterModes() {
     // Nothing has been read, so what was typed ahead stays for whoever reads next.
     if (key_mode_) static_cast<void>(key_mode_->Restore(UnreadInput::kKeep));
     key_mode_.reset();
-    if (!only_for_key_waits_) {
-      hold_.store(Hold::kGivenBack);
-      throw;
-    }
-    key_fd_ = -1;
+    hold_.store(Hold::kGivenBack);
+    throw;
   }
   one_terminal_ = one_terminal && key_fd_ >= 0 && screen_fd_ >= 0;
   hold_.store(Hold::kTaken);

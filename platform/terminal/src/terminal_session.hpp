@@ -87,7 +87,8 @@ class TerminalSession final : public KeyWaitTerminal {
   // and from then until the restore a signal that ends the process restores first, and a stop
   // lends the terminal back until the process continues. TerminalRefused when the terminal of
   // standard input or output, which the run draws on or reads its keys from, refuses the
-  // run's mode; a terminal reached only for the key waits is then left out instead.
+  // run's mode. A terminal that serves only the key waits is left as found here: each wait
+  // takes it (BeginWait).
   static std::unique_ptr<TerminalSession> Open(TerminalUse use = TerminalUse::kScreen);
   // The same, with the use asked for only once a terminal is reached.
   static std::unique_ptr<TerminalSession> Open(const std::function<TerminalUse()>& use_of_terminal);
@@ -171,8 +172,6 @@ class TerminalSession final : public KeyWaitTerminal {
   bool one_terminal_ = false;
   // The settings of the key wait under way, taken or lent for a stop.
   std::optional<TerminalMode> wait_mode_;
-  // Both streams are redirected: the terminal serves only the key waits, which can do without.
-  bool only_for_key_waits_ = false;
   // Answers are not read from the terminal nor the screen drawn on it: the run takes it only
   // for its key waits.
   bool taken_for_waits_only_ = false;
