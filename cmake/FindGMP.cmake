@@ -29,3 +29,19 @@ if(GMP_FOUND AND NOT TARGET GMP::GMP)
   set_target_properties(GMP::GMP PROPERTIES IMPORTED_LOCATION "${GMP_LIBRARY}"
                                              INTERFACE_INCLUDE_DIRECTORIES "${GMP_INCLUDE_DIR}")
 endif()
+
+# GMP's C++ classes (mpz_class, mpq_class), as GMP::GMPXX, from the same kind of library.
+if(GMP_USE_STATIC_LIBS)
+  find_library(GMPXX_STATIC_LIBRARY NAMES libgmpxx.a)
+  set(GMPXX_LIBRARY ${GMPXX_STATIC_LIBRARY})
+else()
+  find_library(GMPXX_SHARED_LIBRARY NAMES gmpxx)
+  set(GMPXX_LIBRARY ${GMPXX_SHARED_LIBRARY})
+endif()
+mark_as_advanced(GMPXX_STATIC_LIBRARY GMPXX_SHARED_LIBRARY)
+if(GMP_FOUND AND GMPXX_LIBRARY AND NOT TARGET GMP::GMPXX)
+  add_library(GMP::GMPXX UNKNOWN IMPORTED)
+  set_target_properties(GMP::GMPXX PROPERTIES IMPORTED_LOCATION "${GMPXX_LIBRARY}"
+                                               INTERFACE_INCLUDE_DIRECTORIES "${GMP_INCLUDE_DIR}"
+                                               INTERFACE_LINK_LIBRARIES GMP::GMP)
+endif()

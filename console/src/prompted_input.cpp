@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "console/number_scan.hpp"
 #include "line_editor.hpp"
@@ -65,7 +66,7 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
   for (;;) {
     console_.WriteChars(prompt);
     if ((layout.flags & kNoQuestionMark) == 0) console_.WriteChars("? ");
-    const std::string line = detail::LineEditor(console_, after_carriage_return_).ReadLine();
+    std::string line = detail::LineEditor(console_, after_carriage_return_).ReadLine();
     if ((layout.flags & kNoLineEnd) == 0) {
       console_.EndTypedLine();
       // The typed line stands on the screen even though the dialogue goes elsewhere.
@@ -84,6 +85,7 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
       held_ = values;
       held_count_ = layout.variables;
       next_held_ = 0;
+      accepted_line_ = std::move(line);
       return;
     }
     console_.WriteLineEnd();

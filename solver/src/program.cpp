@@ -14,7 +14,7 @@ void SolverDialogue(const SolverCollaborators& collaborators) {
 void SolverProgram::Dialogue() {
   console_.ClearScreen();
   InputStart("uravn");
-  input_.InputStore(N);
+  InputStore(N);
   input_.InputEnd();
   for (L.entry_rows = N, I = kOne; I <= L.entry_rows; I = I + kOne) {
     for (L.entry_columns = N, J = kOne; J <= L.entry_columns; J = J + kOne) {
@@ -24,11 +24,11 @@ void SolverProgram::Dialogue() {
       PrintSingle(J, Separator::kStayOnLine);
       PrintText(")", Separator::kStayOnLine);
       InputStart("");
-      input_.InputStore(A(I, J));
+      InputStore(A(I, J));
       input_.InputEnd();
     }
     InputStart("b");
-    input_.InputStore(B(I));
+    InputStore(B(I));
     input_.InputEnd();
   }
 

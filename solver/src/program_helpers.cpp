@@ -15,6 +15,11 @@ constexpr std::uint16_t kProgramCodeSegment = 0x1000;
 constexpr std::uint32_t kLastSubscriptBits =
     single::FromFloat(static_cast<float>(kMaxSubscript)).bits();
 
+// A subscript already checked against the arrays' bounds.
+std::uint8_t Small(std::size_t subscript) {
+  return static_cast<std::uint8_t>(subscript);
+}
+
 FailingPoint FailingPointAt(SourceLine here) {
   return {kProgramCodeSegment, static_cast<std::uint16_t>(here.line())};
 }
@@ -25,7 +30,8 @@ SolverProgram::SolverProgram(const SolverCollaborators& collaborators)
     : console_(collaborators.console),
       input_(collaborators.input),
       run_state_(collaborators.run_state),
-      platform_(collaborators.platform) {}
+      platform_(collaborators.platform),
+      observer_(collaborators.observer) {}
 
 void SolverProgram::NoteStatement(Here here) {
   // Every element access notes its statement: emplace is two plain stores, where assigning
@@ -52,25 +58,38 @@ std::size_t SolverProgram::Subscript(single counter) {
   return static_cast<std::size_t>(subscript);
 }
 
-single& SolverProgram::A(single row, single column, Here here) {
+Variable SolverProgram::A(single row, single column, Here here) {
   NoteStatement(here);
   const std::size_t r = Subscript(row);
-  return Workspace::A[r][Subscript(column)];
+  const std::size_t c = Subscript(column);
+  return {Workspace::A[r][c], {VariableName::Kind::kA, Small(r), Small(c)}, observer_};
 }
 
-single& SolverProgram::B(single row, Here here) {
+Variable SolverProgram::B(single row, Here here) {
   NoteStatement(here);
-  return Workspace::B[Subscript(row)];
+  const std::size_t r = Subscript(row);
+  return {Workspace::B[r], {VariableName::Kind::kB, Small(r)}, observer_};
 }
 
-single& SolverProgram::X(single row, Here here) {
+Variable SolverProgram::X(single row, Here here) {
   NoteStatement(here);
-  return Workspace::X[Subscript(row)];
+  const std::size_t r = Subscript(row);
+  return {Workspace::X[r], {VariableName::Kind::kX, Small(r)}, observer_};
 }
 
 void SolverProgram::InputStart(std::string_view prompt, Here here) {
   NoteStatement(here);
   input_.InputStart(prompt, InputDescriptor{kOneSingleDescriptor});
+}
+
+void SolverProgram::InputStore(Variable target) {
+  input_.InputStore(target.cell());
+  if (observer_ != nullptr) [[unlikely]]
+    observer_->Entered(target.name(), input_.AcceptedLine(), target.cell());
+}
+
+void SolverProgram::InputStore(single& n) {
+  InputStore(Variable(n, {VariableName::Kind::kN}, observer_));
 }
 
 void SolverProgram::PrintText(std::string_view text, Separator separator) {
@@ -82,6 +101,8 @@ void SolverProgram::PrintSingle(single value, Separator separator) {
 }
 
 void SolverProgram::WaitForKey() {
+  if (observer_ != nullptr) [[unlikely]]
+    observer_->StepShown();
   KeyWait(platform_);
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/run_state.hpp"
 #include "solver/solver.hpp"
 #include "solver/workspace.hpp"
+#include "variable.hpp"
 
 namespace tevlan {
 
@@ -29,7 +30,8 @@ struct SourceLine {
 
 // The program's statements name the workspace's fields as they stand (`N`, `I`, `L.entry_rows`),
 // so the program is built on its workspace; the arrays are reached through `A`, `B` and `X`
-// below, which convert the subscripts.
+// below, which convert the subscripts, and the values the row reduction stores into (`P`, `M`,
+// `M2`) through the variables of the same names, so that an observer hears of every store.
 class SolverProgram : private Workspace {
  public:
   explicit SolverProgram(const SolverCollaborators& collaborators);
@@ -43,14 +45,20 @@ class SolverProgram : private Workspace {
 
   // Array elements by counter: the counter is converted to a subscript, and the statement is
   // noted as the failing point for any error it raises.
-  single& A(single row, single column, Here here = Here::current());
-  single& B(single row, Here here = Here::current());
-  single& X(single row, Here here = Here::current());
+  Variable A(single row, single column, Here here = Here::current());
+  Variable B(single row, Here here = Here::current());
+  Variable X(single row, Here here = Here::current());
   // The input statement's first step; the variable is addressed only when the answer is
   // stored, as the statement's own steps come one after the other.
   void InputStart(std::string_view prompt, Here here = Here::current());
+  // The input statement's store; N is named by its place, as its loops read it as a single.
+  void InputStore(Variable target);
+  void InputStore(single& n);
   void PrintText(std::string_view text, Separator separator);
   void PrintSingle(single value, Separator separator);
+  void PrintSingle(const Variable& variable, Separator separator) {
+    PrintSingle(variable.cell(), separator);
+  }
   void WaitForKey();
 
   void NoteStatement(Here here);
@@ -60,6 +68,11 @@ class SolverProgram : private Workspace {
   PromptedInput& input_;
   RunState& run_state_;
   Platform& platform_;
+  RunObserver* observer_;
+
+  Variable P{Workspace::P, {VariableName::Kind::kP}, observer_};
+  Variable M{Workspace::M, {VariableName::Kind::kM}, observer_};
+  Variable M2{Workspace::M2, {VariableName::Kind::kM2}, observer_};
 };
 
 }  // namespace tevlan

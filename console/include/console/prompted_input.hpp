@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "console/console_output.hpp"
@@ -37,6 +38,8 @@ class PromptedInput {
   // (std::logic_error).
   void InputStore(single& variable);
   void InputEnd();
+  // The last accepted line as it was typed.
+  [[nodiscard]] std::string_view AcceptedLine() const { return accepted_line_; }
 
  private:
   void WriteMessageLine(std::uint16_t number);
@@ -45,6 +48,7 @@ class PromptedInput {
   std::array<single, kMaxInputVariables> held_{};
   std::size_t held_count_ = 0;
   std::size_t next_held_ = 0;
+  std::string accepted_line_;
   // Redirected input: the last line ended with a carriage return, so a line feed that comes
   // next still belongs to that line end.
   bool after_carriage_return_ = false;

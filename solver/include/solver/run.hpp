@@ -3,9 +3,12 @@
 #pragma once
 
 #include "platform/platform.hpp"
+#include "solver/run_observer.hpp"
 
 namespace tevlan {
 
-[[nodiscard]] int RunTevlan(Platform& platform);
+// With an observer, the run tells it of every answer, every store of the row reduction and
+// the run's end; the run itself is the same to the byte.
+[[nodiscard]] int RunTevlan(Platform& platform, RunObserver* observer = nullptr);
 
 }  // namespace tevlan

@@ -6,17 +6,19 @@
 #include "console/prompted_input.hpp"
 #include "platform/platform.hpp"
 #include "runtime/run_state.hpp"
+#include "solver/run_observer.hpp"
 
 namespace tevlan {
 
 // What the program works with besides its own workspace: the console's output and input
-// statement, the run's record of the failing statement, and the platform whose keyboard the
-// key wait reads.
+// statement, the run's record of the failing statement, the platform whose keyboard the key
+// wait reads, and the observer of its stores, if any.
 struct SolverCollaborators {
   Console& console;
   PromptedInput& input;
   RunState& run_state;
   Platform& platform;
+  RunObserver* observer = nullptr;
 };
 
 // Runs the dialogue from the cleared screen to the result lines over a workspace of its own,

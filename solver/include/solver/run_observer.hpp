@@ -1,0 +1,82 @@
+// What an observer of a run is told: every answer the input statement stores, every value the
+// row reduction stores with the names and values its statement read, every fault of such a
+// statement, every key wait after a forward step, and how the run ended. Without an observer
+// the program makes none of these calls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "runtime/single.hpp"
+#include "runtime/working.hpp"
+
+namespace tevlan {
+
+// A variable of the program as its statements name it: N, P, M or M2, or an element of A, B
+// or X with its subscripts as converted (the column only for A).
+struct VariableName {
+  enum class Kind : std::uint8_t { kN, kP, kM, kM2, kA, kB, kX };
+  Kind kind = Kind::kN;
+  std::uint8_t row = 0;
+  std::uint8_t column = 0;
+
+  friend constexpr bool operator==(VariableName, VariableName) = default;
+};
+
+// The three shapes of the row reduction's statements.
+enum class StoreForm : std::uint8_t {
+  kCopy,                 // target = source
+  kQuotient,             // target = dividend / divisor
+  kDifferenceOfProduct,  // target = minuend - multiplicand * multiplier
+};
+
+// How many operands a statement of each form reads.
+[[nodiscard]] constexpr std::size_t OperandCount(StoreForm form) {
+  return form == StoreForm::kCopy ? 1 : form == StoreForm::kQuotient ? 2 : 3;
+}
+
+struct StoredOperand {
+  VariableName name;
+  single value;  // as it stood when the statement read it
+};
+
+struct StoreStatement {
+  VariableName target;
+  StoreForm form = StoreForm::kCopy;
+  std::array<StoredOperand, 3> operands{};  // the first OperandCount(form), in reading order
+};
+
+struct RunEnding {
+  enum class Kind : std::uint8_t { kNormal, kRunTimeError, kBreak };
+  Kind kind = Kind::kNormal;
+  std::uint16_t error = 0;  // the run-time error's number
+};
+
+class RunObserver {
+ public:
+  RunObserver() = default;
+  RunObserver(const RunObserver&) = delete;
+  RunObserver& operator=(const RunObserver&) = delete;
+  RunObserver(RunObserver&&) = delete;
+  RunObserver& operator=(RunObserver&&) = delete;
+  virtual ~RunObserver() = default;
+
+  // The run has started: the arithmetic is chosen, nothing is read yet.
+  virtual void Started() = 0;
+  // An answer was stored: `text` is the accepted line as typed.
+  virtual void Entered(VariableName target, std::string_view text, single stored) = 0;
+  // A statement of the row reduction stored `stored`, the rounding of `extended`.
+  virtual void Stored(const StoreStatement& statement, Working extended, single stored) = 0;
+  // A statement of the row reduction raised run-time error `error`: in its operation, with no
+  // working result, or in its store, with the working result that did not fit.
+  virtual void Faulted(const StoreStatement& statement, std::uint16_t error,
+                       std::optional<Working> extended) = 0;
+  // The matrix after a forward step is shown, and the key wait is about to wait.
+  virtual void StepShown() = 0;
+  // The program's procedure is over; for an error, before it is reported.
+  virtual void Ended(RunEnding ending) = 0;
+};
+
+}  // namespace tevlan
