@@ -85,7 +85,7 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
       held_ = values;
       held_count_ = layout.variables;
       next_held_ = 0;
-      accepted_line_ = std::move(line);
+      if (keep_accepted_lines_) accepted_line_ = std::move(line);
       return;
     }
     console_.WriteLineEnd();

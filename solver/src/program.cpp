@@ -1,5 +1,4 @@
 // The program: the dialogue that reads the system, the row reduction, the matrix display.
-//
 // This file is the program's whole source. The place of a statement in it is the statement's
 // address in an error report, so every statement that can fail stands on a line of its own.
 #include "solver/solver.hpp"
@@ -8,10 +7,11 @@
 namespace tevlan {
 
 void SolverDialogue(const SolverCollaborators& collaborators) {
-  SolverProgram(collaborators).Dialogue();
+  SolverProgram<false>(collaborators).Dialogue();
 }
 
-void SolverProgram::Dialogue() {
+template <bool kObserved>
+void SolverProgram<kObserved>::Dialogue() {
   console_.ClearScreen();
   InputStart("uravn");
   InputStore(N);
@@ -43,9 +43,9 @@ void SolverProgram::Dialogue() {
   }
 }
 
-// Elimination without pivoting, in place on [A | B]: forward with a display and a key wait
-// after every pivot step, then backward, then the solution copied into X.
-void SolverProgram::RowReduction() {
+// Elimination without pivoting on [A | B]: forward, shown after each step; backward; X copied.
+template <bool kObserved>
+void SolverProgram<kObserved>::RowReduction() {
   for (L.forward_pivots = N, J = kOne; J <= L.forward_pivots; J = J + kOne) {
     for (L.forward_rows = N, I = J; I <= L.forward_rows; I = I + kOne) {
       if (I == J) {
@@ -81,7 +81,8 @@ void SolverProgram::RowReduction() {
 }
 
 // The augmented matrix, one equation a line, each followed by an empty line.
-void SolverProgram::ShowAugmentedMatrix(single& row, single& column) {
+template <bool kObserved>
+void SolverProgram<kObserved>::ShowAugmentedMatrix(single& row, single& column) {
   for (L.display_rows = N, row = kOne; row <= L.display_rows; row = row + kOne) {
     for (L.display_columns = N, column = kOne; column <= L.display_columns;
          column = column + kOne) {
@@ -91,5 +92,8 @@ void SolverProgram::ShowAugmentedMatrix(single& row, single& column) {
     PrintText("", Separator::kEndLine);
   }
 }
+
+template void SolverProgram<false>::Dialogue();
+template void SolverProgram<true>::Dialogue();
 
 }  // namespace tevlan

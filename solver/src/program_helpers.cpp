@@ -26,14 +26,17 @@ FailingPoint FailingPointAt(SourceLine here) {
 
 }  // namespace
 
-SolverProgram::SolverProgram(const SolverCollaborators& collaborators)
-    : console_(collaborators.console),
+template <bool kObserved>
+SolverProgram<kObserved>::SolverProgram(const SolverCollaborators& collaborators)
+    : ProgramData<kObserved>(collaborators.observer),
+      console_(collaborators.console),
       input_(collaborators.input),
       run_state_(collaborators.run_state),
       platform_(collaborators.platform),
       observer_(collaborators.observer) {}
 
-void SolverProgram::NoteStatement(Here here) {
+template <bool kObserved>
+void SolverProgram<kObserved>::NoteStatement(Here here) {
   // Every element access notes its statement: emplace is two plain stores, where assigning
   // would first test whether a point is held.
   run_state_.failing_point.emplace(FailingPointAt(here));
@@ -41,7 +44,8 @@ void SolverProgram::NoteStatement(Here here) {
 
 // The arrays end at subscript 10: a counter beyond that is "Subscript out of range", never an
 // access outside them.
-std::size_t SolverProgram::Subscript(single counter) {
+template <bool kObserved>
+std::size_t SolverProgram<kObserved>::Subscript(single counter) {
   // A whole number within the arrays is its own subscript under either arithmetic, with no
   // rounding and no fault; only the other values need the conversion. The bits of the
   // non-negative singles rise with their values, so one integer comparison keeps the
@@ -58,52 +62,68 @@ std::size_t SolverProgram::Subscript(single counter) {
   return static_cast<std::size_t>(subscript);
 }
 
-Variable SolverProgram::A(single row, single column, Here here) {
+template <bool kObserved>
+auto SolverProgram<kObserved>::A(single row, single column, Here here) -> Element {
   NoteStatement(here);
   const std::size_t r = Subscript(row);
   const std::size_t c = Subscript(column);
-  return {Workspace::A[r][c], {VariableName::Kind::kA, Small(r), Small(c)}, observer_};
+  return Bind(workspace().A[r][c], {VariableName::Kind::kA, Small(r), Small(c)});
 }
 
-Variable SolverProgram::B(single row, Here here) {
+template <bool kObserved>
+auto SolverProgram<kObserved>::B(single row, Here here) -> Element {
   NoteStatement(here);
   const std::size_t r = Subscript(row);
-  return {Workspace::B[r], {VariableName::Kind::kB, Small(r)}, observer_};
+  return Bind(workspace().B[r], {VariableName::Kind::kB, Small(r)});
 }
 
-Variable SolverProgram::X(single row, Here here) {
+template <bool kObserved>
+auto SolverProgram<kObserved>::X(single row, Here here) -> Element {
   NoteStatement(here);
   const std::size_t r = Subscript(row);
-  return {Workspace::X[r], {VariableName::Kind::kX, Small(r)}, observer_};
+  return Bind(workspace().X[r], {VariableName::Kind::kX, Small(r)});
 }
 
-void SolverProgram::InputStart(std::string_view prompt, Here here) {
+template <bool kObserved>
+void SolverProgram<kObserved>::InputStart(std::string_view prompt, Here here) {
   NoteStatement(here);
   input_.InputStart(prompt, InputDescriptor{kOneSingleDescriptor});
 }
 
-void SolverProgram::InputStore(Variable target) {
-  input_.InputStore(target.cell());
-  if (observer_ != nullptr) [[unlikely]]
-    observer_->Entered(target.name(), input_.AcceptedLine(), target.cell());
-}
-
-void SolverProgram::InputStore(single& n) {
-  InputStore(Variable(n, {VariableName::Kind::kN}, observer_));
-}
-
-void SolverProgram::PrintText(std::string_view text, Separator separator) {
+template <bool kObserved>
+void SolverProgram<kObserved>::PrintText(std::string_view text, Separator separator) {
   console_.PrintText(text, separator);
 }
 
-void SolverProgram::PrintSingle(single value, Separator separator) {
+template <bool kObserved>
+void SolverProgram<kObserved>::PrintSingle(single value, Separator separator) {
   console_.PrintSingle(value, separator);
 }
 
-void SolverProgram::WaitForKey() {
-  if (observer_ != nullptr) [[unlikely]]
-    observer_->StepShown();
+template <bool kObserved>
+void SolverProgram<kObserved>::WaitForKey() {
+  if constexpr (kObserved) observer_->StepShown();
   KeyWait(platform_);
 }
+
+void ObservedDialogue(const SolverCollaborators& collaborators) {
+  RunObserver& observer = *collaborators.observer;
+  collaborators.input.KeepAcceptedLines();
+  observer.Started();
+  try {
+    SolverProgram<true>(collaborators).Dialogue();
+  } catch (const RunTimeError& error) {
+    observer.Ended({RunEnding::Kind::kRunTimeError, error.code()});
+    throw;
+  } catch (const ProgramExit&) {
+    if (collaborators.run_state.error_code == kBreakCode) observer.Ended({RunEnding::Kind::kBreak});
+    throw;
+  }
+  observer.Ended({RunEnding::Kind::kNormal});
+}
+
+// Both forms of the program; its statements are made in the program's own source.
+template class SolverProgram<false>;
+template class SolverProgram<true>;
 
 }  // namespace tevlan

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "console/console_output.hpp"
 #include "console/prompted_input.hpp"
@@ -28,51 +29,90 @@ struct SourceLine {
   std::uint_least32_t line_;
 };
 
-// The program's statements name the workspace's fields as they stand (`N`, `I`, `L.entry_rows`),
-// so the program is built on its workspace; the arrays are reached through `A`, `B` and `X`
-// below, which convert the subscripts, and the values the row reduction stores into (`P`, `M`,
-// `M2`) through the variables of the same names, so that an observer hears of every store.
-class SolverProgram : private Workspace {
+// The program's data: the workspace, and in the observed program the variables that report
+// their stores, which stand in for the workspace's P, M and M2.
+template <bool kObserved>
+struct ProgramData : Workspace {
+  explicit ProgramData(RunObserver* /*observer*/) {}
+};
+
+template <>
+struct ProgramData<true> : Workspace {
+  explicit ProgramData(RunObserver* observer)
+      : P(Workspace::P, {VariableName::Kind::kP}, observer),
+        M(Workspace::M, {VariableName::Kind::kM}, observer),
+        M2(Workspace::M2, {VariableName::Kind::kM2}, observer) {}
+  Variable P, M, M2;
+};
+
+// The program's statements name its data as they stand (`N`, `I`, `L.entry_rows`, `P`), so the
+// program is built on it; the arrays are reached through `A`, `B` and `X` below, which
+// convert the subscripts.
+//
+// The same statements make two programs: the plain one, over the singles themselves, and the
+// observed one, where every element and variable a statement stores into is a `Variable` that
+// reports the store to the run's observer. So a run without an observer computes exactly as
+// before, and at no cost.
+template <bool kObserved>
+class SolverProgram : private ProgramData<kObserved> {
  public:
   explicit SolverProgram(const SolverCollaborators& collaborators);
   void Dialogue();
 
  private:
+  using Data = ProgramData<kObserved>;
+  using Data::N, Data::I, Data::J, Data::K, Data::R, Data::C, Data::L;
+  using Data::P, Data::M, Data::M2;
   using Here = SourceLine;
+  using Element = std::conditional_t<kObserved, Variable, single&>;
 
   void RowReduction();
   void ShowAugmentedMatrix(single& row, single& column);
 
   // Array elements by counter: the counter is converted to a subscript, and the statement is
   // noted as the failing point for any error it raises.
-  Variable A(single row, single column, Here here = Here::current());
-  Variable B(single row, Here here = Here::current());
-  Variable X(single row, Here here = Here::current());
+  Element A(single row, single column, Here here = Here::current());
+  Element B(single row, Here here = Here::current());
+  Element X(single row, Here here = Here::current());
   // The input statement's first step; the variable is addressed only when the answer is
   // stored, as the statement's own steps come one after the other.
   void InputStart(std::string_view prompt, Here here = Here::current());
-  // The input statement's store; N is named by its place, as its loops read it as a single.
-  void InputStore(Variable target);
-  void InputStore(single& n);
+  // The input statement's store. Observed, N is named by its place, as the loops read it as a
+  // single.
+  void InputStore(Element target) {
+    if constexpr (kObserved) {
+      input_.InputStore(target.cell());
+      observer_->Entered(target.name(), input_.AcceptedLine(), target.cell());
+    } else {
+      input_.InputStore(target);
+    }
+  }
+  void InputStore(single& n) requires kObserved {
+    InputStore(Variable(n, {VariableName::Kind::kN}, observer_));
+  }
   void PrintText(std::string_view text, Separator separator);
   void PrintSingle(single value, Separator separator);
-  void PrintSingle(const Variable& variable, Separator separator) {
+  void PrintSingle(const Variable& variable, Separator separator) requires kObserved {
     PrintSingle(variable.cell(), separator);
   }
   void WaitForKey();
 
   void NoteStatement(Here here);
-  std::size_t Subscript(single counter);
+  [[gnu::always_inline]] std::size_t Subscript(single counter);
+  Workspace& workspace() { return *this; }
+  Element Bind(single& value, VariableName name) {
+    if constexpr (kObserved) {
+      return {value, name, observer_};
+    } else {
+      return value;
+    }
+  }
 
   Console& console_;
   PromptedInput& input_;
   RunState& run_state_;
   Platform& platform_;
   RunObserver* observer_;
-
-  Variable P{Workspace::P, {VariableName::Kind::kP}, observer_};
-  Variable M{Workspace::M, {VariableName::Kind::kM}, observer_};
-  Variable M2{Workspace::M2, {VariableName::Kind::kM2}, observer_};
 };
 
 }  // namespace tevlan

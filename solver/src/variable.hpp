@@ -1,9 +1,9 @@
-// A variable or array element as a statement of the program names it.
+// A variable or array element as a statement of the observed program names it.
 //
 // Reading one reads its single; a store into one is the single's store, so that
 // `A(I, K) = A(I, K) - A(J, K) * M` computes and rounds exactly as over the singles
-// themselves. With an observer the store is also reported, with the names and values the
-// statement read; without one it is the plain store and nothing else.
+// themselves, and is then reported to the observer with the names and values the statement
+// read.
 #pragma once
 
 #include <optional>
@@ -17,7 +17,7 @@ namespace tevlan {
 
 class Variable {
  public:
-  Variable(single& value, VariableName name, RunObserver* observer)
+  Variable(single& value, VariableName name, RunObserver* observer)  // observer not null
       : value_(value), name_(name), observer_(observer) {}
   Variable(const Variable&) = default;
   Variable(Variable&&) = default;
@@ -25,22 +25,14 @@ class Variable {
 
   // A copy from another variable is a statement of its own: `P = A(I, I)`.
   Variable& operator=(const Variable& source) {  // NOLINT(cert-oop54-cpp): a store, not a copy
-    if (observer_ == nullptr) [[likely]] {
-      value_ = source.value_;
-    } else {
-      ObservedStore(source);
-    }
+    ObservedStore(source);
     return *this;
   }
   Variable& operator=(Variable&& source) { return *this = source; }  // NOLINT
 
   template <WorkingOperation kOperation, typename Left, typename Right>
   Variable& operator=(const WorkingTerm<kOperation, Left, Right>& term) {
-    if (observer_ == nullptr) [[likely]] {
-      value_ = term;
-    } else {
-      ObservedStore(term);
-    }
+    ObservedStore(term);
     return *this;
   }
 
@@ -70,7 +62,7 @@ class Variable {
   // The operation and the store apart, so that the observer sees the working result and
   // which of the two raised a fault; the bits are those of the plain store.
   template <typename Expression>
-  [[gnu::noinline]] void ObservedStore(const Expression& expression) {
+  void ObservedStore(const Expression& expression) {
     const StoreStatement statement = Describe(expression);
     std::optional<Working> extended;
     try {

@@ -38,7 +38,8 @@ class PromptedInput {
   // (std::logic_error).
   void InputStore(single& variable);
   void InputEnd();
-  // The last accepted line as it was typed.
+  // From now on the accepted line is kept, as it was typed, until the next one is accepted.
+  void KeepAcceptedLines() { keep_accepted_lines_ = true; }
   [[nodiscard]] std::string_view AcceptedLine() const { return accepted_line_; }
 
  private:
@@ -48,6 +49,7 @@ class PromptedInput {
   std::array<single, kMaxInputVariables> held_{};
   std::size_t held_count_ = 0;
   std::size_t next_held_ = 0;
+  bool keep_accepted_lines_ = false;
   std::string accepted_line_;
   // Redirected input: the last line ended with a carriage return, so a line feed that comes
   // next still belongs to that line end.

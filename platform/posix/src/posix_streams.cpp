@@ -13,10 +13,6 @@ namespace tevlan {
 
 namespace {
 
-// Past this much pending output a write is made at once; below it output waits for a read
-// or the end of the run, so a whole redirected dialogue costs only a few system calls.
-constexpr std::size_t kOutputBlock = 65536;
-
 bool Echoes(int fd) {
   termios settings{};
   return tcgetattr(fd, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
@@ -56,15 +52,6 @@ int PosixStreams::ReadByte() {
     input_end_ = got;
   }
   return static_cast<unsigned char>(input_[input_begin_++]);
-}
-
-void PosixStreams::Write(std::string_view bytes) {
-  if (bytes.size() >= kOutputBlock - output_length_) {
-    WriteBlock(bytes);
-    return;
-  }
-  std::copy_n(bytes.data(), bytes.size(), output_.get() + output_length_);
-  output_length_ += bytes.size();
 }
 
 // The block is full with these bytes, and goes out with all of them in one piece.

@@ -7,6 +7,7 @@
 // such failure is kept, and Close reports it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -34,12 +35,25 @@ class PosixStreams final : public StandardStreams {
   [[nodiscard]] bool InputEchoedOnOutput() const override { return input_echoed_on_output_; }
   int ReadByte() override;
   [[nodiscard]] bool InputBuffered() const override { return input_begin_ != input_end_; }
-  void Write(std::string_view bytes) override;
+  // Into the block: inline wherever the call is bound to this class, as every write of a run
+  // of the program is.
+  [[gnu::always_inline]] void Write(std::string_view bytes) override {
+    if (bytes.size() >= kOutputBlock - output_length_) [[unlikely]] {
+      WriteBlock(bytes);
+      return;
+    }
+    std::copy_n(bytes.data(), bytes.size(), output_.get() + output_length_);
+    output_length_ += bytes.size();
+  }
   void Flush() override;
   // Flushes; OutputLost, naming the first failure, when any write of the output failed.
   void Close();
 
  private:
+  // Past this much pending output a write is made at once; below it output waits for a read
+  // or the end of the run, so a whole redirected dialogue costs only a few system calls.
+  static constexpr std::size_t kOutputBlock = 65536;
+
   // Apart, so that the common write, into the block, saves and restores nothing.
   [[gnu::noinline]] void WriteBlock(std::string_view last_bytes);
 

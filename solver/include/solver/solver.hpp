@@ -26,4 +26,11 @@ struct SolverCollaborators {
 // raised.
 void SolverDialogue(const SolverCollaborators& collaborators);
 
+// The same dialogue, computing the same bits, with every answer and every store of the row
+// reduction reported to `collaborators.observer` (not null), which is also told when the
+// dialogue starts and how it ends: an error before its report, a break after the break's own
+// end. A function of its own, so that the plain dialogue is compiled as if there were no
+// observer.
+[[gnu::cold]] void ObservedDialogue(const SolverCollaborators& collaborators);
+
 }  // namespace tevlan
