@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <gmpxx.h>
@@ -69,6 +68,8 @@ const std::vector<SystemCase>& SystemCases() {
       {"OverflowingStore", {{{1E-30F, 1E30F}, {1E-30F, 1}}, {1, 1}}},
       // Not symmetric, so that a norm of columns is not taken for one of rows; exchanges in
       // the first and the second step.
+      // One unknown whose exact value is beyond the singles: its nearest is null.
+      {"OneUnknownBeyondTheSingles", {{{1E-30F}}, {1E30F}}},
       {"Unsymmetric", {{{2, -1, 0.5F}, {-4, 3, 7}, {1, 0.25F, -6}}, {1, -2, 3}}},
       {"TypedHilbert", TypedHilbert()},
   };
@@ -139,6 +140,7 @@ std::string Quoted(const std::string& text) {
 
 std::vector<mpq_class> Exact(const std::vector<float>& values) {
   std::vector<mpq_class> exact;
+  exact.reserve(values.size());
   for (float value : values)
     exact.emplace_back(static_cast<double>(value));
   return exact;
@@ -193,11 +195,14 @@ std::string ExpectedRecord(const System& system) {
     for (const mpq_class& value : *x)
       nearest->push_back(reference::NearestFloat(value));
   }
-  std::optional<std::vector<std::int64_t>> ulps;
+  std::optional<std::vector<std::string>> ulps;
   if (x && program.x) {
     ulps.emplace();
-    for (std::size_t i = 0; i < n; ++i)
-      ulps->push_back(Ordered((*program.x)[i]) - Ordered((*nearest)[i]));
+    for (std::size_t i = 0; i < n; ++i) {
+      ulps->push_back(std::isinf((*nearest)[i])
+                          ? "null"
+                          : std::to_string(Ordered((*program.x)[i]) - Ordered((*nearest)[i])));
+    }
   }
   std::optional<std::vector<mpq_class>> residual;
   std::optional<mpq_class> backward_error;
@@ -223,9 +228,10 @@ std::string ExpectedRecord(const System& system) {
   if (entered_largest != 0)
     growth = mpq_class(static_cast<double>(program.largest_forward_magnitude)) / entered_largest;
 
-  const auto hex = [](float value) { return Quoted(Hex(value)); };
+  // The nearest single of a value beyond the singles is none.
+  const auto hex = [](float value) { return std::isinf(value) ? "null" : Quoted(Hex(value)); };
   const auto rational = [](const mpq_class& value) { return Quoted(value.get_str()); };
-  const auto integer = [](std::int64_t value) { return std::to_string(value); };
+  const auto text = [](const std::string& value) { return value; };
   std::string fault = "null";
   if (pivoted.fault) {
     fault = "{\"error\":" + std::to_string(pivoted.fault->error) + ",\"cause\":\"" +
@@ -233,7 +239,7 @@ std::string ExpectedRecord(const System& system) {
   }
   return std::string("{\"record\":\"solution\",\"status\":") + (x ? "\"unique\"" : "\"singular\"") +
          ",\"exact\":" + List(x, rational) + ",\"nearest\":" + List(nearest, hex) +
-         ",\"computed\":" + List(program.x, hex) + ",\"ulps_from_nearest\":" + List(ulps, integer) +
+         ",\"computed\":" + List(program.x, hex) + ",\"ulps_from_nearest\":" + List(ulps, text) +
          ",\"residual\":" + List(residual, rational) +
          ",\"backward_error\":" + Ratio(backward_error) +
          ",\"forward_error\":" + Ratio(ForwardError(program.x, x)) +

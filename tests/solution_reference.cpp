@@ -235,6 +235,9 @@ std::optional<std::vector<std::vector<mpq_class>>> CofactorInverse(const System&
 float NearestFloat(const mpq_class& value) {
   Mpfr rounded(kSingleBits);
   mpfr_set_q(rounded.get(), value.get_mpq_t(), MPFR_RNDN);
+  if (mpfr_zero_p(rounded.get()) == 0) {
+    EXPECT_GE(mpfr_get_exp(rounded.get()), -125) << "a subnormal nearest single";
+  }
   return mpfr_get_flt(rounded.get(), MPFR_RNDN);
 }
 

@@ -39,7 +39,8 @@ struct Reduction {
 [[nodiscard]] std::optional<std::vector<std::vector<mpq_class>>> CofactorInverse(
     const System& system);
 
-// The single and the double nearest to a rational in the normal ranges of the formats.
+// The single and the double nearest to a rational, above the subnormals of the formats; an
+// infinity beyond the singles.
 [[nodiscard]] float NearestFloat(const mpq_class& value);
 [[nodiscard]] double NearestDoubleOf(const mpq_class& value);
 
