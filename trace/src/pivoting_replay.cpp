@@ -22,13 +22,13 @@ class StatementFault : public std::exception {
   PivotingFault fault_;
 };
 
-[[nodiscard]] bool IsZero(single value) {
-  return (value.bits() & 0x7FFFFFFFU) == 0;
+// The bits without the sign, which rise with the magnitude: a stored value is never a NaN.
+[[nodiscard]] std::uint32_t Magnitude(single value) {
+  return value.bits() & 0x7FFFFFFFU;
 }
 
-[[nodiscard]] std::uint32_t Magnitude(single value) {
-  // Ordered as the magnitudes are: no value here is a NaN.
-  return value.bits() & 0x7FFFFFFFU;
+[[nodiscard]] bool IsZero(single value) {
+  return Magnitude(value) == 0;
 }
 
 // target = target / divisor, as the program's normalising statements.
