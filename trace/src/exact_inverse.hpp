@@ -1,0 +1,14 @@
+// The exact inverse of the entered matrix, for its condition.
+#pragma once
+
+#include <optional>
+
+#include "entered_system.hpp"
+#include "rational_algebra.hpp"
+
+namespace tevlan::trace {
+
+// A^-1 of the entered singles in rational arithmetic; none where A is singular.
+[[nodiscard]] std::optional<RationalMatrix> ExactInverse(const EnteredSystem& system);
+
+}  // namespace tevlan::trace

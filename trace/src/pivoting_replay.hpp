@@ -1,0 +1,28 @@
+// The program's row reduction done again on the entered system with partial pivoting, in the
+// run's own arithmetic: what the run would have given had it exchanged rows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "entered_system.hpp"
+
+namespace tevlan::trace {
+
+struct PivotingFault {
+  std::uint16_t error = 0;  // the run-time error the statement raised
+  // "invalid operation" (0 / 0), "division by zero" (x / 0, x not 0) or "overflow" (the store)
+  std::string_view cause;
+};
+
+struct PivotingOutcome {
+  std::optional<SingleVector> computed;  // X, where no statement faulted
+  std::optional<PivotingFault> fault;
+};
+
+// Before forward step j the rows j..n of A and B are exchanged with the first row r >= j of
+// the largest |A(r, j)|; every statement is otherwise the program's, stored into singles.
+[[nodiscard]] PivotingOutcome ReplayWithPartialPivoting(const EnteredSystem& system);
+
+}  // namespace tevlan::trace

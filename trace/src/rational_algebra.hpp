@@ -1,0 +1,29 @@
+// The entered singles as exact rationals, and the maximum norms and residual the solution
+// record is built from.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include <gmpxx.h>
+
+#include "entered_system.hpp"
+#include "exact_solution.hpp"
+
+namespace tevlan::trace {
+
+using RationalMatrix = std::array<RationalVector, kMaxSubscript + 1>;  // from 1, as the arrays
+
+[[nodiscard]] RationalVector ExactVector(const SingleVector& values, std::size_t n);
+[[nodiscard]] RationalMatrix ExactMatrix(const SingleMatrix& values, std::size_t n);
+
+// The largest magnitude of v(1..n).
+[[nodiscard]] mpq_class MaximumNorm(const RationalVector& v, std::size_t n);
+// The largest sum of magnitudes of a row of m(1..n, 1..n).
+[[nodiscard]] mpq_class MaximumNorm(const RationalMatrix& m, std::size_t n);
+
+// b - A x, exactly.
+[[nodiscard]] RationalVector Residual(const RationalMatrix& a, const RationalVector& b,
+                                      const RationalVector& x, std::size_t n);
+
+}  // namespace tevlan::trace
