@@ -281,6 +281,36 @@ const EarlyEndCase kEarlyEnds[] = {
 INSTANTIATE_TEST_SUITE_P(Ends, RunTraceEarlyEnd, ::testing::ValuesIn(kEarlyEnds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The input loops compare single counters with N: the system as entered is the rows they
+// reach, and a solution record follows only where that is at least one row.
+TEST(RunTrace, TheSystemIsTheRowsTheLoopsReach) {
+  const struct {
+    std::vector<std::string> answers;
+    std::vector<std::string> records;
+  } cases[] = {
+      {{"2.5", "2", "1", "3", "1", "3", "5"},
+       {"start", "input", "input", "input", "input", "input", "input", "input"}},
+      {{"0.5"}, {"start", "input", "end"}},
+      {{"-3"}, {"start", "input", "end"}},
+      {{"1.99", "4", "2"}, {"start", "input", "input", "input"}},
+  };
+  for (const auto& c : cases) {
+    const TracedRun run = RunRedirected(c.answers);
+    std::vector<std::string> records;
+    for (const std::string& line : run.lines)
+      records.push_back(Record(line));
+    // The stores, the solution and the end follow a complete system.
+    if (records.size() > c.records.size() && c.records.back() != "end") {
+      EXPECT_EQ(records[records.size() - 2], "solution") << c.answers[0];
+      EXPECT_EQ(records.back(), "end") << c.answers[0];
+      records.resize(c.records.size());
+    }
+    EXPECT_EQ(records, c.records) << c.answers[0];
+  }
+  const TracedRun run = RunRedirected({"2.5", "2", "1", "3", "1", "3", "5"});
+  EXPECT_EQ(run.lines[7], kTypicalTrace[7]) << "B(2) by its converted subscript";
+}
+
 // 8388609 - 2048.0009765625 * -0.000244140509 is 8388609.5 less 2^-43: to 64 bits that is
 // the tie 8388609.5, which the store rounds to even, 8388610, where one rounding gives
 // 8388609.

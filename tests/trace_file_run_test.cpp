@@ -179,6 +179,7 @@ TEST_P(TraceFileTerminalRun, DrawsTheSameBytes) {
 
 std::vector<std::string> Typed(const std::vector<std::string>& answers) {
   std::vector<std::string> keys;
+  keys.reserve(answers.size());
   for (const std::string& answer : answers)
     keys.push_back(answer + "\r");
   return keys;
