@@ -5,13 +5,16 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <span>
 
 #include "command_line.hpp"
 #include "platform/output_lost.hpp"
 #include "platform/posix_platform.hpp"
 #include "platform/standard_descriptors.hpp"
+#include "run_file.hpp"
 #include "solver/run.hpp"
+#include "trace/run_trace.hpp"
 
 namespace {
 
@@ -31,6 +34,11 @@ int EndForLostOutput(int error_number) {
   return kFatalExitCode;
 }
 
+int EndForLostFile(const tevlan::RunFile& file) {
+  std::fprintf(stderr, "tevlan: %s: %s\n", file.name().c_str(), std::strerror(file.first_error()));
+  return kFatalExitCode;
+}
+
 // Before anything else: the standard descriptors are open, and a write that fails (a reader
 // gone, a file-size limit reached) fails as a call instead of ending the process, so that the
 // end of the run can report it.
@@ -38,6 +46,40 @@ void PrepareStandardStreams() {
   tevlan::OpenClosedStandardDescriptors();
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// The run, with its trace and its picture where the command line asks for them; without them
+// nothing of the trace is made at all. A file that could not be written is reported after
+// standard output's own report.
+int Run(const tevlan::CommandLine& command_line) {
+  // Opened before the platform is made, so that a file that cannot be opened ends the process
+  // before anything is drawn or read.
+  std::optional<tevlan::RunFile> trace_file;
+  std::optional<tevlan::RunFile> picture_file;
+  if (command_line.trace_file) trace_file.emplace(*command_line.trace_file);
+  if (command_line.picture_file) picture_file.emplace(*command_line.picture_file);
+  int exit_code = 0;
+  try {
+    // The platform outlives the run, so that the terminal is given back on every way out.
+    tevlan::PosixPlatform posix;
+    if (!trace_file && !picture_file) {
+      exit_code = tevlan::RunTevlan(posix.platform());
+    } else {
+      tevlan::trace::RunTrace trace({.records = trace_file ? &*trace_file : nullptr,
+                                     .picture = picture_file ? &*picture_file : nullptr});
+      exit_code = tevlan::RunTevlan(posix.platform(), &trace);
+      trace.Finish();
+    }
+    posix.Close();
+  } catch (const tevlan::OutputLost& lost) {
+    exit_code = lost.ReaderGone() ? kFatalExitCode : EndForLostOutput(lost.error_number);
+  }
+  for (std::optional<tevlan::RunFile>* file : {&trace_file, &picture_file}) {
+    if (!*file) continue;
+    (*file)->Close();
+    if ((*file)->first_error() != 0) exit_code = EndForLostFile(**file);
+  }
+  return exit_code;
 }
 
 }  // namespace
@@ -50,11 +92,11 @@ int main(int argc, char** argv) {
     const tevlan::CommandLine command_line =
         tevlan::ReadCommandLine(words.subspan(words.empty() ? 0 : 1));
     if (!command_line.run) return tevlan::AnswerCommandLine(command_line);
-    // The platform outlives the run, so that the terminal is given back on every way out.
-    tevlan::PosixPlatform posix;
-    const int exit_code = tevlan::RunTevlan(posix.platform());
-    posix.Close();
-    return exit_code;
+    return Run(command_line);
+  } catch (const tevlan::RunFileUnopenable& unopenable) {
+    std::fprintf(stderr, "tevlan: %s: %s\n", unopenable.name.c_str(),
+                 std::strerror(unopenable.error_number));
+    return tevlan::kUsageExitCode;
   } catch (const tevlan::OutputLost& lost) {
     return lost.ReaderGone() ? kFatalExitCode : EndForLostOutput(lost.error_number);
   } catch (const std::bad_alloc&) {

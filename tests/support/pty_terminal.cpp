@@ -142,7 +142,7 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
   for (std::string& entry : environment)
     envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::vector<std::string> command = ProgramCommand(program);
+  std::vector<std::string> command = ProgramCommand(program, options.arguments);
   std::vector<char*> argv = ArgumentPointers(command);
 
   if (!options.typed_ahead.empty()) {

@@ -97,6 +97,8 @@ struct PtyOptions {
   StyleQuestion style_question = StyleQuestion::kAnswered;
   // False: the terminal answers no question at all.
   bool answers_questions = true;
+  // The program's command line after its name.
+  std::vector<std::string> arguments{};
 };
 
 inline constexpr int kNoNamespaceExitCode = 124;

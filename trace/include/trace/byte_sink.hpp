@@ -1,0 +1,19 @@
+// Where the bytes of a trace or a picture go: a file the program opened, or memory in a test.
+#pragma once
+
+#include <string_view>
+
+namespace tevlan::trace {
+
+class ByteSink {
+ public:
+  // Takes all of `bytes`, or drops them: a sink that fails keeps that for the end of the run,
+  // so that the dialogue goes on as with a working one.
+  virtual void Write(std::string_view bytes) = 0;
+
+ protected:
+  // Never deleted through this interface.
+  ~ByteSink() = default;
+};
+
+}  // namespace tevlan::trace

@@ -1,0 +1,45 @@
+// What the run has stored, as the observer hears of it: the system as it is entered, [A | B]
+// as the row reduction changes it, the panels of the picture and the solution the run copied.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "entered_system.hpp"
+#include "picture.hpp"
+#include "solution_record.hpp"
+#include "solver/run_observer.hpp"
+
+namespace tevlan::trace {
+
+class RunMirror {
+ public:
+  void Entered(VariableName target, single stored);
+  void Stored(const StoreStatement& statement, single stored);
+  // The matrix is shown after a forward step: a panel of it as it stands.
+  void StepShown();
+
+  // Whether every answer after N was given, for at least one row.
+  [[nodiscard]] bool SystemComplete() const;
+  // Where the system is complete.
+  [[nodiscard]] SolutionInputs Solution() const;
+  [[nodiscard]] PictureInputs Picture() const;
+
+ private:
+  [[nodiscard]] MatrixPanel TakePanel();
+  void Write(std::size_t row, std::size_t column, single value);
+
+  // The rows the input loops reach; above kMaxSubscript the input itself faults.
+  std::size_t n_ = 0;
+  std::size_t answers_ = 0;  // after N
+  EnteredSystem entered_;
+  MatrixPanel current_;  // with the cells written since the last panel
+  std::vector<MatrixPanel> forward_panels_;
+  std::optional<MatrixPanel> after_backward_;
+  SingleVector x_{};
+  std::size_t x_copies_ = 0;
+  single largest_forward_;  // the magnitude, among the forward phase's stores into A
+};
+
+}  // namespace tevlan::trace
