@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -212,6 +213,10 @@ struct HatchCase {
   std::set<std::string> hatched;  // every cell id with the hatch
 };
 
+void PrintTo(const HatchCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PictureHatchTest : public ::testing::TestWithParam<HatchCase> {};
 
 TEST_P(PictureHatchTest, HatchesWhereTheExactPathDividesByZeroAndFromThenOn) {
@@ -253,6 +258,10 @@ struct EarlyEndCase {
   std::set<std::string> faulted;     // the cell outlined as the faulted statement's
   std::string first_exact_solution;  // in X(1)'s title, where the system was read whole
 };
+
+void PrintTo(const EarlyEndCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PictureEarlyEndTest : public ::testing::TestWithParam<EarlyEndCase> {};
 
@@ -338,6 +347,10 @@ struct EscapeCase {
   std::string text;
   std::string parsed;  // as the document gives it back
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PictureEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 
