@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <stdexcept>
 
 #include "xml_text.hpp"
@@ -53,12 +54,12 @@ std::string Coordinate(double value) {
   std::array<char, 32> text{};
   const auto [end, error] =
       std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 2);
-  std::string coordinate(text.data(), end);
-  while (coordinate.back() == '0')
-    coordinate.pop_back();
-  if (coordinate.back() == '.') coordinate.pop_back();
-  if (coordinate == "-0") coordinate = "0";
-  return coordinate;
+  std::string_view digits(text.data(), static_cast<std::size_t>(end - text.data()));
+  while (digits.back() == '0')
+    digits.remove_suffix(1);
+  if (digits.back() == '.') digits.remove_suffix(1);
+  if (digits == "-0") digits.remove_prefix(1);
+  return std::string(digits);
 }
 
 }  // namespace tevlan::trace
