@@ -8,8 +8,16 @@
 #include <vector>
 
 #include "entered_system.hpp"
+#include "solver/run_observer.hpp"
 
 namespace tevlan::trace {
+
+// A statement of the row reduction that faulted, and [A | B] as it stood then (`written` the
+// cells stored since the panel before).
+struct FaultedStatement {
+  MatrixPanel panel;
+  StoreStatement statement;
+};
 
 struct PictureInputs {
   // The rows and columns the input loops reached; n = 0 where the run ended before the whole
@@ -21,6 +29,9 @@ struct PictureInputs {
   // Where the run ended before its normal end, in words for the picture ("Overflow in
   // A(1,1) / P"); none after the normal end.
   std::optional<std::string> ended_early;
+  // Where a statement of the row reduction faulted: [A | B] when it did, drawn after the
+  // panels before it, with the exact path up to that statement.
+  std::optional<FaultedStatement> fault;
 };
 
 // The whole document.

@@ -1,0 +1,40 @@
+// SVG markup written element by element, every text and attribute value escaped.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tevlan::trace {
+
+struct SvgAttribute {
+  SvgAttribute(std::string_view attribute_name, std::string_view attribute_value)
+      : name(attribute_name), value(attribute_value) {}
+  std::string name;
+  std::string value;
+};
+using SvgAttributes = std::vector<SvgAttribute>;
+
+class SvgWriter {
+ public:
+  // An element whose children follow, until Close.
+  void Open(std::string_view name, const SvgAttributes& attributes);
+  void Close();
+  // An element with only `text` in it, or empty.
+  void Element(std::string_view name, const SvgAttributes& attributes, std::string_view text = {});
+  // Markup another writer made, as it is.
+  void Raw(std::string_view markup) { text_ += markup; }
+
+  [[nodiscard]] const std::string& Text() const { return text_; }
+
+ private:
+  void StartTag(std::string_view name, const SvgAttributes& attributes);
+
+  std::string text_;
+  std::vector<std::string> open_;
+};
+
+// A length or a position in user units, to a hundredth, without trailing zeros.
+[[nodiscard]] std::string Coordinate(double value);
+
+}  // namespace tevlan::trace
