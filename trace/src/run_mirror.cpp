@@ -102,12 +102,17 @@ SolutionInputs RunMirror::Solution() const {
   return inputs;
 }
 
+void RunMirror::Faulted(const StoreStatement& statement) {
+  fault_ = FaultedStatement{current_, statement};
+}
+
 PictureInputs RunMirror::Picture() const {
   PictureInputs inputs;
   if (SystemComplete()) inputs.system = entered_;
   inputs.forward_panels = forward_panels_;
   inputs.after_backward = after_backward_;
   if (SystemComplete() && x_copies_ == n_) inputs.computed = x_;
+  inputs.fault = fault_;
   return inputs;
 }
 

@@ -17,6 +17,8 @@ class RunMirror {
  public:
   void Entered(VariableName target, single stored);
   void Stored(const StoreStatement& statement, single stored);
+  // A statement of the row reduction faulted: the matrix as it stands, for the picture.
+  void Faulted(const StoreStatement& statement);
   // The matrix is shown after a forward step: a panel of it as it stands.
   void StepShown();
 
@@ -37,6 +39,7 @@ class RunMirror {
   MatrixPanel current_;  // with the cells written since the last panel
   std::vector<MatrixPanel> forward_panels_;
   std::optional<MatrixPanel> after_backward_;
+  std::optional<FaultedStatement> fault_;
   SingleVector x_{};
   std::size_t x_copies_ = 0;
   single largest_forward_;  // the magnitude, among the forward phase's stores into A

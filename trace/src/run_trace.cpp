@@ -69,6 +69,7 @@ void RunTrace::Stored(const StoreStatement& statement, Working extended, single 
 
 void RunTrace::Faulted(const StoreStatement& statement, std::uint16_t error,
                        std::optional<Working> extended) {
+  state_->mirror.Faulted(statement);
   state_->faulted_statement = ExpressionText(statement);
   state_->Record([&] { return FaultRecord(statement, error, extended); });
 }
