@@ -1,10 +1,12 @@
 #include "picture_of_run.hpp"
 
-#include <cstddef>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/memory_platform.hpp"
+#include "run_mirror.hpp"
+#include "runtime/message_table.hpp"
 #include "solver/run.hpp"
 #include "solver/run_observer.hpp"
 
@@ -12,78 +14,37 @@ namespace tevlan::testing {
 
 namespace {
 
+// The trace's own mirror of the run, without the records.
 class PictureGathering final : public RunObserver {
  public:
   void Started() override {}
-
   void Entered(VariableName target, std::string_view /*text*/, single stored) override {
-    switch (target.kind) {
-      case VariableName::Kind::kN:
-        rows_ = stored.value() >= 1.0F ? static_cast<std::size_t>(stored.value()) : 0;
-        break;
-      case VariableName::Kind::kA:
-        inputs_.system.a[target.row][target.column] = stored;
-        current_.cells[target.row][target.column] = stored;
-        break;
-      case VariableName::Kind::kB:
-        inputs_.system.b[target.row] = stored;
-        current_.cells[target.row][rows_ + 1] = stored;
-        if (target.row == rows_) inputs_.system.n = rows_;
-        break;
-      default:
-        break;
-    }
+    mirror_.Entered(target, stored);
   }
-
   void Stored(const StoreStatement& statement, Working /*extended*/, single stored) override {
-    const VariableName target = statement.target;
-    switch (target.kind) {
-      case VariableName::Kind::kA:
-        Write(target.row, target.column, stored);
-        break;
-      case VariableName::Kind::kB:
-        Write(target.row, rows_ + 1, stored);
-        break;
-      case VariableName::Kind::kX:
-        if (!inputs_.computed) {
-          inputs_.after_backward = current_;
-          inputs_.computed.emplace();
-        }
-        (*inputs_.computed)[target.row] = stored;
-        break;
-      default:
-        break;
-    }
+    mirror_.Stored(statement, stored);
   }
-
   void Faulted(const StoreStatement& statement, std::uint16_t /*error*/,
                std::optional<Working> /*extended*/) override {
-    inputs_.fault = trace::FaultedStatement{current_, statement};
+    mirror_.Faulted(statement);
   }
-
-  void StepShown() override {
-    inputs_.forward_panels.push_back(current_);
-    current_.written = {};
-  }
-
+  void StepShown() override { mirror_.StepShown(); }
   void Ended(RunEnding ending) override {
-    if (ending.kind == RunEnding::Kind::kBreak) inputs_.ended_early = "a break";
+    if (ending.kind == RunEnding::Kind::kBreak) ended_early_ = "Break";
     if (ending.kind == RunEnding::Kind::kRunTimeError) {
-      inputs_.ended_early = "run-time error " + std::to_string(ending.error);
+      ended_early_ = std::string(MessageOrUnprintable(ending.error));
     }
   }
 
-  trace::PictureInputs Take() { return std::move(inputs_); }
-
- private:
-  void Write(std::size_t row, std::size_t column, single stored) {
-    current_.cells[row][column] = stored;
-    current_.written[row][column] = true;
+  trace::PictureInputs Take() const {
+    trace::PictureInputs inputs = mirror_.Picture();
+    inputs.ended_early = ended_early_;
+    return inputs;
   }
 
-  std::size_t rows_ = 0;
-  trace::MatrixPanel current_;
-  trace::PictureInputs inputs_;
+ private:
+  trace::RunMirror mirror_;
+  std::optional<std::string> ended_early_;
 };
 
 }  // namespace

@@ -88,8 +88,7 @@ const std::string kStart =
         R"json({"record":"start","program":"tevlan","version":"0.1.0","arithmetic":")json") +
     (TEVLAN_SOFTWARE_FLOAT ? "software" : "hardware") + R"("})";
 
-// Every record of 2x + y = 3, x + 3y = 5, checked by hand; the solution record is built
-// elsewhere, and only its place is checked here.
+// Every record of 2x + y = 3, x + 3y = 5, checked by hand.
 const std::
     vector<std::string>
         kTypicalTrace =
@@ -120,7 +119,7 @@ const std::
                 R"json({"record":"store","phase":"backward","target":"B(1)","expression":"B(1) - B(2) * M2","operands":{"B(1)":"3fc00000","B(2)":"3fb33333","M2":"3f000000"},"exact":"13421773/16777216","extended":"3ffecccccd0000000000","single":"3f4ccccd","nearest":"3f4ccccd","double_rounded":false,"value":0.8})json",
                 R"json({"record":"store","phase":"copy","target":"X(1)","expression":"B(1)","operands":{"B(1)":"3f4ccccd"},"exact":"13421773/16777216","extended":"3ffecccccd0000000000","single":"3f4ccccd","nearest":"3f4ccccd","double_rounded":false,"value":0.8})json",
                 R"json({"record":"store","phase":"copy","target":"X(2)","expression":"B(2)","operands":{"B(2)":"3fb33333"},"exact":"11744051/8388608","extended":"3fffb333330000000000","single":"3fb33333","nearest":"3fb33333","double_rounded":false,"value":1.4})json",
-                "solution",
+                R"json({"record":"solution","status":"unique","exact":["4/5","7/5"],"nearest":["3f4ccccd","3fb33333"],"computed":["3f4ccccd","3fb33333"],"ulps_from_nearest":[0,0],"residual":["0","1/16777216"],"backward_error":5.6230797463820095e-09,"forward_error":1.7029898507254463e-08,"condition":3.2,"growth":1,"pivoting":{"computed":["3f4ccccd","3fb33333"],"fault":null,"forward_error":1.7029898507254463e-08}})json",
                 R"json({"record":"end","ending":"normal"})json",
 };
 

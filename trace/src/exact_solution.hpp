@@ -12,8 +12,7 @@ namespace tevlan::trace {
 
 using RationalVector = std::array<mpq_class, kMaxSubscript + 1>;  // from 1, as the arrays
 
-// x with A x = b for the entered singles, by elimination with row exchanges; none where A is
-// singular.
+// x with A x = b for the entered singles, in rationals; none where A is singular.
 [[nodiscard]] std::optional<RationalVector> ExactSolution(const EnteredSystem& system);
 
 }  // namespace tevlan::trace

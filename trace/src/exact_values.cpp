@@ -17,8 +17,8 @@ constexpr int kExtendedBias = 16383;
 constexpr int kSignificandBits = 64;
 
 // value * 2^exponent, exactly.
-mpq_class Scaled(mpz_class value, long exponent) {
-  mpq_class result(std::move(value));
+mpq_class Scaled(const mpz_class& value, long exponent) {
+  mpq_class result(value);
   if (exponent > 0) mpq_mul_2exp(result.get_mpq_t(), result.get_mpq_t(), exponent);
   if (exponent < 0) mpq_div_2exp(result.get_mpq_t(), result.get_mpq_t(), -exponent);
   return result;
