@@ -2,6 +2,7 @@
 // the tokens.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,18 @@ namespace tevlan::trace {
 // `bytes` as a JSON string, each byte the code point of the same value (U+0000 to U+00FF),
 // so that any line a user typed has a text, whatever its encoding.
 [[nodiscard]] std::string JsonString(std::string_view bytes);
+
+// [element(1),...,element(n)], each element already in JSON.
+template <typename Element>
+[[nodiscard]] std::string JsonArray(std::size_t n, Element element) {
+  std::string text = "[";
+  for (std::size_t i = 1; i <= n; ++i) {
+    if (i > 1) text += ',';
+    text += element(i);
+  }
+  text += ']';
+  return text;
+}
 
 class JsonObject {
  public:
