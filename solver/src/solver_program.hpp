@@ -88,7 +88,7 @@ class SolverProgram : private ProgramData<kObserved> {
     }
   }
   void InputStore(single& n) requires kObserved {
-    InputStore(Variable(n, {VariableName::Kind::kN}, observer_));
+    InputStore(Bind(n, {VariableName::Kind::kN}));
   }
   void PrintText(std::string_view text, Separator separator);
   void PrintSingle(single value, Separator separator);
