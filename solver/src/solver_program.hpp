@@ -1,6 +1,7 @@
 // The solver as one procedure over the workspace, written statement by statement.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -87,9 +88,10 @@ class SolverProgram : private ProgramData<kObserved> {
       input_.InputStore(target);
     }
   }
-  void InputStore(single& n) requires kObserved {
-    InputStore(Bind(n, {VariableName::Kind::kN}));
-  }
+  // A template, as a second InputStore(single&) of the plain program would share its name in
+  // the object code with the first under compilers that leave constraints out of it.
+  template <std::same_as<single> Scalar>
+  requires kObserved void InputStore(Scalar& n) { InputStore(Bind(n, {VariableName::Kind::kN})); }
   void PrintText(std::string_view text, Separator separator);
   void PrintSingle(single value, Separator separator);
   void PrintSingle(const Variable& variable, Separator separator) requires kObserved {
