@@ -100,7 +100,7 @@ class SolverProgram : private ProgramData<kObserved> {
   void WaitForKey();
 
   void NoteStatement(Here here);
-  [[gnu::always_inline]] std::size_t Subscript(single counter);
+  std::size_t Subscript(single counter);
   Workspace& workspace() { return *this; }
   Element Bind(single& value, VariableName name) {
     if constexpr (kObserved) {
