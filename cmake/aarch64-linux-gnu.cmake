@@ -12,3 +12,6 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${TEVLAN_AARCH64_EMULATOR})
 
 # The packages' architecture, for the Debian package of this build.
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+
+# pkg-config, which some find modules ask first, reads the target's package descriptions.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
