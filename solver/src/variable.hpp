@@ -23,8 +23,11 @@ class Variable {
   Variable(Variable&&) = default;
   ~Variable() = default;
 
-  // A copy from another variable is a statement of its own: `P = A(I, I)`.
-  Variable& operator=(const Variable& source) {  // NOLINT(cert-oop54-cpp): a store, not a copy
+  // A copy from another variable is a statement of its own: `P = A(I, I)`. It stores the
+  // source's value into this variable's single, which is right for a variable stored into
+  // itself too.
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment,cert-oop54-cpp): a store, not a copy
+  Variable& operator=(const Variable& source) {
     ObservedStore(source);
     return *this;
   }
