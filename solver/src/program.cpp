@@ -1,6 +1,7 @@
 // The program: the dialogue that reads the system, the row reduction, the matrix display.
-// This file is the program's whole source. The place of a statement in it is the statement's
-// address in an error report, so every statement that can fail stands on a line of its own.
+//
+// This file is the program's whole source. Each statement that can fail is preceded by `At`,
+// which names its address in an error report (statement_addresses.hpp).
 #include "solver/solver.hpp"
 #include "solver_program.hpp"
 
@@ -13,6 +14,7 @@ void SolverDialogue(const SolverCollaborators& collaborators) {
 template <bool kObserved>
 void SolverProgram<kObserved>::Dialogue() {
   console_.ClearScreen();
+  At(kAskNumberOfEquations);
   InputStart("uravn");
   InputStore(N);
   input_.InputEnd();
@@ -23,11 +25,15 @@ void SolverProgram<kObserved>::Dialogue() {
       PrintText(",", Separator::kStayOnLine);
       PrintSingle(J, Separator::kStayOnLine);
       PrintText(")", Separator::kStayOnLine);
+      At(kAskCoefficient);
       InputStart("");
+      At(kStoreCoefficient);
       InputStore(A(I, J));
       input_.InputEnd();
     }
+    At(kAskRightHandSide);
     InputStart("b");
+    At(kStoreRightHandSide);
     InputStore(B(I));
     input_.InputEnd();
   }
@@ -39,26 +45,34 @@ void SolverProgram<kObserved>::Dialogue() {
     PrintText("U", Separator::kStayOnLine);
     PrintSingle(I, Separator::kStayOnLine);
     PrintText("=", Separator::kStayOnLine);
+    At(kPrintUnknown);
     PrintSingle(X(I), Separator::kEndLine);
   }
 }
 
-// Elimination without pivoting on [A | B]: forward, shown after each step; backward; X copied.
+// Elimination without pivoting, in place on [A | B]: forward with a display and a key wait
+// after every pivot step, then backward, then the solution copied into X.
 template <bool kObserved>
 void SolverProgram<kObserved>::RowReduction() {
   for (L.forward_pivots = N, J = kOne; J <= L.forward_pivots; J = J + kOne) {
     for (L.forward_rows = N, I = J; I <= L.forward_rows; I = I + kOne) {
       if (I == J) {
+        At(kCopyPivot);
         P = A(I, I);
         for (L.normalise_columns = N, K = kOne; K <= L.normalise_columns; K = K + kOne) {
+          At(kNormaliseCoefficient);
           A(I, K) = A(I, K) / P;
         }
+        At(kNormaliseRightHandSide);
         B(I) = B(I) / P;
       } else {
+        At(kCopyMultiplier);
         M = A(I, J);
         for (L.eliminate_columns = N, K = kOne; K <= L.eliminate_columns; K = K + kOne) {
+          At(kEliminateCoefficient);
           A(I, K) = A(I, K) - A(J, K) * M;
         }
+        At(kEliminateRightHandSide);
         B(I) = B(I) - B(J) * M;
       }
     }
@@ -68,16 +82,21 @@ void SolverProgram<kObserved>::RowReduction() {
 
   for (L.backward_stop = kOne, J = N; J >= L.backward_stop; J = J + kMinusOne) {
     for (L.backward_rows = J + kMinusOne, I = kOne; I <= L.backward_rows; I = I + kOne) {
+      At(kCopyBackMultiplier);
       M2 = A(I, J);
       for (L.backward_columns = N, K = kOne; K <= L.backward_columns; K = K + kOne) {
+        At(kSubstituteCoefficient);
         A(I, K) = A(I, K) - A(J, K) * M2;
       }
+      At(kSubstituteRightHandSide);
       B(I) = B(I) - B(J) * M2;
     }
   }
 
-  for (L.solution_rows = N, I = kOne; I <= L.solution_rows; I = I + kOne)
+  for (L.solution_rows = N, I = kOne; I <= L.solution_rows; I = I + kOne) {
+    At(kCopySolution);
     X(I) = B(I);
+  }
 }
 
 // The augmented matrix, one equation a line, each followed by an empty line.
@@ -86,8 +105,10 @@ void SolverProgram<kObserved>::ShowAugmentedMatrix(single& row, single& column) 
   for (L.display_rows = N, row = kOne; row <= L.display_rows; row = row + kOne) {
     for (L.display_columns = N, column = kOne; column <= L.display_columns;
          column = column + kOne) {
+      At(kShowCoefficient);
       PrintSingle(A(row, column), Separator::kStayOnLine);
     }
+    At(kShowRightHandSide);
     PrintSingle(B(row), Separator::kEndLine);
     PrintText("", Separator::kEndLine);
   }

@@ -7,21 +7,12 @@ namespace tevlan {
 
 namespace {
 
-// Every failing point lies in the one segment of the program's code; the offset is the line
-// of the failing statement in the program's source (program.cpp), so that each statement has
-// an address of its own that stays the same from build to build of the same source.
-constexpr std::uint16_t kProgramCodeSegment = 0x1000;
-
 constexpr std::uint32_t kLastSubscriptBits =
     single::FromFloat(static_cast<float>(kMaxSubscript)).bits();
 
 // A subscript already checked against the arrays' bounds.
 std::uint8_t Small(std::size_t subscript) {
   return static_cast<std::uint8_t>(subscript);
-}
-
-FailingPoint FailingPointAt(SourceLine here) {
-  return {kProgramCodeSegment, static_cast<std::uint16_t>(here.line())};
 }
 
 }  // namespace
@@ -36,10 +27,9 @@ SolverProgram<kObserved>::SolverProgram(const SolverCollaborators& collaborators
       observer_(collaborators.observer) {}
 
 template <bool kObserved>
-void SolverProgram<kObserved>::NoteStatement(Here here) {
-  // Every element access notes its statement: emplace is two plain stores, where assigning
-  // would first test whether a point is held.
-  run_state_.failing_point.emplace(FailingPointAt(here));
+void SolverProgram<kObserved>::At(Statement statement) {
+  run_state_.failing_point.emplace(
+      FailingPoint{kProgramCodeSegment, static_cast<std::uint16_t>(statement)});
 }
 
 // The arrays end at subscript 10: a counter beyond that is "Subscript out of range", never an
@@ -63,30 +53,26 @@ std::size_t SolverProgram<kObserved>::Subscript(single counter) {
 }
 
 template <bool kObserved>
-auto SolverProgram<kObserved>::A(single row, single column, Here here) -> Element {
-  NoteStatement(here);
+auto SolverProgram<kObserved>::A(single row, single column) -> Element {
   const std::size_t r = Subscript(row);
   const std::size_t c = Subscript(column);
   return Bind(workspace().A[r][c], {VariableName::Kind::kA, Small(r), Small(c)});
 }
 
 template <bool kObserved>
-auto SolverProgram<kObserved>::B(single row, Here here) -> Element {
-  NoteStatement(here);
+auto SolverProgram<kObserved>::B(single row) -> Element {
   const std::size_t r = Subscript(row);
   return Bind(workspace().B[r], {VariableName::Kind::kB, Small(r)});
 }
 
 template <bool kObserved>
-auto SolverProgram<kObserved>::X(single row, Here here) -> Element {
-  NoteStatement(here);
+auto SolverProgram<kObserved>::X(single row) -> Element {
   const std::size_t r = Subscript(row);
   return Bind(workspace().X[r], {VariableName::Kind::kX, Small(r)});
 }
 
 template <bool kObserved>
-void SolverProgram<kObserved>::InputStart(std::string_view prompt, Here here) {
-  NoteStatement(here);
+void SolverProgram<kObserved>::InputStart(std::string_view prompt) {
   input_.InputStart(prompt, InputDescriptor{kOneSingleDescriptor});
 }
 

@@ -12,6 +12,7 @@
 #include "runtime/run_state.hpp"
 #include "solver/solver.hpp"
 #include "solver/workspace.hpp"
+#include "statement_addresses.hpp"
 #include "variable.hpp"
 
 namespace tevlan {
@@ -19,16 +20,6 @@ namespace tevlan {
 // The steps of the counting loops, stored singles.
 inline constexpr single kOne = single::FromFloat(1.0F);
 inline constexpr single kMinusOne = single::FromFloat(-1.0F);
-
-// The line of the call that names a statement of the program. Built on __builtin_LINE, as
-// std::source_location is missing when clang 14 uses the GNU standard library.
-struct SourceLine {
-  static constexpr SourceLine current(std::uint_least32_t line = __builtin_LINE()) {
-    return SourceLine{line};
-  }
-  [[nodiscard]] constexpr std::uint_least32_t line() const { return line_; }
-  std::uint_least32_t line_;
-};
 
 // The program's data: the workspace, and in the observed program the variables that report
 // their stores, which stand in for the workspace's P, M and M2.
@@ -64,20 +55,21 @@ class SolverProgram : private ProgramData<kObserved> {
   using Data = ProgramData<kObserved>;
   using Data::N, Data::I, Data::J, Data::K, Data::R, Data::C, Data::L;
   using Data::P, Data::M, Data::M2;
-  using Here = SourceLine;
+  using enum Statement;
   using Element = std::conditional_t<kObserved, Variable, single&>;
 
   void RowReduction();
   void ShowAugmentedMatrix(single& row, single& column);
 
-  // Array elements by counter: the counter is converted to a subscript, and the statement is
-  // noted as the failing point for any error it raises.
-  Element A(single row, single column, Here here = Here::current());
-  Element B(single row, Here here = Here::current());
-  Element X(single row, Here here = Here::current());
+  // The statement that runs from here on: the failing point of any error it raises.
+  void At(Statement statement);
+  // Array elements by counter: the counter is converted to a subscript.
+  Element A(single row, single column);
+  Element B(single row);
+  Element X(single row);
   // The input statement's first step; the variable is addressed only when the answer is
   // stored, as the statement's own steps come one after the other.
-  void InputStart(std::string_view prompt, Here here = Here::current());
+  void InputStart(std::string_view prompt);
   // The input statement's store. Observed, N is named by its place, as the loops read it as a
   // single.
   void InputStore(Element target) {
@@ -99,7 +91,6 @@ class SolverProgram : private ProgramData<kObserved> {
   }
   void WaitForKey();
 
-  void NoteStatement(Here here);
   std::size_t Subscript(single counter);
   Workspace& workspace() { return *this; }
   Element Bind(single& value, VariableName name) {
