@@ -191,6 +191,10 @@ void TerminalSession::RestoreFromSignal() noexcept {
   static_cast<void>(GiveBack(true));
 }
 
+void TerminalSession::NoteResizeFromSignal() noexcept {
+  display_state_.size_changed.store(true);
+}
+
 void TerminalSession::LendFromSignal() noexcept {
   Hold taken = Hold::kTaken;
   const bool foreground = hold_.load() == Hold::kTaken && InForeground();

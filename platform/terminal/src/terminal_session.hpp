@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "key_wait_terminal.hpp"
+#include "signalled_terminal.hpp"
 #include "terminal_mode.hpp"
 #include "terminal_signals.hpp"
 
@@ -77,7 +78,7 @@ class OwnedDescriptor {
 // through the terminal's own line editing.
 enum class TerminalUse : bool { kScreen, kLines };
 
-class TerminalSession final : public KeyWaitTerminal {
+class TerminalSession final : public KeyWaitTerminal, public SignalledTerminal {
   struct OpenOnly {
     explicit OpenOnly() = default;
   };
@@ -125,19 +126,12 @@ class TerminalSession final : public KeyWaitTerminal {
   void EndWait() noexcept override;
   void DropUnread() noexcept override;
 
-  // From a signal handler that interrupted the program, with only async-signal-safe calls; a
-  // control sequence the program was in the middle of sending is cancelled first.
-  //
-  // Gives the terminal back for good, as Close does.
-  void RestoreFromSignal() noexcept;
-  // Gives the terminal back for a stop, also dropping the input the run has not read (the
-  // shell would take it for its own), if the process has the terminal's foreground; from the
-  // background it is left alone.
-  void LendFromSignal() noexcept;
-  // After a continue, in the terminal's foreground: the run's mode again, and the screen to
-  // be drawn anew. A terminal that refuses the mode ends the process (a line on standard
-  // error, exit code 255).
-  void TakeBackFromSignal() noexcept;
+  // The restore for good is the one Close makes; a lent terminal gets back the settings it was
+  // found with, and is marked as lent in the display state until it is taken back.
+  void RestoreFromSignal() noexcept override;
+  void LendFromSignal() noexcept override;
+  void TakeBackFromSignal() noexcept override;
+  void NoteResizeFromSignal() noexcept override;
 
  private:
   // Who has the terminal's settings: not yet set, the run's, lent back for a stop, given
