@@ -17,10 +17,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "key_wait_terminal.hpp"
 #include "signalled_terminal.hpp"
@@ -73,6 +73,27 @@ class OwnedDescriptor {
   int fd_ = -1;
 };
 
+// The terminal a run reaches, found before the run's use of it is known: nothing is sent to it
+// and its settings are as found. Where both streams are redirected it is the controlling
+// terminal, opened for the key waits.
+class ReachedTerminal {
+ public:
+  // Nothing when the run reaches no terminal at all. TerminalRefused when standard output is a
+  // terminal that cannot be written: whatever the run wrote would be lost without a word.
+  static std::optional<ReachedTerminal> Find();
+
+ private:
+  friend class TerminalSession;
+  ReachedTerminal(bool input_is_terminal, bool output_is_terminal, OwnedDescriptor controlling)
+      : input_is_terminal_(input_is_terminal),
+        output_is_terminal_(output_is_terminal),
+        controlling_(std::move(controlling)) {}
+
+  bool input_is_terminal_;
+  bool output_is_terminal_;
+  OwnedDescriptor controlling_;
+};
+
 // How the run drives its terminal: as a screen that it draws on, its keys read one by one; or,
 // on a terminal that cannot place its cursor, in line mode: nothing drawn, the keys read
 // through the terminal's own line editing.
@@ -84,15 +105,15 @@ class TerminalSession final : public KeyWaitTerminal, public SignalledTerminal {
   };
 
  public:
-  // Nothing when the run reaches no terminal at all. Sets the terminal's mode for the run,
-  // and from then until the restore a signal that ends the process restores first, and a stop
-  // lends the terminal back until the process continues. TerminalRefused when the terminal of
-  // standard input or output, which the run draws on or reads its keys from, refuses the
-  // run's mode. A terminal that serves only the key waits is left as found here: each wait
-  // takes it (BeginWait).
+  // Sets the reached terminal's mode for the run's `use`, and from then until the restore a
+  // signal that ends the process restores first, and a stop lends the terminal back until the
+  // process continues. Nothing when none of the terminal's descriptors takes a mode.
+  // TerminalRefused when the terminal of standard input or output, which the run draws on or
+  // reads its keys from, refuses the run's mode. A terminal that serves only the key waits is
+  // left as found here: each wait takes it (BeginWait).
+  static std::unique_ptr<TerminalSession> Open(ReachedTerminal reached, TerminalUse use);
+  // Both steps at once, for a use known beforehand; nothing when the run reaches no terminal.
   static std::unique_ptr<TerminalSession> Open(TerminalUse use = TerminalUse::kScreen);
-  // The same, with the use asked for only once a terminal is reached.
-  static std::unique_ptr<TerminalSession> Open(const std::function<TerminalUse()>& use_of_terminal);
   explicit TerminalSession(OpenOnly) {}
 
   // Restores the terminal, if Close has not.
@@ -139,7 +160,7 @@ class TerminalSession final : public KeyWaitTerminal, public SignalledTerminal {
   enum class Hold : std::uint8_t { kOpening, kTaken, kLent, kGivenBack, kAsFound };
   static_assert(std::atomic<Hold>::is_always_lock_free);
 
-  void Choose(const std::function<TerminalUse()>& use_of_terminal);
+  void Choose(ReachedTerminal reached, TerminalUse use);
   void EnterModes();
   // The error that kept the terminal from taking its settings back, or 0.
   [[nodiscard]] int Finish() noexcept;
