@@ -61,7 +61,7 @@ int Run(const tevlan::CommandLine& command_line) {
   int exit_code = 0;
   try {
     // The platform outlives the run, so that the terminal is given back on every way out.
-    tevlan::PosixPlatform posix;
+    tevlan::PosixPlatform posix = tevlan::PosixPlatform::Open();
     if (!trace_file && !picture_file) {
       exit_code = tevlan::RunTevlan(posix.platform());
     } else {

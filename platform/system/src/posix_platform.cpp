@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -98,27 +101,41 @@ std::unique_ptr<PosixStreams> MakeStreams(const TerminalCapabilities& capabiliti
 
 }  // namespace
 
-// The terminal's entry is read only when the run reaches a terminal: without one, what TERM
-// names would change nothing, and reading its entry costs more than the whole dialogue.
-PosixPlatform::PosixPlatform()
-    : terminal_(TerminalSession::Open([this] {
-        capabilities_ =
-            std::make_unique<const TerminalCapabilities>(LoadCapabilities(std::getenv("TERM")));
-        return UseOf(*capabilities_);
-      })),
-      screen_(MakeScreen(terminal_.get(), Capabilities(), typed_before_keyboard_)),
-      keyboard_(MakeKeyboard(terminal_.get(), Capabilities(), *screen_, typed_before_keyboard_)),
-      line_mode_calls_(LineModeCalls(terminal_.get(), Capabilities())),
-      streams_(MakeStreams(Capabilities(), line_mode_calls_.get())),
-      process_(std::make_unique<PosixProcess>()),
-      platform_{*screen_, *keyboard_, *streams_, *process_} {}
-
-const TerminalCapabilities& PosixPlatform::Capabilities() {
-  if (!capabilities_) {
-    capabilities_ = std::make_unique<const TerminalCapabilities>();
-  }
-  return *capabilities_;
+PosixPlatform PosixPlatform::Open() {
+  std::optional<ReachedTerminal> reached = ReachedTerminal::Find();
+  // The terminal's entry is read only when the run reaches a terminal: without one, what TERM
+  // names would change nothing, and reading its entry costs more than the whole dialogue.
+  // Without a terminal the capabilities are those of none.
+  const TerminalCapabilities capabilities =
+      reached ? LoadCapabilities(std::getenv("TERM")) : TerminalCapabilities();
+  std::unique_ptr<TerminalSession> terminal =
+      reached ? TerminalSession::Open(std::move(*reached), UseOf(capabilities)) : nullptr;
+  // Keys that arrived while the screen asked the terminal where its cursor stands, for the
+  // keyboard to take as typed ahead.
+  std::string typed_before_keyboard;
+  std::unique_ptr<TextScreen> screen =
+      MakeScreen(terminal.get(), capabilities, typed_before_keyboard);
+  std::unique_ptr<Keyboard> keyboard =
+      MakeKeyboard(terminal.get(), capabilities, *screen, typed_before_keyboard);
+  std::unique_ptr<LineModeStreamCalls> line_mode_calls =
+      LineModeCalls(terminal.get(), capabilities);
+  std::unique_ptr<PosixStreams> streams = MakeStreams(capabilities, line_mode_calls.get());
+  return {std::move(terminal),        std::move(screen),  std::move(keyboard),
+          std::move(line_mode_calls), std::move(streams), std::make_unique<PosixProcess>()};
 }
+
+PosixPlatform::PosixPlatform(std::unique_ptr<TerminalSession> terminal,
+                             std::unique_ptr<TextScreen> screen, std::unique_ptr<Keyboard> keyboard,
+                             std::unique_ptr<LineModeStreamCalls> line_mode_calls,
+                             std::unique_ptr<PosixStreams> streams,
+                             std::unique_ptr<Process> process)
+    : terminal_(std::move(terminal)),
+      screen_(std::move(screen)),
+      keyboard_(std::move(keyboard)),
+      line_mode_calls_(std::move(line_mode_calls)),
+      streams_(std::move(streams)),
+      process_(std::move(process)),
+      platform_{*screen_, *keyboard_, *streams_, *process_} {}
 
 void PosixPlatform::Close() {
   screen_->Flush();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -72,14 +73,30 @@ OwnedDescriptor& OwnedDescriptor::operator=(OwnedDescriptor&& other) noexcept {
   return *this;
 }
 
-std::unique_ptr<TerminalSession> TerminalSession::Open(TerminalUse use) {
-  return Open([use] { return use; });
+std::optional<ReachedTerminal> ReachedTerminal::Find() {
+  const bool input_is_terminal = IsTerminal(STDIN_FILENO);
+  const bool output_is_terminal = IsTerminal(STDOUT_FILENO);
+  if (output_is_terminal && !Allows(STDOUT_FILENO, O_WRONLY)) {
+    throw TerminalRefused(EBADF, "the terminal of standard output cannot be written");
+  }
+  if (input_is_terminal || output_is_terminal) {
+    return ReachedTerminal(input_is_terminal, output_is_terminal, OwnedDescriptor());
+  }
+  // Both streams redirected: the key wait still waits at the terminal the run came from.
+  OwnedDescriptor controlling(OpenTerminal("/dev/tty", O_RDWR));
+  if (controlling.get() < 0) return std::nullopt;
+  return ReachedTerminal(false, false, std::move(controlling));
 }
 
-std::unique_ptr<TerminalSession> TerminalSession::Open(
-    const std::function<TerminalUse()>& use_of_terminal) {
+std::unique_ptr<TerminalSession> TerminalSession::Open(TerminalUse use) {
+  std::optional<ReachedTerminal> reached = ReachedTerminal::Find();
+  if (!reached) return nullptr;
+  return Open(std::move(*reached), use);
+}
+
+std::unique_ptr<TerminalSession> TerminalSession::Open(ReachedTerminal reached, TerminalUse use) {
   auto session = std::make_unique<TerminalSession>(OpenOnly{});
-  session->Choose(use_of_terminal);
+  session->Choose(std::move(reached), use);
   // Without a terminal there is nothing for a signal to give back.
   if (session->key_fd_ < 0 && session->screen_fd_ < 0) return nullptr;
   {
@@ -95,30 +112,23 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(
   return session;
 }
 
-void TerminalSession::Choose(const std::function<TerminalUse()>& use_of_terminal) {
-  const bool input_is_terminal = IsTerminal(STDIN_FILENO);
-  const bool output_is_terminal = IsTerminal(STDOUT_FILENO);
-  // Whatever the run wrote would be lost without a word.
-  if (output_is_terminal && !Allows(STDOUT_FILENO, O_WRONLY)) {
-    throw TerminalRefused(EBADF, "the terminal of standard output cannot be written");
-  }
-  if (input_is_terminal || output_is_terminal) {
-    use_ = use_of_terminal();
-    key_fd_ = input_is_terminal ? STDIN_FILENO : Reach(STDOUT_FILENO, O_RDONLY, opened_for_keys_);
-    // In line mode the streams themselves reach the terminal.
-    if (use_ == TerminalUse::kLines) {
-      taken_for_waits_only_ = !input_is_terminal;
-      return;
-    }
-    screen_fd_ =
-        output_is_terminal ? STDOUT_FILENO : Reach(STDIN_FILENO, O_WRONLY, opened_for_screen_);
+void TerminalSession::Choose(ReachedTerminal reached, TerminalUse use) {
+  use_ = use;
+  if (!reached.input_is_terminal_ && !reached.output_is_terminal_) {
+    opened_for_keys_ = std::move(reached.controlling_);
+    key_fd_ = opened_for_keys_.get();
+    taken_for_waits_only_ = true;
     return;
   }
-  // Both streams redirected: the key wait still waits at the terminal the run came from.
-  opened_for_keys_ = OwnedDescriptor(OpenTerminal("/dev/tty", O_RDWR));
-  key_fd_ = opened_for_keys_.get();
-  taken_for_waits_only_ = true;
-  if (key_fd_ >= 0) use_ = use_of_terminal();
+  key_fd_ =
+      reached.input_is_terminal_ ? STDIN_FILENO : Reach(STDOUT_FILENO, O_RDONLY, opened_for_keys_);
+  // In line mode the streams themselves reach the terminal.
+  if (use_ == TerminalUse::kLines) {
+    taken_for_waits_only_ = !reached.input_is_terminal_;
+    return;
+  }
+  screen_fd_ = reached.output_is_terminal_ ? STDOUT_FILENO
+                                           : Reach(STDIN_FILENO, O_WRONLY, opened_for_screen_);
 }
 
 void TerminalSession::EnterModes() {
@@ -189,6 +199,10 @@ int TerminalSession::Finish() noexcept {
 
 void TerminalSession::RestoreFromSignal() noexcept {
   static_cast<void>(GiveBack(true));
+}
+
+void TerminalSession::NoteResizeFromSignal() noexcept {
+  display_state_.size_changed.store(true);
 }
 
 void TerminalSession::LendFromSignal() noexcept {

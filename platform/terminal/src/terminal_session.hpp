@@ -17,12 +17,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "key_wait_terminal.hpp"
+#include "signalled_terminal.hpp"
 #include "terminal_mode.hpp"
 #include "terminal_signals.hpp"
 
@@ -72,26 +73,47 @@ class OwnedDescriptor {
   int fd_ = -1;
 };
 
+// The terminal a run reaches, found before the run's use of it is known: nothing is sent to it
+// and its settings are as found. Where both streams are redirected it is the controlling
+// terminal, opened for the key waits.
+class ReachedTerminal {
+ public:
+  // Nothing when the run reaches no terminal at all. TerminalRefused when standard output is a
+  // terminal that cannot be written: whatever the run wrote would be lost without a word.
+  static std::optional<ReachedTerminal> Find();
+
+ private:
+  friend class TerminalSession;
+  ReachedTerminal(bool input_is_terminal, bool output_is_terminal, OwnedDescriptor controlling)
+      : input_is_terminal_(input_is_terminal),
+        output_is_terminal_(output_is_terminal),
+        controlling_(std::move(controlling)) {}
+
+  bool input_is_terminal_;
+  bool output_is_terminal_;
+  OwnedDescriptor controlling_;
+};
+
 // How the run drives its terminal: as a screen that it draws on, its keys read one by one; or,
 // on a terminal that cannot place its cursor, in line mode: nothing drawn, the keys read
 // through the terminal's own line editing.
 enum class TerminalUse : bool { kScreen, kLines };
 
-class TerminalSession final : public KeyWaitTerminal {
+class TerminalSession final : public KeyWaitTerminal, public SignalledTerminal {
   struct OpenOnly {
     explicit OpenOnly() = default;
   };
 
  public:
-  // Nothing when the run reaches no terminal at all. Sets the terminal's mode for the run,
-  // and from then until the restore a signal that ends the process restores first, and a stop
-  // lends the terminal back until the process continues. TerminalRefused when the terminal of
-  // standard input or output, which the run draws on or reads its keys from, refuses the
-  // run's mode. A terminal that serves only the key waits is left as found here: each wait
-  // takes it (BeginWait).
+  // Sets the reached terminal's mode for the run's `use`, and from then until the restore a
+  // signal that ends the process restores first, and a stop lends the terminal back until the
+  // process continues. Nothing when none of the terminal's descriptors takes a mode.
+  // TerminalRefused when the terminal of standard input or output, which the run draws on or
+  // reads its keys from, refuses the run's mode. A terminal that serves only the key waits is
+  // left as found here: each wait takes it (BeginWait).
+  static std::unique_ptr<TerminalSession> Open(ReachedTerminal reached, TerminalUse use);
+  // Both steps at once, for a use known beforehand; nothing when the run reaches no terminal.
   static std::unique_ptr<TerminalSession> Open(TerminalUse use = TerminalUse::kScreen);
-  // The same, with the use asked for only once a terminal is reached.
-  static std::unique_ptr<TerminalSession> Open(const std::function<TerminalUse()>& use_of_terminal);
   explicit TerminalSession(OpenOnly) {}
 
   // Restores the terminal, if Close has not.
@@ -125,19 +147,12 @@ class TerminalSession final : public KeyWaitTerminal {
   void EndWait() noexcept override;
   void DropUnread() noexcept override;
 
-  // From a signal handler that interrupted the program, with only async-signal-safe calls; a
-  // control sequence the program was in the middle of sending is cancelled first.
-  //
-  // Gives the terminal back for good, as Close does.
-  void RestoreFromSignal() noexcept;
-  // Gives the terminal back for a stop, also dropping the input the run has not read (the
-  // shell would take it for its own), if the process has the terminal's foreground; from the
-  // background it is left alone.
-  void LendFromSignal() noexcept;
-  // After a continue, in the terminal's foreground: the run's mode again, and the screen to
-  // be drawn anew. A terminal that refuses the mode ends the process (a line on standard
-  // error, exit code 255).
-  void TakeBackFromSignal() noexcept;
+  // The restore for good is the one Close makes; a lent terminal gets back the settings it was
+  // found with, and is marked as lent in the display state until it is taken back.
+  void RestoreFromSignal() noexcept override;
+  void LendFromSignal() noexcept override;
+  void TakeBackFromSignal() noexcept override;
+  void NoteResizeFromSignal() noexcept override;
 
  private:
   // Who has the terminal's settings: not yet set, the run's, lent back for a stop, given
@@ -145,7 +160,7 @@ class TerminalSession final : public KeyWaitTerminal {
   enum class Hold : std::uint8_t { kOpening, kTaken, kLent, kGivenBack, kAsFound };
   static_assert(std::atomic<Hold>::is_always_lock_free);
 
-  void Choose(const std::function<TerminalUse()>& use_of_terminal);
+  void Choose(ReachedTerminal reached, TerminalUse use);
   void EnterModes();
   // The error that kept the terminal from taking its settings back, or 0.
   [[nodiscard]] int Finish() noexcept;

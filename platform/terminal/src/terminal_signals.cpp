@@ -3,15 +3,13 @@
 #include <atomic>
 #include <cerrno>
 
-#include "terminal_session.hpp"
-
 namespace tevlan {
 namespace {
 
-// A signal handler reaches only what a global holds, so the session that the signals concern
+// A signal handler reaches only what a global holds, so the terminal that the signals concern
 // is the one piece of state kept outside the objects of the run.
-std::atomic<TerminalSession*> routed_session{nullptr};
-static_assert(std::atomic<TerminalSession*>::is_always_lock_free);
+std::atomic<SignalledTerminal*> routed_terminal{nullptr};
+static_assert(std::atomic<SignalledTerminal*>::is_always_lock_free);
 
 enum class Role {
   kEnd,           // ends the process by default; sent from elsewhere
@@ -91,31 +89,29 @@ struct sigaction TakeStandardAction(int signal_number) {
 }
 
 void RestoreAndEnd(int signal_number) {
-  if (TerminalSession* session = routed_session.load()) session->RestoreFromSignal();
+  if (SignalledTerminal* terminal = routed_terminal.load()) terminal->RestoreFromSignal();
   TakeStandardAction(signal_number);
 }
 
 void LendAndStop(int signal_number) {
   const int saved_errno = errno;
-  TerminalSession* session = routed_session.load();
-  if (session != nullptr) session->LendFromSignal();
+  SignalledTerminal* terminal = routed_terminal.load();
+  if (terminal != nullptr) terminal->LendFromSignal();
   const struct sigaction handler = TakeStandardAction(signal_number);
   sigaction(signal_number, &handler, nullptr);
   // Where no SIGCONT follows (an orphaned process group does not stop), this takes it back.
-  if (session != nullptr) session->TakeBackFromSignal();
+  if (terminal != nullptr) terminal->TakeBackFromSignal();
   errno = saved_errno;
 }
 
 void TakeBack(int /*signal_number*/) {
   const int saved_errno = errno;
-  if (TerminalSession* session = routed_session.load()) session->TakeBackFromSignal();
+  if (SignalledTerminal* terminal = routed_terminal.load()) terminal->TakeBackFromSignal();
   errno = saved_errno;
 }
 
 void NoteNewSize(int /*signal_number*/) {
-  if (TerminalSession* session = routed_session.load()) {
-    session->display_state().size_changed.store(true);
-  }
+  if (SignalledTerminal* terminal = routed_terminal.load()) terminal->NoteResizeFromSignal();
 }
 
 bool TakesOver(Role role, const struct sigaction& found) {
@@ -170,9 +166,9 @@ struct sigaction HandlerFor(Role role, const sigset_t& held) {
 
 }  // namespace
 
-void TerminalSignals::Route(TerminalSession& session) {
-  session_ = &session;
-  routed_session.store(&session);
+void TerminalSignals::Route(SignalledTerminal& terminal) {
+  terminal_ = &terminal;
+  routed_terminal.store(&terminal);
   const sigset_t held = HeldSet();
   ForEachRouted([&](int number, Role role) {
     struct sigaction& found = found_[static_cast<std::size_t>(number)];
@@ -183,16 +179,16 @@ void TerminalSignals::Route(TerminalSession& session) {
 }
 
 void TerminalSignals::Release() noexcept {
-  if (session_ == nullptr) return;
+  if (terminal_ == nullptr) return;
   const Held held;
   ForEachRouted([&](int number, Role /*role*/) {
     const auto index = static_cast<std::size_t>(number);
     if (replaced_[index]) sigaction(number, &found_[index], nullptr);
   });
   replaced_.reset();
-  TerminalSession* expected = session_;
-  routed_session.compare_exchange_strong(expected, nullptr);
-  session_ = nullptr;
+  SignalledTerminal* expected = terminal_;
+  routed_terminal.compare_exchange_strong(expected, nullptr);
+  terminal_ = nullptr;
 }
 
 TerminalSignals::Held::Held() noexcept {

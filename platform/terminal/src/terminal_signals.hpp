@@ -20,9 +20,9 @@
 
 #include <signal.h>
 
-namespace tevlan {
+#include "signalled_terminal.hpp"
 
-class TerminalSession;
+namespace tevlan {
 
 class TerminalSignals {
  public:
@@ -31,9 +31,9 @@ class TerminalSignals {
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
-  // Routes the signals to `session` from now on. A signal that the run was started to ignore
-  // stays ignored. One session at a time.
-  void Route(TerminalSession& session);
+  // Routes the signals to `terminal` from now on. A signal that the run was started to ignore
+  // stays ignored. One terminal at a time.
+  void Route(SignalledTerminal& terminal);
   // The handlers found at Route are back; a signal that came meanwhile is delivered to them.
   void Release() noexcept;
 
@@ -54,7 +54,7 @@ class TerminalSignals {
   };
 
  private:
-  TerminalSession* session_ = nullptr;
+  SignalledTerminal* terminal_ = nullptr;
   // Each entry is read only after Route has filled it and replaced that signal's handler.
   std::array<struct sigaction, NSIG> found_;
   std::bitset<NSIG> replaced_;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "platform/platform.hpp"
 
@@ -12,13 +11,13 @@ namespace tevlan {
 class PosixStreams;
 class TerminalSession;
 class LineModeStreamCalls;
-struct TerminalCapabilities;
 
 class PosixPlatform {
  public:
-  // Takes the terminal for the run; std::system_error when the terminal the run needs
-  // refuses the run's mode.
-  PosixPlatform();
+  // Takes the terminal for the run: reaches it, reads what it can do, sets its mode, and makes
+  // the screen, keyboard and streams on it, in that order. std::system_error when the terminal
+  // the run needs refuses the run's mode; what was taken by then is given back.
+  static PosixPlatform Open();
   ~PosixPlatform();
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
@@ -30,16 +29,13 @@ class PosixPlatform {
   void Close();
 
  private:
-  // What the terminal can do: the entry TERM names once a terminal is reached, before
-  // anything is sent to it; without a terminal, those of none.
-  const TerminalCapabilities& Capabilities();
+  PosixPlatform(std::unique_ptr<TerminalSession> terminal, std::unique_ptr<TextScreen> screen,
+                std::unique_ptr<Keyboard> keyboard,
+                std::unique_ptr<LineModeStreamCalls> line_mode_calls,
+                std::unique_ptr<PosixStreams> streams, std::unique_ptr<Process> process);
 
-  std::unique_ptr<const TerminalCapabilities> capabilities_;
   // Before the screen and keyboard on it, so it outlives them and restores the terminal last.
   std::unique_ptr<TerminalSession> terminal_;
-  // Keys that arrived while the screen asked the terminal where its cursor stands, for the
-  // keyboard to take as typed ahead.
-  std::string typed_before_keyboard_;
   std::unique_ptr<TextScreen> screen_;
   std::unique_ptr<Keyboard> keyboard_;
   // Where standard output is the terminal in line mode, the streams' calls; they outlive the
