@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/control_codes.hpp"
+
 namespace tevlan::detail {
 namespace {
 
@@ -20,7 +22,6 @@ constexpr std::array<EditCommand, 32> kControlCodes = {
     kRight,      kLeft,       kBell,       kBell,       // 28-31
 };
 
-constexpr std::uint8_t kTabCharacter = 9;
 constexpr std::uint8_t kLastFunctionKey = 12;
 
 // The keys of the cursor and editing blocks: alone or with Shift (which leaves a cursor key
@@ -53,11 +54,11 @@ bool RingsWithAlt(std::uint8_t c) {
 EditKey EditKeyOfCharacter(Key key) {
   if (key.Has(KeyModifiers::kAlt)) return {RingsWithAlt(key.code) ? kBell : kIgnored, 0};
   // Shift-Tab, as terminals report their back tab; Ctrl with Tab has no command.
-  if (key.code == kTabCharacter && key.Has(KeyModifiers::kShift | KeyModifiers::kCtrl)) {
+  if (key.code == control_code::kTab && key.Has(KeyModifiers::kShift | KeyModifiers::kCtrl)) {
     return {key.Has(KeyModifiers::kCtrl) ? kIgnored : kBell, 0};
   }
   // A null character from the keyboard is Ctrl-2, which only sounds the bell.
-  if (key.code == 0) return {kBell, 0};
+  if (key.code == control_code::kNull) return {kBell, 0};
   // Ctrl and Shift have made the character what it is.
   return EditKeyOfByte(key.code);
 }

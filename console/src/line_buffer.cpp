@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/control_codes.hpp"
+
 namespace tevlan::detail {
 namespace {
 
@@ -10,8 +12,6 @@ namespace {
 bool IsWordCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
-
-constexpr std::size_t kTabWidth = 8;
 
 }  // namespace
 
@@ -29,7 +29,8 @@ bool LineBuffer::PutIn(std::string_view characters) {
 }
 
 bool LineBuffer::Tab() {
-  const std::string blanks(kTabWidth - cursor_ % kTabWidth, ' ');
+  constexpr auto kSpacing = static_cast<std::size_t>(control_code::kTabSpacing);
+  const std::string blanks(kSpacing - cursor_ % kSpacing, ' ');
   return PutIn(blanks);
 }
 

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/control_codes.hpp"
+
 namespace tevlan::detail {
-namespace {
-
-constexpr std::uint8_t kCursorLeft = 29;
-constexpr std::uint8_t kCarriageReturn = 13;
-
-}  // namespace
 
 LineEcho::LineEcho(Console& console)
     : console_(console),
@@ -18,7 +14,7 @@ LineEcho::LineEcho(Console& console)
 void LineEcho::BeginLine() {
   if (!enabled_) return;
   const ConsoleOutput& output = console_.output();
-  if (output.column > output.line_width) Put(kCarriageReturn);
+  if (output.column > output.line_width) Put(control_code::kCarriageReturn);
 }
 
 void LineEcho::Show(const LineBuffer& line) {
@@ -64,7 +60,7 @@ void LineEcho::Put(std::uint8_t c) {
 }
 
 void LineEcho::StepLeft() {
-  Put(kCursorLeft);
+  Put(control_code::kCursorLeft);
 }
 
 void LineEcho::MoveAlongShown(std::size_t target) {

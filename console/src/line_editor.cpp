@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/control_codes.hpp"
 #include "platform/device_error.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/runtime.hpp"
@@ -9,9 +10,6 @@
 namespace tevlan::detail {
 namespace {
 
-constexpr std::uint8_t kBellCode = 7;
-constexpr std::uint8_t kLineFeedByte = 10;
-constexpr std::uint8_t kCarriageReturnByte = 13;
 constexpr char kNullStandInChar = static_cast<char>(kNullStandIn);
 
 }  // namespace
@@ -80,10 +78,10 @@ std::optional<EditKey> LineEditor::NextRedirectedKey() {
     const int byte = platform.streams.ReadByte();
     if (byte < 0) return std::nullopt;
     const bool follows_carriage_return = after_carriage_return_;
-    after_carriage_return_ = byte == kCarriageReturnByte;
-    if (byte != kLineFeedByte) return EditKeyOfByte(static_cast<std::uint8_t>(byte));
+    after_carriage_return_ = byte == control_code::kCarriageReturn;
+    if (byte != control_code::kLineFeed) return EditKeyOfByte(static_cast<std::uint8_t>(byte));
     // Text files of this platform end their lines with a line feed alone.
-    if (!follows_carriage_return) return EditKey{EditCommand::kAccept, kLineFeedByte};
+    if (!follows_carriage_return) return EditKey{EditCommand::kAccept, control_code::kLineFeed};
   }
 }
 
@@ -192,7 +190,7 @@ void LineEditor::CopyToRedirectedOutput() {
 
 // The bell goes to standard output like "*Break*": a byte of a redirected transcript.
 void LineEditor::Bell() {
-  console_.WriteChar(kBellCode);
+  console_.WriteChar(control_code::kBell);
 }
 
 }  // namespace tevlan::detail

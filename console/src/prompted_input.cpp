@@ -7,13 +7,12 @@
 
 #include "console/number_scan.hpp"
 #include "line_editor.hpp"
+#include "platform/control_codes.hpp"
 #include "runtime/message_table.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace tevlan {
 namespace {
-
-constexpr std::uint8_t kScreenLineEnd = 13;
 
 struct DescriptorLayout {
   std::uint8_t flags = 0;
@@ -72,7 +71,7 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
       // The typed line stands on the screen even though the dialogue goes elsewhere.
       const ConsoleOutput& output = console_.output();
       if (output.output_redirected && !output.input_redirected) {
-        console_.WriteScreenChar(kScreenLineEnd);
+        console_.WriteScreenChar(control_code::kCarriageReturn);
         // Out before the copy of the line and the next prompt leave by standard output, which
         // another process may show on the same terminal after this line end.
         console_.platform().screen.Flush();

@@ -4,20 +4,26 @@
 #include <string_view>
 
 #include "console/console_output.hpp"
+#include "platform/control_codes.hpp"
 
 namespace tevlan {
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr int kTabSpacing = 8;
 constexpr int kLastCountableColumn = 255;
 
 // The bytes that the path does not pass through as they are, or that reset the column.
 bool IsSpecial(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  // Most bytes are above 13, and leave at the first test.
-  return byte <= 13 && (byte == 0 || byte >= 9);
+  // Most bytes are above the carriage return, and leave at the first test.
+  return byte <= control_code::kCarriageReturn &&
+         (byte == control_code::kNull || byte >= control_code::kTab);
+}
+
+// Columns count from 1, so the stops stand at 1, 1 + the spacing, and so on.
+int NextTabStop(int column) {
+  return ((column - 1) / control_code::kTabSpacing + 1) * control_code::kTabSpacing + 1;
 }
 
 }  // namespace
@@ -25,9 +31,9 @@ bool IsSpecial(char c) {
 void Console::WriteRedirectedChar(std::uint8_t c) {
   StandardStreams& streams = platform_.streams;
   const char byte = static_cast<char>(c);
-  if (c == 10 || c == 13) {
+  if (c == control_code::kLineFeed || c == control_code::kCarriageReturn) {
     streams.Write(kLineEnd);
-  } else if (c != 0) {
+  } else if (c != control_code::kNull) {
     streams.Write(std::string_view(&byte, 1));
   }
   StepRedirectedColumn(c);
@@ -36,19 +42,18 @@ void Console::WriteRedirectedChar(std::uint8_t c) {
 void Console::StepRedirectedColumn(std::uint8_t c) {
   ConsoleOutput& out = output_;
   switch (c) {
-    case 0:
+    case control_code::kNull:
       break;
-    case 10:
-    case 11:
-    case 12:
-    case 13:
+    case control_code::kLineFeed:
+    case control_code::kCursorHome:
+    case control_code::kClearScreen:
+    case control_code::kCarriageReturn:
       out.redirected_column = 1;
       break;
-    case 9: {
-      const int next_stop = ((out.redirected_column - 1) / kTabSpacing + 1) * kTabSpacing + 1;
-      out.redirected_column = static_cast<std::uint8_t>(std::min(next_stop, kLastCountableColumn));
+    case control_code::kTab:
+      out.redirected_column = static_cast<std::uint8_t>(
+          std::min(NextTabStop(out.redirected_column), kLastCountableColumn));
       break;
-    }
     default:
       AdvanceRedirectedColumn(1);
       break;
@@ -66,7 +71,7 @@ void Console::WriteTypedLine(std::string_view text) {
 
 void Console::EndTypedLine() {
   if (output_.input_echoed) {
-    StepRedirectedColumn(13);
+    StepRedirectedColumn(control_code::kCarriageReturn);
   } else {
     WriteLineEnd();
   }

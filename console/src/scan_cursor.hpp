@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/number_scan.hpp"
+#include "console/end_of_line.hpp"
+#include "platform/control_codes.hpp"
 
 namespace tevlan::detail {
 
@@ -27,7 +28,8 @@ class ScanCursor {
 
   // Blanks, tabs and line feeds: skipped before a field and before its terminator.
   void SkipFieldBlanks() {
-    while (next_ != end_ && (*next_ == ' ' || *next_ == '\t' || *next_ == '\n'))
+    while (next_ != end_ &&
+           (*next_ == ' ' || *next_ == control_code::kTab || *next_ == control_code::kLineFeed))
       ++next_;
   }
 
@@ -39,7 +41,8 @@ class ScanCursor {
 
 // Inside a decimal number a carriage return is skipped as well, so it never ends the number.
 [[nodiscard]] constexpr bool IsInnerBlank(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+  return c == ' ' || c == control_code::kTab || c == control_code::kLineFeed ||
+         c == control_code::kCarriageReturn;
 }
 
 // Letters are read without regard to case; other codes, those above 127 included, stay.

@@ -4,22 +4,11 @@
 #include <string_view>
 
 #include "console/console_output.hpp"
+#include "platform/control_codes.hpp"
 
 namespace tevlan {
 
 namespace {
-
-constexpr std::uint8_t kBell = 7;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kHome = 11;
-constexpr std::uint8_t kClearScreen = 12;
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kCursorRight = 28;
-constexpr std::uint8_t kCursorLeft = 29;
-constexpr std::uint8_t kCursorUp = 30;
-constexpr std::uint8_t kCursorDown = 31;
-constexpr int kTabSpacing = 8;
 
 bool IsPrintable(char c) {
   return static_cast<unsigned char>(c) >= 32;
@@ -51,38 +40,38 @@ void Console::WriteScreenText(std::string_view text) {
 void Console::PutScreenChar(std::uint8_t c) {
   ConsoleOutput& out = output_;
   switch (c) {
-    case kBell:
+    case control_code::kBell:
       platform_.screen.Bell();
       break;
-    case kTab:
+    case control_code::kTab:
       // A used screen is 40 or 80 wide, so the column after the line is a stop too.
       do {
         PutGlyph(' ');
-      } while ((out.column - 1) % kTabSpacing != 0);
+      } while ((out.column - 1) % control_code::kTabSpacing != 0);
       break;
-    case kLineFeed:
-    case kCarriageReturn:
+    case control_code::kLineFeed:
+    case control_code::kCarriageReturn:
       NewLine();
       break;
-    case kHome:
+    case control_code::kCursorHome:
       out.row = out.area_top;
       out.column = 1;
       break;
-    case kClearScreen:
+    case control_code::kClearScreen:
       platform_.screen.Clear(out.area_top, out.screen_rows);
       out.row = out.area_top;
       out.column = 1;
       break;
-    case kCursorRight:
+    case control_code::kCursorRight:
       CursorRight();
       break;
-    case kCursorLeft:
+    case control_code::kCursorLeft:
       CursorLeft();
       break;
-    case kCursorUp:
+    case control_code::kCursorUp:
       if (out.row > out.area_top) --out.row;
       break;
-    case kCursorDown:
+    case control_code::kCursorDown:
       if (out.row < out.area_bottom) ++out.row;
       break;
     default:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/control_codes.hpp"
 #include "platform/platform.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/single.hpp"
@@ -52,7 +53,7 @@ class Console final : public TerminationConsole {
   // The same as WriteChar for each character in turn; redirected, in one piece where no
   // character needs a rule of its own.
   void WriteChars(std::string_view text);
-  void WriteLineEnd() { WriteChar(13); }
+  void WriteLineEnd() { WriteChar(control_code::kCarriageReturn); }
   // The fit rule: whether an item of `length` fits on what is left of the line.
   [[nodiscard]] bool FitsOnLine(std::size_t length) const;
   // An item that does not fit goes on a new line, unless its line is still empty.

@@ -5,15 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/end_of_line.hpp"
 #include "runtime/single.hpp"
 
 namespace tevlan {
 
 // The type codes of the input descriptor; this system reads only singles.
 enum class TypeCode : std::uint8_t { kSingle = 4 };
-
-// The terminator value that stands for the end of the line.
-inline constexpr int kEndOfLine = 0x100;
 
 struct ScanResult {
   single value;

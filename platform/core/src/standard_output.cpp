@@ -1,5 +1,7 @@
 #include "platform/standard_output.hpp"
 
+#include "platform/control_codes.hpp"
+
 namespace tevlan {
 
 namespace {
@@ -18,17 +20,17 @@ void LineFeed(TextScreen& screen) {
 
 void Teletype(TextScreen& screen, std::uint8_t byte) {
   switch (byte) {
-    case 7:
+    case control_code::kBell:
       screen.Bell();
       return;
-    case 8:
+    case control_code::kBackspace:
       if (screen.CursorColumn() > 1)
         screen.MoveCursor(screen.CursorRow(), screen.CursorColumn() - 1);
       return;
-    case 10:
+    case control_code::kLineFeed:
       LineFeed(screen);
       return;
-    case 13:
+    case control_code::kCarriageReturn:
       screen.MoveCursor(screen.CursorRow(), 1);
       return;
     default:

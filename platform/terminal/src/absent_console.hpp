@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/control_codes.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/text_screen.hpp"
 #include "terminal_identity.hpp"
@@ -53,7 +54,7 @@ class AbsentScreen final : public TextScreen {
 class AbsentKeyboard final : public Keyboard {
  public:
   [[nodiscard]] bool Present() const override { return false; }
-  Key ReadKey() override { return Key::Character(13); }
+  Key ReadKey() override { return Key::Character(control_code::kCarriageReturn); }
   [[nodiscard]] bool KeyWaiting() override { return false; }
   void DiscardTypeAhead() override {}
   void WaitForKeyDown() override {}

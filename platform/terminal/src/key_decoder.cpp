@@ -4,14 +4,11 @@
 #include <array>
 
 #include "code_page_glyphs.hpp"
+#include "platform/control_codes.hpp"
 
 namespace tevlan {
 namespace {
 
-constexpr char kEscape = '\x1b';
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kDelete = 127;
-constexpr std::uint8_t kTab = 9;
 // Longer than any key or report a terminal sends (an attributes answer lists a dozen numbers): a
 // run of parameter bytes beyond it is neither, and holding on to it would stall the keyboard.
 constexpr std::size_t kLongestParameters = 128;
@@ -100,7 +97,7 @@ std::optional<Key> KeyOfFinalLetter(char letter) {
       return Key::Function(static_cast<std::uint8_t>(letter - 'P' + 1));
     case 'Z':
       // Back tab: Tab with Shift.
-      return Key::Character(kTab, KeyModifiers::kShift);
+      return Key::Character(control_code::kTab, KeyModifiers::kShift);
     case 'E':
     case 'G':
       // The middle key of the keypad with Num Lock off: a key, but one that names nothing.
@@ -274,7 +271,7 @@ Piece DecodeUtf8(std::string_view bytes) {
 // Enter sends 13; 10 is Ctrl-J, also what a terminal in new-line mode sends after the 13 of
 // Enter. Backspace sends 127 on most terminals, 8 on the others; a null byte is Ctrl-2.
 Key KeyOfByte(unsigned char byte) {
-  return Key::Character(byte == kDelete ? kBackspace : byte);
+  return Key::Character(byte == control_code::kDelete ? control_code::kBackspace : byte);
 }
 
 Key WithAlt(Key key) {
@@ -286,7 +283,7 @@ Key WithAlt(Key key) {
 // on too long, the bytes were keys.
 Piece ParseControlString(std::string_view bytes) {
   const Piece alt_p = Complete(KeyOfByte('P').With(KeyModifiers::kAlt), 2);
-  const std::size_t escape = bytes.find(kEscape, 2);
+  const std::size_t escape = bytes.find(static_cast<char>(control_code::kEscape), 2);
   if (escape == std::string_view::npos) {
     return bytes.size() - 2 > kLongestControlString ? alt_p : NeedMore();
   }
@@ -302,14 +299,16 @@ Piece DecodeEscape(std::string_view bytes, const KeyTable& table) {
   if (second == '[') return ParseControlSequence(bytes, 2);
   if (second == 'O') return ParseSingleShift(bytes, 2);
   if (second == 'P') return ParseControlString(bytes);
-  if (second == kEscape) {
+  if (second == control_code::kEscape) {
     // Alt with a key that sends a sequence of its own puts one more ESC before it. A report
     // right after Esc is no key, so Esc stays a key of its own.
     if (bytes.size() == 2) return NeedMore();
-    if (bytes[2] != '[' && bytes[2] != 'O') return Complete(Key::Character(kEscape), 1);
+    if (bytes[2] != '[' && bytes[2] != 'O') {
+      return Complete(Key::Character(control_code::kEscape), 1);
+    }
     const Piece inner = DecodeKey(bytes.substr(1), table);
     if (!inner.complete) return inner;
-    if (inner.report) return Complete(Key::Character(kEscape), 1);
+    if (inner.report) return Complete(Key::Character(control_code::kEscape), 1);
     return Complete(WithAlt(inner.key), 1 + inner.length);
   }
   if (Byte(bytes, 1) >= 0x80) {
@@ -323,7 +322,7 @@ Piece DecodeEscape(std::string_view bytes, const KeyTable& table) {
 
 Piece DecodeKey(std::string_view bytes, const KeyTable& table) {
   const unsigned char first = Byte(bytes, 0);
-  if (first == kEscape) {
+  if (first == control_code::kEscape) {
     const KeyTable::Match match = table.Find(bytes);
     if (match.could_grow) return NeedMore();
     if (match.length > 0) return Complete(match.key, match.length);
@@ -441,10 +440,10 @@ KeyDecoder::Decoded KeyDecoder::Resolve(std::string_view bytes) const {
   const KeyTable::Match match = table_.Find(bytes);
   if (match.length > 0) return {Complete(match.key, match.length)};
   // A character cut off.
-  if (Byte(bytes, 0) != kEscape) return {Complete(Unknown(), bytes.size())};
-  const Key escape = Key::Character(kEscape);
+  if (Byte(bytes, 0) != control_code::kEscape) return {Complete(Unknown(), bytes.size())};
+  const Key escape = Key::Character(control_code::kEscape);
   if (bytes.size() == 1) return {Complete(escape, 1), AnswerRest::kAfterEscape};
-  if (bytes[1] == kEscape) return {Complete(escape, 1)};
+  if (bytes[1] == control_code::kEscape) return {Complete(escape, 1)};
   if (IsAnswerBeginning(bytes)) return {Report(bytes.size()), AnswerRest::kInParameters};
   if (Byte(bytes, 1) >= 0x80) return {Complete(Unknown(), bytes.size())};
   const AnswerRest rest =

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "platform/control_codes.hpp"
+
 namespace tevlan {
 namespace {
 
@@ -76,7 +78,7 @@ constexpr std::array kPlainCapabilities = {
     Capability{"kpp", Named(kPageUp)},
     Capability{"knp", Named(kPageDown)},
     Capability{"kcbt", Key::Character(9, kShift)},
-    Capability{"kent", Key::Character(13)},
+    Capability{"kent", Key::Character(control_code::kCarriageReturn)},
 };
 
 // The extended names of the modified keys: the bare stem with Shift, or the stem and the digit
@@ -182,7 +184,7 @@ std::optional<Key> KeyOfKeypadFinal(char final_byte) {
     case 'l':
       return Key::Character(',');
     case 'M':
-      return Key::Character(13);
+      return Key::Character(control_code::kCarriageReturn);
     default:
       return std::nullopt;
   }

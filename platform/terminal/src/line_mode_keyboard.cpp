@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/control_codes.hpp"
 #include "terminal_input.hpp"
 
 namespace tevlan {
 namespace {
 
 constexpr int kForever = -1;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kEndOfFileKey = 4;
 
 }  // namespace
 
@@ -21,10 +19,11 @@ Key LineModeKeyboard::ReadKey() {
     while (turn.served() && type_ahead_.empty() && !gone_)
       Receive(kForever);
   }
-  if (type_ahead_.empty()) return Key::Character(kEnter);
+  if (type_ahead_.empty()) return Key::Character(control_code::kCarriageReturn);
   const std::uint8_t byte = type_ahead_.front();
   type_ahead_.pop_front();
-  return Key::Character(byte == kLineFeed ? kEnter : byte);
+  // The terminal's line editing ends a line with a line feed, where Enter was typed.
+  return Key::Character(byte == control_code::kLineFeed ? control_code::kCarriageReturn : byte);
 }
 
 bool LineModeKeyboard::KeyWaiting() {
@@ -68,7 +67,7 @@ std::size_t LineModeKeyboard::Receive(int timeout_ms, std::size_t at_most) {
     // Nothing handed over by a terminal still there is its end-of-file key, typed at the
     // start of a line.
     if (got.count == 0) {
-      type_ahead_.push_back(kEndOfFileKey);
+      type_ahead_.push_back(control_code::kCtrlD);
       return 1;
     }
     type_ahead_.insert(type_ahead_.end(), bytes.begin(),

@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include "descriptor_io.hpp"
+#include "platform/control_codes.hpp"
 
 namespace tevlan {
 namespace {
@@ -107,7 +108,7 @@ bool IsAttributesAnswer(const Answer& answer) {
 // The bytes end in the beginning of an answer: ESC, ESC [, or ESC [ ? with digits and
 // semicolons after it; or ESC P with the bytes of a status answer after it.
 bool EndsInAnswerBeginning(std::string_view received) {
-  const std::size_t escape = received.rfind('\x1b');
+  const std::size_t escape = received.rfind(static_cast<char>(control_code::kEscape));
   if (escape == std::string_view::npos) return false;
   const std::string_view tail = received.substr(escape);
   if (tail.starts_with(kStatusAnswerStart)) {
@@ -130,8 +131,9 @@ CursorReportSearch FindCursorReport(std::string_view received) {
   CursorReportSearch search;
   std::size_t kept_from = 0;
   bool style_found = false;
-  for (std::size_t at = received.find('\x1b'); at != std::string_view::npos;
-       at = received.find('\x1b', at)) {
+  const auto escape = static_cast<char>(control_code::kEscape);
+  for (std::size_t at = received.find(escape); at != std::string_view::npos;
+       at = received.find(escape, at)) {
     if (const std::optional<StatusAnswer> status = StatusAnswerAt(received, at);
         status && !style_found && !search.complete) {
       style_found = true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/control_codes.hpp"
 #include "terminal_input.hpp"
 
 namespace tevlan {
@@ -14,9 +15,6 @@ namespace {
 // for this long is settled.
 constexpr int kEscapeWaitMs = 40;
 constexpr int kForever = -1;
-constexpr std::uint8_t kCtrlC = 3;
-constexpr char kLineFeed = '\n';
-constexpr char kCarriageReturn = '\r';
 
 }  // namespace
 
@@ -37,7 +35,7 @@ TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, KeyTable keys,
 // a paste above all, are drawn together in one write.
 Key TerminalKeyboard::ReadKey() {
   const KeyWaitTurn turn(waits_);
-  if (!turn.served()) return Key::Character(kCtrlC);
+  if (!turn.served()) return Key::Character(control_code::kCtrlC);
   for (;;) {
     if (!decoded_.empty()) {
       const Key key = decoded_.front();
@@ -50,7 +48,7 @@ Key TerminalKeyboard::ReadKey() {
       return *key;
     }
     if (gone_) {
-      if (!decoder_.Incomplete()) return Key::Character(kCtrlC);
+      if (!decoder_.Incomplete()) return Key::Character(control_code::kCtrlC);
       decoder_.Settle();
       continue;
     }
@@ -142,8 +140,9 @@ void TerminalKeyboard::TakeIn(std::string_view bytes) {
   }
   std::string converted(bytes);
   const std::size_t count = std::min(line_feeds_are_enter_, converted.size());
-  std::replace(converted.begin(), converted.begin() + static_cast<std::ptrdiff_t>(count), kLineFeed,
-               kCarriageReturn);
+  std::replace(converted.begin(), converted.begin() + static_cast<std::ptrdiff_t>(count),
+               static_cast<char>(control_code::kLineFeed),
+               static_cast<char>(control_code::kCarriageReturn));
   line_feeds_are_enter_ -= count;
   decoder_.Feed(converted);
 }
