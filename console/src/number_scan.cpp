@@ -1,12 +1,10 @@
 #include "console/number_scan.hpp"
 
-#include <cmath>
-
 #include "decimal_scan.hpp"
 #include "radix_scan.hpp"
 #include "runtime/conversion_guard.hpp"
-#include "runtime/fault.hpp"
 #include "runtime/run_time_error.hpp"
+#include "runtime/single_store_check.hpp"
 #include "scan_cursor.hpp"
 
 namespace tevlan {
@@ -62,9 +60,7 @@ int ReadTerminator(ScanCursor& cursor) {
 // already binary64 that is exactly the binary64-to-binary32 conversion (the SSE rounding mode
 // is never changed), which spares the value another trip through the x87 registers.
 single StoreBinary64(double value) {
-  const auto stored = static_cast<float>(value);
-  if (std::isinf(stored)) RaiseFault(Fault::kOverflow);
-  return single::FromFloat(stored);
+  return single::FromFloat(CheckSingleStore(static_cast<float>(value)));
 }
 
 ScanResult ScanRadixField(ScanCursor& cursor) {

@@ -2,20 +2,14 @@
 
 #include <xmmintrin.h>
 
-#include <bit>
-#include <cmath>
-
-#include "runtime/software_arithmetic.hpp"
+#include "runtime/single_store_check.hpp"
 
 namespace tevlan {
 
 float HardwareArithmetic::RoundToSingle(Working w) {
   // The x87 store to 32 bits rounds the 64-bit significand straight to the destination,
   // subnormals included: one rounding, as a store must make.
-  const auto stored = static_cast<float>(w.value_);
-  if (std::isinf(stored)) RaiseFault(Fault::kOverflow);
-  if (std::isnan(stored)) RaiseFault(Fault::kInvalidOperation);
-  return stored;
+  return CheckSingleStore(static_cast<float>(w.value_));
 }
 
 std::int16_t HardwareArithmetic::ToSubscript(Working w) {
@@ -34,42 +28,6 @@ std::int16_t HardwareArithmetic::ToSubscript(float f) {
   const std::int32_t rounded = _mm_cvtss_si32(_mm_set_ss(f));
   if (rounded < -32768 || rounded > 32767) RaiseFault(Fault::kInvalidOperation);
   return static_cast<std::int16_t>(rounded);
-}
-
-Working SoftwareArithmetic::Add(Working a, Working b) {
-  return Working::FromFields(software::Add(a.Parts(), b.Parts()));
-}
-
-Working SoftwareArithmetic::Subtract(Working a, Working b) {
-  return Working::FromFields(software::Subtract(a.Parts(), b.Parts()));
-}
-
-Working SoftwareArithmetic::Multiply(Working a, Working b) {
-  return Working::FromFields(software::Multiply(a.Parts(), b.Parts()));
-}
-
-Working SoftwareArithmetic::Divide(Working a, Working b) {
-  return Working::FromFields(software::Divide(a.Parts(), b.Parts()));
-}
-
-Comparison SoftwareArithmetic::Compare(Working x, Working y) {
-  return fields::Compare(x.Parts(), y.Parts());
-}
-
-double SoftwareArithmetic::RoundToDouble(Working w) {
-  return software::RoundToDouble(w.Parts());
-}
-
-float SoftwareArithmetic::RoundToSingle(Working w) {
-  return std::bit_cast<float>(software::StoreSingle(w.Parts()));
-}
-
-std::int16_t SoftwareArithmetic::ToSubscript(Working w) {
-  return software::ToSubscript(w.Parts());
-}
-
-std::int16_t SoftwareArithmetic::ToSubscript(float f) {
-  return software::ToSubscript(fields::FromFloatBits(std::bit_cast<std::uint32_t>(f)));
 }
 
 }  // namespace tevlan

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "runtime/software_arithmetic.hpp"
+#include "runtime/software_arithmetic_adapter.hpp"
 #include "runtime/working_fields.hpp"
 
 namespace tevlan {
@@ -41,29 +41,7 @@ class Working {
   WorkingParts parts_{};
 };
 
-struct SoftwareArithmetic {
-  static Working Add(Working a, Working b) {
-    return Working::FromFields(software::Add(a.Parts(), b.Parts()));
-  }
-  static Working Subtract(Working a, Working b) {
-    return Working::FromFields(software::Subtract(a.Parts(), b.Parts()));
-  }
-  static Working Multiply(Working a, Working b) {
-    return Working::FromFields(software::Multiply(a.Parts(), b.Parts()));
-  }
-  static Working Divide(Working a, Working b) {
-    return Working::FromFields(software::Divide(a.Parts(), b.Parts()));
-  }
-  static Comparison Compare(Working x, Working y) { return fields::Compare(x.Parts(), y.Parts()); }
-  static double RoundToDouble(Working w) { return software::RoundToDouble(w.Parts()); }
-  static float RoundToSingle(Working w) {
-    return std::bit_cast<float>(software::StoreSingle(w.Parts()));
-  }
-  static std::int16_t ToSubscript(Working w) { return software::ToSubscript(w.Parts()); }
-  static std::int16_t ToSubscript(float f) {
-    return software::ToSubscript(fields::FromFloatBits(std::bit_cast<std::uint32_t>(f)));
-  }
-};
+using SoftwareArithmetic = SoftwareArithmeticOn<Working>;
 
 // The run has no choice to make: every computation runs on the software arithmetic.
 template <typename Computation>

@@ -15,6 +15,7 @@
 
 #include "runtime/fault.hpp"
 #include "runtime/fp_environment.hpp"
+#include "runtime/software_arithmetic_adapter.hpp"
 #include "runtime/working_fields.hpp"
 
 static_assert(std::numeric_limits<long double>::digits == 64 &&
@@ -112,19 +113,8 @@ struct HardwareArithmetic {
   }
 };
 
-// The software arithmetic on the fields of the native value: out of line and cold, so that
-// the hardware path keeps its operands in registers.
-struct SoftwareArithmetic {
-  [[gnu::cold]] static Working Add(Working a, Working b);
-  [[gnu::cold]] static Working Subtract(Working a, Working b);
-  [[gnu::cold]] static Working Multiply(Working a, Working b);
-  [[gnu::cold]] static Working Divide(Working a, Working b);
-  [[gnu::cold]] static Comparison Compare(Working x, Working y);
-  [[gnu::cold]] static double RoundToDouble(Working w);
-  [[gnu::cold]] static float RoundToSingle(Working w);
-  [[gnu::cold]] static std::int16_t ToSubscript(Working w);
-  [[gnu::cold]] static std::int16_t ToSubscript(float f);
-};
+// The software arithmetic on the fields of the native value, for the runs that NO87 asks it of.
+using SoftwareArithmetic = SoftwareArithmeticOn<Working>;
 
 // The one place where the run's choice of arithmetic is read: the computation is handed the
 // arithmetic that NO87 chose and runs on it from its first operation to its last.
