@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/exit_status.hpp"
 #include "terminal_identity.hpp"
 #include "terminal_output.hpp"
 
@@ -14,10 +15,8 @@ namespace {
 
 // CAN: ends a control sequence that was cut off, so the restore's own are read as such.
 constexpr std::string_view kCancelSequence = "\x18";
-// The exit code of a run that its environment could not carry on, as main gives it.
-constexpr int kEnvironmentFailedExitCode = 255;
-constexpr std::string_view kRefusedLine =
-    "tevlan: the terminal refuses the settings the run needs\n";
+// Written after the program's prefix, when the refusal comes in a signal handler.
+constexpr std::string_view kRefusedLine = "the terminal refuses the settings the run needs\n";
 
 bool Allows(int fd, int access) {
   const int flags = fcntl(fd, F_GETFL);
@@ -298,8 +297,9 @@ void TerminalSession::DropUnread() noexcept {
 // No exception can leave a signal handler, so the run ends here as main would end it.
 void TerminalSession::EndForRefusalFromSignal() noexcept {
   static_cast<void>(GiveBack(true));
+  WriteToTerminal(STDERR_FILENO, kDiagnosticPrefix);
   WriteToTerminal(STDERR_FILENO, kRefusedLine);
-  _exit(kEnvironmentFailedExitCode);
+  _exit(kExitEnvironmentFailed);
 }
 
 bool TerminalSession::GiveBack(bool interrupted) noexcept {
