@@ -1,5 +1,6 @@
 #include "terminal_session.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -15,8 +16,15 @@ namespace {
 
 // CAN: ends a control sequence that was cut off, so the restore's own are read as such.
 constexpr std::string_view kCancelSequence = "\x18";
-// Written after the program's prefix, when the refusal comes in a signal handler.
-constexpr std::string_view kRefusedLine = "the terminal refuses the settings the run needs\n";
+// The refusal as a signal handler reports it: made whole beforehand, so that it leaves in one
+// write, as main's own report does.
+constexpr auto kRefusedLine = [] {
+  constexpr std::string_view kRefusal = "the terminal refuses the settings the run needs\n";
+  std::array<char, kDiagnosticPrefix.size() + kRefusal.size()> line{};
+  std::copy(kRefusal.begin(), kRefusal.end(),
+            std::copy(kDiagnosticPrefix.begin(), kDiagnosticPrefix.end(), line.begin()));
+  return line;
+}();
 
 bool Allows(int fd, int access) {
   const int flags = fcntl(fd, F_GETFL);
@@ -297,8 +305,7 @@ void TerminalSession::DropUnread() noexcept {
 // No exception can leave a signal handler, so the run ends here as main would end it.
 void TerminalSession::EndForRefusalFromSignal() noexcept {
   static_cast<void>(GiveBack(true));
-  WriteToTerminal(STDERR_FILENO, kDiagnosticPrefix);
-  WriteToTerminal(STDERR_FILENO, kRefusedLine);
+  WriteToTerminal(STDERR_FILENO, std::string_view(kRefusedLine.data(), kRefusedLine.size()));
   _exit(kExitEnvironmentFailed);
 }
 
