@@ -8,6 +8,7 @@
 
 #include "descriptor_io.hpp"
 #include "output_descriptor.hpp"
+#include "platform/exit_status.hpp"
 #include "stream_calls.hpp"
 
 namespace tevlan {
@@ -51,7 +52,7 @@ constexpr std::string_view kUsage =
 
 CommandLine Answer(std::string text) {
   return {.run = false,
-          .exit_code = 0,
+          .exit_code = kExitSuccess,
           .output = std::move(text),
           .error = {},
           .trace_file = {},
@@ -59,11 +60,11 @@ CommandLine Answer(std::string text) {
 }
 
 CommandLine Refuse(std::string_view what, std::string_view argument) {
-  std::string error = "tevlan: ";
+  std::string error(kDiagnosticPrefix);
   error.append(what).append(" '").append(argument).append("'\n");
   error.append(kUsage);
   return {.run = false,
-          .exit_code = kUsageExitCode,
+          .exit_code = kExitUsage,
           .output = {},
           .error = std::move(error),
           .trace_file = {},

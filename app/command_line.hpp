@@ -9,9 +9,6 @@
 
 namespace tevlan {
 
-// A wrong command line, as the usual commands end on one.
-inline constexpr int kUsageExitCode = 2;
-
 struct CommandLine {
   bool run = true;     // no option that answers in place of the run
   int exit_code = 0;   // when the command line itself ends the process
@@ -26,7 +23,7 @@ struct CommandLine {
 // `--trace FILE` and `--picture FILE` (or `--trace=FILE`, `--picture=FILE`), each at most once
 // and with a name that is not empty, name the run's files; `--` ends the options, and since
 // there are no operands nothing may follow it; anything else is a one-line error with the usage
-// after it, ending with kUsageExitCode. The whole line is checked first, so one wrong argument
+// after it, ending with kExitUsage. The whole line is checked first, so one wrong argument
 // is reported wherever it stands; of `--help` and `--version` the first one answers.
 [[nodiscard]] CommandLine ReadCommandLine(std::span<const char* const> arguments);
 

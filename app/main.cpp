@@ -7,8 +7,10 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "command_line.hpp"
+#include "platform/exit_status.hpp"
 #include "platform/output_lost.hpp"
 #include "platform/posix_platform.hpp"
 #include "platform/standard_descriptors.hpp"
@@ -18,25 +20,34 @@
 
 namespace {
 
-// The exit code of a run that the environment itself could not carry on (memory exhausted,
-// a terminal that refuses the run's mode, output that could not be written): the code of a
-// fatal fault.
-constexpr int kFatalExitCode = 255;
+using tevlan::kExitEnvironmentFailed;
+
+// One line on standard error in one write, "what" or "what: why", after the program's prefix.
+// It makes nothing on the heap, so that it can report memory exhausted.
+void Say(const char* what, const char* why = nullptr) {
+  const std::string_view prefix = tevlan::kDiagnosticPrefix;
+  const auto prefix_length = static_cast<int>(prefix.size());
+  if (why == nullptr) {
+    std::fprintf(stderr, "%.*s%s\n", prefix_length, prefix.data(), what);
+  } else {
+    std::fprintf(stderr, "%.*s%s: %s\n", prefix_length, prefix.data(), what, why);
+  }
+}
 
 int EndForFailure(const char* what) {
-  std::fprintf(stderr, "tevlan: %s\n", what);
-  return kFatalExitCode;
+  Say(what);
+  return kExitEnvironmentFailed;
 }
 
 // The reason in the system's own words, as every command says it.
 int EndForLostOutput(int error_number) {
-  std::fprintf(stderr, "tevlan: standard output: %s\n", std::strerror(error_number));
-  return kFatalExitCode;
+  Say("standard output", std::strerror(error_number));
+  return kExitEnvironmentFailed;
 }
 
 int EndForLostFile(const tevlan::RunFile& file) {
-  std::fprintf(stderr, "tevlan: %s: %s\n", file.name().c_str(), std::strerror(file.first_error()));
-  return kFatalExitCode;
+  Say(file.name().c_str(), std::strerror(file.first_error()));
+  return kExitEnvironmentFailed;
 }
 
 // Before anything else: the standard descriptors are open, and a write that fails (a reader
@@ -58,7 +69,7 @@ int Run(const tevlan::CommandLine& command_line) {
   std::optional<tevlan::RunFile> picture_file;
   if (command_line.trace_file) trace_file.emplace(*command_line.trace_file);
   if (command_line.picture_file) picture_file.emplace(*command_line.picture_file);
-  int exit_code = 0;
+  int exit_code = tevlan::kExitSuccess;
   try {
     // The platform outlives the run, so that the terminal is given back on every way out.
     tevlan::PosixPlatform posix = tevlan::PosixPlatform::Open();
@@ -72,7 +83,7 @@ int Run(const tevlan::CommandLine& command_line) {
     }
     posix.Close();
   } catch (const tevlan::OutputLost& lost) {
-    exit_code = lost.ReaderGone() ? kFatalExitCode : EndForLostOutput(lost.error_number);
+    exit_code = lost.ReaderGone() ? kExitEnvironmentFailed : EndForLostOutput(lost.error_number);
   }
   for (std::optional<tevlan::RunFile>* file : {&trace_file, &picture_file}) {
     if (!*file) continue;
@@ -94,11 +105,10 @@ int main(int argc, char** argv) {
     if (!command_line.run) return tevlan::AnswerCommandLine(command_line);
     return Run(command_line);
   } catch (const tevlan::RunFileUnopenable& unopenable) {
-    std::fprintf(stderr, "tevlan: %s: %s\n", unopenable.name.c_str(),
-                 std::strerror(unopenable.error_number));
-    return tevlan::kUsageExitCode;
+    Say(unopenable.name.c_str(), std::strerror(unopenable.error_number));
+    return tevlan::kExitUsage;
   } catch (const tevlan::OutputLost& lost) {
-    return lost.ReaderGone() ? kFatalExitCode : EndForLostOutput(lost.error_number);
+    return lost.ReaderGone() ? kExitEnvironmentFailed : EndForLostOutput(lost.error_number);
   } catch (const std::bad_alloc&) {
     return EndForFailure("out of memory");
   } catch (const std::exception& failure) {

@@ -58,7 +58,7 @@ std::pair<Outcome, Outcome> InBoth(Computation&& computation) {
     try {
       computation(outcome);
     } catch (const RunTimeError& error) {
-      outcome.error = error.code();
+      outcome.error = error.code().value();
     }
     UseSoftwareArithmetic(false);
     return outcome;
@@ -506,7 +506,7 @@ TEST_F(Conversions, NumberScanningAgrees) {
         o.stored = result.value.bits();
         o.other = result.terminator;
       } catch (const RunTimeError& error) {
-        o.error = error.code();
+        o.error = error.code().value();
       }
       o.working.significand = position;
       UseSoftwareArithmetic(false);

@@ -51,7 +51,7 @@ TEST_P(RedirectedEditing, LeavesTheText) {
   const EditCase& edit = GetParam();
   InputHarness harness(false, false, edit.input);
   std::optional<single> value;
-  std::optional<std::uint16_t> error;
+  std::optional<ErrorCode> error;
   try {
     value = harness.Ask();
   } catch (const RunTimeError& raised) {

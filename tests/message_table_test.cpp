@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/error_code.hpp"
 #include "runtime/message_table.hpp"
 
 namespace tevlan {
@@ -202,13 +203,13 @@ TEST(MessageLookup, FindsTextsAndNothingForNumbersWithoutOne) {
       {0x0000, std::nullopt},
   };
   for (const LookupCase& c : cases) {
-    EXPECT_EQ(MessageText(c.number), c.text) << "0x" << std::hex << c.number;
+    EXPECT_EQ(MessageText(MessageNumber{c.number}), c.text) << "0x" << std::hex << c.number;
   }
 }
 
 TEST(MessageLookup, EveryStoredPairIsFoundUnderItsNumber) {
   for (const Pair& pair : ExpectedPairs()) {
-    EXPECT_EQ(MessageText(pair.first), std::optional<std::string_view>(pair.second))
+    EXPECT_EQ(MessageText(MessageNumber{pair.first}), std::optional<std::string_view>(pair.second))
         << "0x" << std::hex << pair.first;
   }
 }
@@ -234,19 +235,19 @@ TEST(MessageLookup, TakesTheFirstPairAndStopsAtTheTerminator) {
   const std::vector<std::uint8_t> hidden = StoredFixture({{0x4242, "hidden"}}, false);
   table.insert(table.end(), hidden.begin() + 8, hidden.end());
 
-  EXPECT_EQ(FindMessage(table, 0x1234), std::optional<std::string_view>("first"));
-  EXPECT_EQ(FindMessage(table, 0x5678), std::optional<std::string_view>("last"));
-  EXPECT_EQ(FindMessage(table, 0x0100), std::optional<std::string_view>(""));
-  EXPECT_EQ(FindMessage(table, 0x4242), std::nullopt);
+  EXPECT_EQ(FindMessage(table, MessageNumber{0x1234}), std::optional<std::string_view>("first"));
+  EXPECT_EQ(FindMessage(table, MessageNumber{0x5678}), std::optional<std::string_view>("last"));
+  EXPECT_EQ(FindMessage(table, MessageNumber{0x0100}), std::optional<std::string_view>(""));
+  EXPECT_EQ(FindMessage(table, MessageNumber{0x4242}), std::nullopt);
 }
 
 TEST(MessageLookup, AnUnterminatedTableEndsTheScanAtItsLastByte) {
   const std::vector<std::uint8_t> table = StoredFixture({{0x1111, "one"}}, false);
-  EXPECT_EQ(FindMessage(table, 0x1111), std::optional<std::string_view>("one"));
-  EXPECT_EQ(FindMessage(table, 0x2222), std::nullopt);
+  EXPECT_EQ(FindMessage(table, MessageNumber{0x1111}), std::optional<std::string_view>("one"));
+  EXPECT_EQ(FindMessage(table, MessageNumber{0x2222}), std::nullopt);
 }
 
-TEST(MessageOrUnprintable, NumberedErrorsAndTextlessNumbers) {
+TEST(MessageOrUnprintable, TheTextOfEveryKindOfErrorCode) {
   const std::vector<std::pair<std::uint16_t, std::string_view>> cases = {
       {6, "Overflow"},                 // high byte 0: numbered error 6
       {0x1006, "Overflow"},            // the same as its message number
@@ -260,7 +261,8 @@ TEST(MessageOrUnprintable, NumberedErrorsAndTextlessNumbers) {
       {0x0D00, "Unprintable error"},   //
   };
   for (const auto& [number, text] : cases) {
-    EXPECT_EQ(MessageOrUnprintable(number), text) << "0x" << std::hex << number;
+    EXPECT_EQ(MessageOrUnprintable(ErrorCode{number}.message()), text)
+        << "0x" << std::hex << number;
   }
 }
 

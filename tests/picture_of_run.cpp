@@ -24,7 +24,7 @@ class PictureGathering final : public RunObserver {
   void Stored(const StoreStatement& statement, Working /*extended*/, single stored) override {
     mirror_.Stored(statement, stored);
   }
-  void Faulted(const StoreStatement& statement, std::uint16_t /*error*/,
+  void Faulted(const StoreStatement& statement, ErrorCode /*error*/,
                std::optional<Working> /*extended*/) override {
     mirror_.Faulted(statement);
   }
@@ -32,7 +32,7 @@ class PictureGathering final : public RunObserver {
   void Ended(RunEnding ending) override {
     if (ending.kind == RunEnding::Kind::kBreak) ended_early_ = "Break";
     if (ending.kind == RunEnding::Kind::kRunTimeError) {
-      ended_early_ = std::string(MessageOrUnprintable(ending.error));
+      ended_early_ = std::string(MessageOrUnprintable(ending.error->message()));
     }
   }
 

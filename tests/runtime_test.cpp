@@ -39,9 +39,9 @@ TEST(ErrorReport, RedirectedBytesForEachKindOfCode) {
     SCOPED_TRACE(c.name);
     RuntimeRig rig(kRedirected);
     rig.runtime.state().failing_point = c.failing_point;
-    EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(c.code); }), 0);
+    EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(ErrorCode{c.code}); }), 0);
     EXPECT_EQ(rig.streams.output(), c.output);
-    EXPECT_EQ(rig.runtime.state().error_code, c.code);
+    EXPECT_EQ(rig.runtime.state().error_code, ErrorCode{c.code});
     EXPECT_TRUE(rig.runtime.state().terminating);
   }
 }
@@ -55,7 +55,7 @@ TEST(ErrorReport, AddressIsTwoGroupsOfFourUpperCaseHexDigits) {
   for (const auto& [point, address] : cases) {
     RuntimeRig rig(kRedirected);
     rig.runtime.state().failing_point = point;
-    rig.ExitCodeOf([&] { rig.runtime.ReportError(11); });
+    rig.ExitCodeOf([&] { rig.runtime.ReportError(kErrorDivisionByZero); });
     EXPECT_EQ(rig.streams.output(),
               "\r\nDivision by zero" + std::string(kLocationPrefix) + address + "\r\n");
   }
@@ -65,7 +65,7 @@ TEST(ErrorReport, ResetsTheFloatingPointEnvironmentBeforeReporting) {
   const std::uint16_t run_word = ResetControlWord();
   RuntimeRig rig(kRedirected);
   LoadControlWord(kForeignControlWord);
-  rig.ExitCodeOf([&] { rig.runtime.ReportError(6); });
+  rig.ExitCodeOf([&] { rig.runtime.ReportError(kErrorOverflow); });
   const std::uint16_t after = ReadControlWord();
   FpReset();
   EXPECT_EQ(after, run_word);
@@ -75,13 +75,13 @@ TEST(ErrorReport, RaiseErrorOnlyThrowsSoTheInputStatementCanTrapIt) {
   RuntimeRig rig(kRedirected);
   rig.runtime.state().failing_point = FailingPoint{1, 2};
   try {
-    Runtime::RaiseError(13);
+    RaiseError(kErrorTypeMismatch);
     ADD_FAILURE() << "RaiseError returned";
   } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.code(), 13);
+    EXPECT_EQ(error.code(), kErrorTypeMismatch);
   }
   EXPECT_EQ(rig.streams.output(), "");
-  EXPECT_EQ(rig.runtime.state().error_code, 0);
+  EXPECT_EQ(rig.runtime.state().error_code, std::nullopt);
 }
 
 struct ConsoleReportCase {
@@ -109,7 +109,7 @@ TEST(ErrorReportOnConsole, ReportAtTheCursorThenTheKeyPrompt) {
     rig.keyboard.TypeAhead("x");  // typed before the prompt: must not answer it
     rig.keyboard.Type("y");
 
-    EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(6); }), 0);
+    EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(kErrorOverflow); }), 0);
     EXPECT_EQ(rig.screen.Text(), c.screen);
     EXPECT_EQ(rig.keyboard.bursts_left(), 0U) << "the prompt did not wait for a new key";
     EXPECT_EQ(rig.keyboard.unread(), 0U);
@@ -123,7 +123,7 @@ TEST(ErrorReportOnConsole, ReportAtTheCursorThenTheKeyPrompt) {
 TEST(ErrorReportOnConsole, WithoutAKeyboardThePromptIsWrittenButNotWaitedFor) {
   RuntimeRig rig(kConsole, {}, /*keyboard_present=*/false);
   // A read would throw: the script is empty.
-  EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(0x9802); }), 0);
+  EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(ErrorCode{0x9802}); }), 0);
   EXPECT_EQ(rig.screen.Text(), "\nOut of memory\n\nHit any key to return to system\n");
 }
 
@@ -155,7 +155,7 @@ TEST(Termination, KeyPromptOnlyWhenNeitherStreamIsRedirected) {
     if (c.attach_console) rig.runtime.AttachConsole(console);
     rig.keyboard.Type("k");
 
-    EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(62); }), 0);
+    EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(kErrorInputPastEndOfFile); }), 0);
     const std::string written = rig.screen.Text() + rig.streams.output();
     EXPECT_EQ(written.find("Hit any key to return to system") != std::string::npos, c.key_prompt);
     EXPECT_EQ(rig.keyboard.bursts_left(), c.key_prompt ? 0U : 1U);
@@ -165,7 +165,7 @@ TEST(Termination, KeyPromptOnlyWhenNeitherStreamIsRedirected) {
 TEST(Termination, RedirectedReportEndsWithItsOwnLineEnd) {
   RuntimeRig rig({true, false});
   rig.runtime.state().failing_point = FailingPoint{0x1000, 0x0042};
-  rig.ExitCodeOf([&] { rig.runtime.ReportError(6); });
+  rig.ExitCodeOf([&] { rig.runtime.ReportError(kErrorOverflow); });
   EXPECT_EQ(rig.streams.output(), "\r\nOverflow" + std::string(kLocationPrefix) + "1000:0042\r\n");
 }
 
@@ -181,7 +181,7 @@ TEST(Termination, EndProgramWritesNothingAndAsksForNoKey) {
   EXPECT_EQ(rig.screen.Text(), "U 1 = .8\n");
   EXPECT_EQ(rig.screen.CursorRow(), 2);
   EXPECT_EQ(rig.keyboard.bursts_left(), 1U);
-  EXPECT_EQ(rig.runtime.state().error_code, 0);
+  EXPECT_EQ(rig.runtime.state().error_code, std::nullopt);
   EXPECT_TRUE(rig.runtime.state().terminating);
 }
 
@@ -225,12 +225,12 @@ struct FatalCase {
   std::string output;
 };
 
-// A fatal fault is raised like every other error and reported at the top of the run.
-int RunRaisingFatalFault(RuntimeRig& rig, std::uint16_t code) {
+// A fatal fault leaves the program like every other error and is reported at the top of the run.
+int RunRaisingFatalFault(RuntimeRig& rig, std::uint8_t number) {
   const auto raise = [&] {
     // Even where a failing point exists it is not shown.
     rig.runtime.state().failing_point = FailingPoint{1, 1};
-    Runtime::RaiseError(code);
+    RaiseFatalFault(number);
   };
   return RunProgram(rig.runtime, {.init_console = [] {}, .main = raise});
 }
@@ -244,16 +244,16 @@ TEST(FatalFault, HeadingThenTheFaultTextAndExitCode255) {
   };
   for (const FatalCase& c : cases) {
     RuntimeRig rig(kRedirected);
-    EXPECT_EQ(RunRaisingFatalFault(rig, static_cast<std::uint16_t>(0x9A00 + c.number)), 255);
+    EXPECT_EQ(RunRaisingFatalFault(rig, c.number), 255);
     EXPECT_EQ(rig.streams.output(), c.output);
-    EXPECT_EQ(rig.runtime.state().error_code, 0);
+    EXPECT_EQ(rig.runtime.state().error_code, std::nullopt);
   }
 }
 
 TEST(FatalFault, OnTheConsoleNoKeyIsAskedFor) {
   RuntimeRig rig(kConsole);
   rig.keyboard.Type("k");
-  EXPECT_EQ(RunRaisingFatalFault(rig, 0x9A03), 255);
+  EXPECT_EQ(RunRaisingFatalFault(rig, 3), 255);
   EXPECT_EQ(rig.screen.Text(), "\nrun-time error R6003\n- integer divide by 0\n");
   EXPECT_EQ(rig.keyboard.bursts_left(), 1U);
 }

@@ -20,7 +20,7 @@ namespace {
 // position after the scan.
 struct Scanned {
   std::optional<std::uint32_t> bits;
-  std::optional<std::uint16_t> error;
+  std::optional<ErrorCode> error;
   int terminator = -1;
   std::size_t position = 0;
 };
@@ -70,7 +70,7 @@ void ExpectValues(const std::vector<ValueCase>& cases) {
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(Visible(c.text));
     const Scanned scanned = Scan(c.text);
-    ASSERT_FALSE(scanned.error) << "error " << *scanned.error;
+    ASSERT_FALSE(scanned.error) << "error " << scanned.error->value();
     EXPECT_EQ(Hex(scanned.bits), Hex(c.bits));
     EXPECT_EQ(scanned.terminator, kEndOfLine);
     EXPECT_EQ(scanned.position, c.text.size());
@@ -79,7 +79,7 @@ void ExpectValues(const std::vector<ValueCase>& cases) {
 
 struct ErrorCase {
   std::string text;
-  std::uint16_t error;
+  ErrorCode error;
 };
 
 void ExpectErrors(const std::vector<ErrorCase>& cases) {
@@ -334,7 +334,7 @@ void ExpectTerminators(const std::vector<TerminatorCase>& cases) {
   for (const TerminatorCase& c : cases) {
     SCOPED_TRACE(Visible(c.text));
     const Scanned scanned = Scan(c.text);
-    ASSERT_FALSE(scanned.error) << "error " << *scanned.error;
+    ASSERT_FALSE(scanned.error) << "error " << scanned.error->value();
     EXPECT_EQ(Hex(scanned.bits), Hex(c.bits));
     EXPECT_EQ(scanned.terminator, c.terminator);
     EXPECT_EQ(scanned.position, c.position);

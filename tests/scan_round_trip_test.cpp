@@ -93,7 +93,7 @@ TEST(ScanRoundTrip, NineDigitTextGivesBackEverySingle) {
         result = scan.value.bits();
         terminator = scan.terminator;
       } catch (const RunTimeError& error) {
-        terminator = -error.code();
+        terminator = -error.code().value();
       }
       ++scanned;
       // A zero of either sign scans as +0, but the sign of a zero is never seen.

@@ -86,7 +86,7 @@ TEST(StartUp, AnErrorEscapingTheProgramIsReportedWithItsFailingPoint) {
                     .main =
                         [&] {
                           rig.runtime.state().failing_point = FailingPoint{0x1000, 0x002A};
-                          Runtime::RaiseError(kErrorOverflow);
+                          RaiseError(kErrorOverflow);
                         }});
   EXPECT_EQ(exit_code, 0);
   EXPECT_EQ(rig.streams.output(), "\r\nOverflow in module TEVLAN   at address 1000:002A\r\n");
@@ -96,13 +96,13 @@ TEST(StartUp, AnErrorEscapingTheProgramIsReportedWithItsFailingPoint) {
 TEST(StartUp, TheRunStateIsClearedSoAnEarlyErrorHasNoLocation) {
   RuntimeRig rig(kRedirected);
   rig.runtime.state().failing_point = FailingPoint{0x1111, 0x2222};
-  rig.runtime.state().error_code = 0x800D;
+  rig.runtime.state().error_code = kBreakCode;
   const int exit_code =
       RunProgram(rig.runtime, {.init_console =
                                    [&] {
                                      rig.runtime.state().failing_point = FailingPoint{3, 4};
                                    },
-                               .main = [] { Runtime::RaiseError(kErrorDivisionByZero); }});
+                               .main = [] { RaiseError(kErrorDivisionByZero); }});
   EXPECT_EQ(exit_code, 0);
   EXPECT_EQ(rig.streams.output(), "\r\nDivision by zero\r\n");
 }
@@ -113,7 +113,7 @@ TEST(StartUp, AnErrorWhileTheConsoleIsSetUpIsAStartUpReport) {
   bool main_ran = false;
   const int exit_code = RunProgram(
       rig.runtime,
-      {.init_console = [] { Runtime::RaiseError(0x9802); }, .main = [&] { main_ran = true; }});
+      {.init_console = [] { RaiseError(ErrorCode{0x9802}); }, .main = [&] { main_ran = true; }});
   EXPECT_EQ(exit_code, 0);
   EXPECT_FALSE(main_ran);
   EXPECT_EQ(rig.screen.Text(), "\nOut of memory\n\nHit any key to return to system\n");
@@ -122,8 +122,7 @@ TEST(StartUp, AnErrorWhileTheConsoleIsSetUpIsAStartUpReport) {
 
 TEST(StartUp, TheProgramsOwnEndsPassTheirExitCodeThrough) {
   RuntimeRig fatal(kRedirected);
-  EXPECT_EQ(RunProgram(fatal.runtime,
-                       {.init_console = [] {}, .main = [] { Runtime::RaiseError(0x9A02); }}),
+  EXPECT_EQ(RunProgram(fatal.runtime, {.init_console = [] {}, .main = [] { RaiseFatalFault(2); }}),
             255);
   EXPECT_EQ(fatal.streams.output(), "\r\nrun-time error R6002\r\n- floating point not loaded\r\n");
 

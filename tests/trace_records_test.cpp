@@ -31,7 +31,8 @@ TEST(TraceFaultRecord, AQuotientByZeroHasNoExactValueAndNoWorkingResult) {
                                    StoreForm::kQuotient,
                                    {{{{VariableName::Kind::kB, 1}, single::FromFloat(c.dividend)},
                                      {{VariableName::Kind::kP}, single::FromFloat(c.divisor)}}}};
-    const auto record = ParseJson(trace::FaultRecord(statement, 11, std::nullopt));
+    const auto record =
+        ParseJson(trace::FaultRecord(statement, kErrorDivisionByZero, std::nullopt));
     EXPECT_EQ(record["cause"].String(), c.cause) << c.dividend << " / " << c.divisor;
     EXPECT_EQ(record["message"].String(), "Division by zero");
     EXPECT_TRUE(record["exact"].IsNull());

@@ -37,7 +37,7 @@ class WorkingFormat : public ::testing::TestWithParam<bool> {
 
 // The run-time error a computation raises, or nullopt when it completes.
 template <typename F>
-std::optional<std::uint16_t> ErrorOf(F&& computation) {
+std::optional<ErrorCode> ErrorOf(F&& computation) {
   try {
     computation();
   } catch (const RunTimeError& error) {
@@ -178,8 +178,8 @@ TEST(Faults, TranslateToRunTimeErrorsInPrecedenceOrder) {
       {Fault::kStackFull, 5},        {Fault::kStackEmpty, 5},
   };
   for (const auto& row : table) {
-    EXPECT_EQ(ErrorForFault(row.fault), row.error) << static_cast<int>(row.fault);
-    EXPECT_EQ(ErrorOf([&] { RaiseFault(row.fault); }), row.error);
+    EXPECT_EQ(ErrorForFault(row.fault), ErrorCode{row.error}) << static_cast<int>(row.fault);
+    EXPECT_EQ(ErrorOf([&] { RaiseFault(row.fault); }), ErrorCode{row.error});
   }
   EXPECT_EQ(SelectFault(FaultSet(Fault::kZeroDivide) | Fault::kInvalidOperation),
             Fault::kInvalidOperation);

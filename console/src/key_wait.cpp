@@ -2,7 +2,6 @@
 
 #include "platform/device_error.hpp"
 #include "runtime/run_time_error.hpp"
-#include "runtime/runtime.hpp"
 
 namespace tevlan {
 
@@ -14,7 +13,7 @@ void KeyWait(Platform& platform) {
   try {
     platform.keyboard.WaitForKeyDown();
   } catch (const DeviceError&) {
-    Runtime::RaiseError(kErrorDeviceIoError);
+    RaiseError(kErrorDeviceIoError);
   }
 }
 

@@ -175,12 +175,12 @@ void LineEditor::Break() {
   console_.runtime().BreakAtPrompt();
 }
 
-void LineEditor::InputEnded(std::uint16_t error) {
+void LineEditor::InputEnded(ErrorCode error) {
   PutInPending();
   line_.End();
   echo_.Show(line_);
   echo_.HideCursor();
-  Runtime::RaiseError(error);
+  RaiseError(error);
 }
 
 void LineEditor::CopyToRedirectedOutput() {

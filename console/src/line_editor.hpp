@@ -11,6 +11,7 @@
 #include "edit_keys.hpp"
 #include "line_buffer.hpp"
 #include "line_echo.hpp"
+#include "runtime/error_code.hpp"
 
 namespace tevlan::detail {
 
@@ -41,7 +42,7 @@ class LineEditor {
   bool Act(EditCommand command);
   [[noreturn]] void Break();
   // The cursor to the end of what was read, then run-time error `error`.
-  [[noreturn]] void InputEnded(std::uint16_t error);
+  [[noreturn]] void InputEnded(ErrorCode error);
   void CopyToRedirectedOutput();
   void Bell();
 

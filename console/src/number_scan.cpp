@@ -44,7 +44,7 @@ void CheckSuffix(Suffix suffix, Classify&& classify) {
   const IntegerLiteral literal = classify();
   if (literal == IntegerLiteral::kNone ||
       (suffix == Suffix::kInt16 && literal != IntegerLiteral::kInt16)) {
-    throw RunTimeError(kErrorTypeMismatch);
+    RaiseError(kErrorTypeMismatch);
   }
 }
 
@@ -76,7 +76,7 @@ ScanResult ScanRadixField(ScanCursor& cursor) {
   }
   CheckSuffix(ReadSuffix(cursor), [&] { return number.literal; });
   // Digits beyond 32 bits are an overflow, like a decimal number beyond the range.
-  if (number.too_long) throw RunTimeError(kErrorOverflow);
+  if (number.too_long) RaiseError(kErrorOverflow);
   result.value = StoreBinary64(static_cast<double>(number.value));
   result.terminator = ReadTerminator(cursor);
   return result;
@@ -98,7 +98,7 @@ ScanResult ScanField(std::string_view line, std::size_t& position, TypeCode /*ty
   const detail::DecimalNumber number = detail::ScanDecimal(cursor);
   CheckSuffix(ReadSuffix(cursor), [number] { return detail::ClassifyDecimal(number); });
   const detail::Binary64Result binary64 = detail::DecimalToBinary64(number);
-  if (binary64.overflow) throw RunTimeError(kErrorOverflow);
+  if (binary64.overflow) RaiseError(kErrorOverflow);
   ScanResult result;
   result.value = StoreBinary64(binary64.value);
   result.terminator = ReadTerminator(cursor);

@@ -37,7 +37,7 @@ DescriptorLayout ReadDescriptor(InputDescriptor descriptor) {
 // How a line fared in the field check: accepted, refused, or refused by a scan error.
 struct LineCheck {
   bool accepted = false;
-  std::optional<std::uint16_t> error;
+  std::optional<ErrorCode> error;
 };
 
 LineCheck CheckLine(std::string_view line, std::size_t variables,
@@ -88,7 +88,7 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
       return;
     }
     console_.WriteLineEnd();
-    if (check.error) WriteMessageLine(*check.error);
+    if (check.error) WriteMessageLine(check.error->message());
     WriteMessageLine(kMessageRedoFromStart);
   }
 }
@@ -103,7 +103,7 @@ void PromptedInput::InputEnd() {
   next_held_ = 0;
 }
 
-void PromptedInput::WriteMessageLine(std::uint16_t number) {
+void PromptedInput::WriteMessageLine(MessageNumber number) {
   for (const char c : MessageOrUnprintable(number))
     console_.WriteChar(static_cast<std::uint8_t>(c));
   console_.WriteLineEnd();

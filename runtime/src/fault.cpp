@@ -5,7 +5,7 @@
 namespace tevlan {
 
 void RaiseFault(Fault fault) {
-  throw RunTimeError(ErrorForFault(fault));
+  RaiseError(ErrorForFault(fault));
 }
 
 void RaiseFaults(FaultSet conditions) {

@@ -140,7 +140,7 @@ std::span<const std::uint8_t> MessageTableBytes() {
 }
 
 std::optional<std::string_view> FindMessage(std::span<const std::uint8_t> table,
-                                            std::uint16_t number) {
+                                            MessageNumber number) {
   std::size_t at = kTag.size();
   while (at + 2 <= table.size()) {
     const auto stored = static_cast<std::uint16_t>(table[at] | (table[at + 1] << 8U));
@@ -149,7 +149,7 @@ std::optional<std::string_view> FindMessage(std::span<const std::uint8_t> table,
     std::size_t text_end = text_start;
     while (text_end < table.size() && table[text_end] != 0)
       ++text_end;
-    if (stored == number) {
+    if (stored == number.value()) {
       return std::string_view(reinterpret_cast<const char*>(table.data() + text_start),
                               text_end - text_start);
     }
@@ -158,14 +158,12 @@ std::optional<std::string_view> FindMessage(std::span<const std::uint8_t> table,
   return std::nullopt;
 }
 
-std::optional<std::string_view> MessageText(std::uint16_t number) {
+std::optional<std::string_view> MessageText(MessageNumber number) {
   return FindMessage(kStoredTable, number);
 }
 
-std::string_view MessageOrUnprintable(std::uint16_t number) {
-  const auto message_number =
-      (number >> 8U) == 0 ? static_cast<std::uint16_t>(kNumberedErrorBase + number) : number;
-  if (const auto text = MessageText(message_number)) return *text;
+std::string_view MessageOrUnprintable(MessageNumber number) {
+  if (const auto text = MessageText(number)) return *text;
   return *MessageText(kMessageUnprintable);
 }
 

@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "platform/exit_status.hpp"
 #include "platform/standard_output.hpp"
 #include "runtime/fp_environment.hpp"
 #include "runtime/message_table.hpp"
-#include "runtime/run_time_error.hpp"
 
 namespace tevlan {
 
@@ -15,14 +15,6 @@ namespace {
 constexpr std::string_view kModuleName = "TEVLAN  ";
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-constexpr std::uint16_t kFatalFaultGroup = 0x9A00;
-
-// Numbered errors and the environment's fatal errors name where they happened; start-up
-// errors and the rest have nowhere in the program to name.
-constexpr bool HasLocation(std::uint16_t code) {
-  return (code >= 1 && code <= 255) || (code >> 8U) == 0x90;
-}
 
 std::array<char, 4> Hex4(std::uint16_t value) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
@@ -36,17 +28,13 @@ std::array<char, 4> Hex4(std::uint16_t value) {
 
 }  // namespace
 
-void Runtime::RaiseError(std::uint16_t code) {
-  throw RunTimeError(code);
-}
-
-void Runtime::ReportError(std::uint16_t code) {
-  // A fatal fault arises only during start-up: no failing point is sought and the error code
-  // stays 0, so that termination asks for no key.
-  if ((code & 0xFF00U) == kFatalFaultGroup) {
+void Runtime::ReportError(ErrorCode code) {
+  // A fatal fault arises only during start-up: no failing point is sought and the run's error
+  // stays empty, so that termination asks for no key.
+  if (code.IsFatalFault()) {
     WriteMessage(kMessageFatalHeading);
-    WriteMessage(code);
-    Terminate(255);
+    WriteMessage(code.message());
+    Terminate(kExitEnvironmentFailed);
   }
   const std::optional<FailingPoint> failing_point = state_.failing_point;
   state_.error_code = code;
@@ -54,10 +42,10 @@ void Runtime::ReportError(std::uint16_t code) {
   state_.terminating = false;
 
   WriteStandardOutput(kLineEnd);
-  WriteMessage(code);
-  if (failing_point && HasLocation(code)) WriteLocation(*failing_point);
+  WriteMessage(code.message());
+  if (failing_point && code.HasLocation()) WriteLocation(*failing_point);
   WriteStandardOutput(kLineEnd);
-  Terminate(0);
+  Terminate(kExitSuccess);
 }
 
 void Runtime::WriteLocation(FailingPoint point) {
@@ -76,7 +64,7 @@ void Runtime::WriteStandardOutput(std::string_view text) {
   tevlan::WriteStandardOutput(platform_, text);
 }
 
-void Runtime::WriteMessage(std::uint16_t number) {
+void Runtime::WriteMessage(MessageNumber number) {
   WriteStandardOutput(MessageOrUnprintable(number));
 }
 

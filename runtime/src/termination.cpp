@@ -1,26 +1,27 @@
 #include <thread>
 
 #include "platform/device_error.hpp"
+#include "platform/exit_status.hpp"
 #include "runtime/message_table.hpp"
 #include "runtime/runtime.hpp"
 
 namespace tevlan {
 
 void Runtime::EndProgram() {
-  state_.error_code = 0;
-  Terminate(0);
+  state_.error_code.reset();
+  Terminate(kExitSuccess);
 }
 
 void Runtime::BreakAtPrompt() {
   platform_.keyboard.DiscardTypeAhead();
   WriteMessage(kMessageBreak);
   state_.error_code = kBreakCode;
-  Terminate(0);
+  Terminate(kExitSuccess);
 }
 
 void Runtime::Terminate(int exit_code) {
   state_.terminating = true;
-  if (state_.error_code != 0 && !EitherStreamRedirected()) KeyPrompt();
+  if (state_.error_code && !EitherStreamRedirected()) KeyPrompt();
   // The cursor stays where the output left it; only its shape goes back.
   if (console_ != nullptr && console_->ScreenUsed()) console_->RestoreCursor();
   platform_.streams.Flush();

@@ -47,7 +47,7 @@ std::size_t SolverProgram<kObserved>::Subscript(single counter) {
   }
   const std::int16_t subscript = ToSubscript(value);
   if (subscript < 0 || static_cast<std::size_t>(subscript) > kMaxSubscript) {
-    Runtime::RaiseError(kErrorSubscriptOutOfRange);
+    RaiseError(kErrorSubscriptOutOfRange);
   }
   return static_cast<std::size_t>(subscript);
 }

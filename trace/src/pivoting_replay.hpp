@@ -2,16 +2,16 @@
 // run's own arithmetic: what the run would have given had it exchanged rows.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "entered_system.hpp"
+#include "runtime/error_code.hpp"
 
 namespace tevlan::trace {
 
 struct PivotingFault {
-  std::uint16_t error = 0;  // the run-time error the statement raised
+  ErrorCode error;  // the run-time error the statement raised
   // "invalid operation" (0 / 0), "division by zero" (x / 0, x not 0) or "overflow" (the store)
   std::string_view cause;
 };

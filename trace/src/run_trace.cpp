@@ -67,7 +67,7 @@ void RunTrace::Stored(const StoreStatement& statement, Working extended, single 
   state_->Record([&] { return StoreRecord(statement, extended, stored); });
 }
 
-void RunTrace::Faulted(const StoreStatement& statement, std::uint16_t error,
+void RunTrace::Faulted(const StoreStatement& statement, ErrorCode error,
                        std::optional<Working> extended) {
   state_->mirror.Faulted(statement);
   state_->faulted_statement = ExpressionText(statement);
@@ -88,7 +88,7 @@ void RunTrace::Ended(RunEnding ending) {
     case RunEnding::Kind::kNormal:
       break;
     case RunEnding::Kind::kRunTimeError: {
-      std::string words(MessageOrUnprintable(ending.error));
+      std::string words(MessageOrUnprintable(ending.error->message()));
       if (state_->faulted_statement) words += " in " + *state_->faulted_statement;
       state_->ended_early = std::move(words);
       break;

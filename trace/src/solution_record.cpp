@@ -52,7 +52,7 @@ std::string UlpsFromNearest(const std::optional<SingleVector>& computed,
 std::string Fault(const std::optional<PivotingFault>& fault) {
   if (!fault) return std::string(kNull);
   return JsonObject()
-      .Json("error", std::to_string(fault->error))
+      .Json("error", std::to_string(fault->error.value()))
       .String("cause", fault->cause)
       .Text();
 }

@@ -75,12 +75,12 @@ std::string StoreRecord(const StoreStatement& statement, Working extended, singl
   return record.Text();
 }
 
-std::string FaultRecord(const StoreStatement& statement, std::uint16_t error,
+std::string FaultRecord(const StoreStatement& statement, ErrorCode error,
                         std::optional<Working> extended) {
   JsonObject record;
   record.String("record", "fault")
-      .Json("error", std::to_string(error))
-      .String("message", MessageOrUnprintable(error))
+      .Json("error", std::to_string(error.value()))
+      .String("message", MessageOrUnprintable(error.message()))
       .String("cause", FaultCause(statement, extended.has_value()));
   AddStatement(record, statement);
   AddExact(record, ExactResult(statement));
@@ -100,7 +100,8 @@ std::string EndRecord(RunEnding ending) {
       record.String("ending", "normal");
       break;
     case RunEnding::Kind::kRunTimeError:
-      record.String("ending", "run-time error").Json("error", std::to_string(ending.error));
+      record.String("ending", "run-time error")
+          .Json("error", std::to_string(ending.error->value()));
       break;
     case RunEnding::Kind::kBreak:
       record.String("ending", "break");

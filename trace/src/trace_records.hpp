@@ -15,7 +15,7 @@ namespace tevlan::trace {
 [[nodiscard]] std::string InputRecord(VariableName target, std::string_view text, single stored);
 [[nodiscard]] std::string StoreRecord(const StoreStatement& statement, Working extended,
                                       single stored);
-[[nodiscard]] std::string FaultRecord(const StoreStatement& statement, std::uint16_t error,
+[[nodiscard]] std::string FaultRecord(const StoreStatement& statement, ErrorCode error,
                                       std::optional<Working> extended);
 [[nodiscard]] std::string EndRecord(RunEnding ending);
 

@@ -23,7 +23,7 @@ struct ScanResult {
 // `position` just after the terminator, or at the end of the line when the terminator is
 // kEndOfLine. Text that is no number gives 0 and its first character as the terminator.
 //
-// Throws RunTimeError 6 ("Overflow") or 13 ("Type mismatch") after the whole field is read;
+// Raises error 6 ("Overflow") or 13 ("Type mismatch") after the whole field is read;
 // `position` is then unchanged. Two choices of this scanner: a radix prefix without a digit
 // of its base at the end of the field gives 0 with the terminator '&', so that the input
 // statement refuses it; radix digits that do not fit in 32 bits are an overflow.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/console_output.hpp"
+#include "runtime/message_number.hpp"
 #include "runtime/single.hpp"
 
 namespace tevlan {
@@ -43,7 +44,7 @@ class PromptedInput {
   [[nodiscard]] std::string_view AcceptedLine() const { return accepted_line_; }
 
  private:
-  void WriteMessageLine(std::uint16_t number);
+  void WriteMessageLine(MessageNumber number);
 
   Console& console_;
   std::array<single, kMaxInputVariables> held_{};

@@ -1,5 +1,6 @@
 #include "terminal_session.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <utility>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/exit_status.hpp"
 #include "terminal_identity.hpp"
 #include "terminal_output.hpp"
 
@@ -15,10 +17,15 @@ namespace {
 
 // CAN: ends a control sequence that was cut off, so the restore's own are read as such.
 constexpr std::string_view kCancelSequence = "\x18";
-// The exit code of a run that its environment could not carry on, as main gives it.
-constexpr int kEnvironmentFailedExitCode = 255;
-constexpr std::string_view kRefusedLine =
-    "tevlan: the terminal refuses the settings the run needs\n";
+// The refusal as a signal handler reports it: made whole beforehand, so that it leaves in one
+// write, as main's own report does.
+constexpr auto kRefusedLine = [] {
+  constexpr std::string_view kRefusal = "the terminal refuses the settings the run needs\n";
+  std::array<char, kDiagnosticPrefix.size() + kRefusal.size()> line{};
+  std::copy(kRefusal.begin(), kRefusal.end(),
+            std::copy(kDiagnosticPrefix.begin(), kDiagnosticPrefix.end(), line.begin()));
+  return line;
+}();
 
 bool Allows(int fd, int access) {
   const int flags = fcntl(fd, F_GETFL);
@@ -312,8 +319,8 @@ void TerminalSession::DropUnread() noexcept {
 // No exception can leave a signal handler, so the run ends here as main would end it.
 void TerminalSession::EndForRefusalFromSignal() noexcept {
   static_cast<void>(GiveBack(true));
-  WriteToTerminal(STDERR_FILENO, kRefusedLine);
-  _exit(kEnvironmentFailedExitCode);
+  WriteToTerminal(STDERR_FILENO, std::string_view(kRefusedLine.data(), kRefusedLine.size()));
+  _exit(kExitEnvironmentFailed);
 }
 
 bool TerminalSession::GiveBack(bool interrupted) noexcept {

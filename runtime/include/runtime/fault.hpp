@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "runtime/run_time_error.hpp"
+#include "runtime/error_code.hpp"
 
 namespace tevlan {
 
@@ -28,7 +28,7 @@ enum class Fault : std::uint8_t {
 inline constexpr int kFaultCount = 11;
 
 // Run-time error number of each fault code, indexed by code - 0x81.
-inline constexpr std::array<std::uint16_t, kFaultCount> kFaultErrors = {
+inline constexpr std::array<ErrorCode, kFaultCount> kFaultErrors = {
     kErrorOverflow,             // 0x81 invalid operation
     kErrorIllegalFunctionCall,  // 0x82 denormal operand (masked)
     kErrorDivisionByZero,       // 0x83 zero divide
@@ -69,7 +69,7 @@ class FaultSet {
   std::uint16_t bits_ = 0;
 };
 
-[[nodiscard]] constexpr std::uint16_t ErrorForFault(Fault fault) {
+[[nodiscard]] constexpr ErrorCode ErrorForFault(Fault fault) {
   return kFaultErrors[static_cast<std::size_t>(static_cast<unsigned>(fault) - 0x81U)];
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "runtime/error_code.hpp"
+
 namespace tevlan {
 
 // Where in the program a run-time error was raised: shown as SSSS:OOOO in the error report.
@@ -13,13 +15,12 @@ struct FailingPoint {
 };
 
 struct RunState {
-  std::uint16_t error_code = 0;  // 0 while nothing is reported; 0x800D after a break
+  // None while nothing is reported; kBreakCode after a break.
+  std::optional<ErrorCode> error_code;
   bool terminating = false;
   // The program statement running now; empty until the program's first statement.
   std::optional<FailingPoint> failing_point;
 };
-
-inline constexpr std::uint16_t kBreakCode = 0x800D;
 
 // Thrown by Terminate: the run is over and main returns this exit code.
 struct ProgramExit {

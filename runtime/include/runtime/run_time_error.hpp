@@ -1,4 +1,4 @@
-// The exception that carries a numbered run-time error out of the step that raised it.
+// Raising a run-time error, and the exception that carries it out of the step that raised it.
 //
 // Raising never returns: the failing step throws, and whoever traps errors (the input
 // statement while it scans an answer, or the top of the run) catches it.
@@ -7,25 +7,27 @@
 #include <cstdint>
 #include <exception>
 
+#include "runtime/error_code.hpp"
+
 namespace tevlan {
+
+// A numbered error, an error of the environment or a start-up error.
+[[noreturn]] void RaiseError(ErrorCode code);
+// Fatal fault `number` of the environment.
+[[noreturn]] void RaiseFatalFault(std::uint8_t number);
 
 class RunTimeError : public std::exception {
  public:
-  explicit RunTimeError(std::uint16_t code) noexcept : code_(code) {}
-  [[nodiscard]] std::uint16_t code() const noexcept { return code_; }
+  [[nodiscard]] ErrorCode code() const noexcept { return code_; }
   [[nodiscard]] const char* what() const noexcept override { return "tevlan run-time error"; }
 
  private:
-  std::uint16_t code_;
-};
+  // Made only where an error is raised, so that every raise goes the same way.
+  explicit RunTimeError(ErrorCode code) noexcept : code_(code) {}
+  friend void RaiseError(ErrorCode code);
+  friend void RaiseFatalFault(std::uint8_t number);
 
-// The numbered errors this system raises.
-inline constexpr std::uint16_t kErrorIllegalFunctionCall = 5;
-inline constexpr std::uint16_t kErrorOverflow = 6;
-inline constexpr std::uint16_t kErrorSubscriptOutOfRange = 9;
-inline constexpr std::uint16_t kErrorDivisionByZero = 11;
-inline constexpr std::uint16_t kErrorTypeMismatch = 13;
-inline constexpr std::uint16_t kErrorDeviceIoError = 57;
-inline constexpr std::uint16_t kErrorInputPastEndOfFile = 62;
+  ErrorCode code_;
+};
 
 }  // namespace tevlan

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "platform/platform.hpp"
+#include "runtime/error_code.hpp"
+#include "runtime/message_number.hpp"
 #include "runtime/run_state.hpp"
 
 namespace tevlan {
@@ -33,17 +35,13 @@ class Runtime {
   // How long the key prompt lets the keyboard settle before it discards what was typed ahead.
   void SetKeyPromptPause(std::chrono::milliseconds pause) { key_prompt_pause_ = pause; }
 
-  // Raises numbered error, environment error, start-up error or fatal fault `code`. Never
-  // returns.
-  [[noreturn]] static void RaiseError(std::uint16_t code);
-
   // The untrapped end of a raised error: the report, then termination with exit code 0; for a
   // fatal fault its own form of report and exit code 255.
-  [[noreturn]] void ReportError(std::uint16_t code);
+  [[noreturn]] void ReportError(ErrorCode code);
 
   // Characters of the environment's own texts, through the platform's character output.
   void WriteStandardOutput(std::string_view text);
-  void WriteMessage(std::uint16_t number);
+  void WriteMessage(MessageNumber number);
 
   [[noreturn]] void EndProgram();
   [[noreturn]] void BreakAtPrompt();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "runtime/error_code.hpp"
 #include "runtime/single.hpp"
 #include "runtime/working.hpp"
 
@@ -51,7 +52,7 @@ struct StoreStatement {
 struct RunEnding {
   enum class Kind : std::uint8_t { kNormal, kRunTimeError, kBreak };
   Kind kind = Kind::kNormal;
-  std::uint16_t error = 0;  // the run-time error's number
+  std::optional<ErrorCode> error = std::nullopt;  // for the ending by a run-time error
 };
 
 class RunObserver {
@@ -71,7 +72,7 @@ class RunObserver {
   virtual void Stored(const StoreStatement& statement, Working extended, single stored) = 0;
   // A statement of the row reduction raised run-time error `error`: in its operation, with no
   // working result, or in its store, with the working result that did not fit.
-  virtual void Faulted(const StoreStatement& statement, std::uint16_t error,
+  virtual void Faulted(const StoreStatement& statement, ErrorCode error,
                        std::optional<Working> extended) = 0;
   // The matrix after a forward step is shown, and the key wait is about to wait.
   virtual void StepShown() = 0;

@@ -25,7 +25,7 @@ class RunTrace final : public RunObserver {
   void Started() override;
   void Entered(VariableName target, std::string_view text, single stored) override;
   void Stored(const StoreStatement& statement, Working extended, single stored) override;
-  void Faulted(const StoreStatement& statement, std::uint16_t error,
+  void Faulted(const StoreStatement& statement, ErrorCode error,
                std::optional<Working> extended) override;
   void StepShown() override;
   void Ended(RunEnding ending) override;
