@@ -1,4 +1,4 @@
-// The solver's static data: every number a single, all of it +0 at start.
+// The solver's static data holds every number as a single, and all of it is +0 at start.
 #pragma once
 
 #include <array>
