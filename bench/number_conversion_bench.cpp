@@ -1,5 +1,5 @@
-// Number text and number scanning against the standard library's conversions, on the same
-// inputs, side by side in one run.
+// These measure number text and number scanning against the standard library's conversions,
+// on the same inputs and side by side in one run.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -20,7 +20,8 @@ namespace {
 
 constexpr std::size_t kSampleSize = 1'000'000;
 
-// Random finite bit patterns, both signs, subnormals included; the same for every run.
+// The sample is random finite bit patterns of both signs, subnormals included, and a fixed seed
+// makes it the same for every run.
 const std::vector<float>& RandomSingles() {
   static const std::vector<float> values = [] {
     std::mt19937 random(20261222);
@@ -35,7 +36,7 @@ const std::vector<float>& RandomSingles() {
   return values;
 }
 
-// Their texts with 9 significant digits, enough to give each single back.
+// The texts have 9 significant digits, which is enough to give each single back.
 const std::vector<std::string>& NineDigitTexts() {
   static const std::vector<std::string> texts = [] {
     std::vector<std::string> t;
