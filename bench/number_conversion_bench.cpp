@@ -52,7 +52,7 @@ const std::vector<std::string>& NineDigitTexts() {
 }
 
 void BM_FormatSingle(benchmark::State& state) {
-  tevlan::FpReset();  // the control setting every run works under
+  tevlan::FpReset();  // The benchmark works under the control setting of every run.
   const auto& values = RandomSingles();
   std::size_t i = 0;
   for ([[maybe_unused]] auto _ : state) {
@@ -80,7 +80,7 @@ void BM_ToCharsFloat7(benchmark::State& state) {
 BENCHMARK(BM_ToCharsFloat7);
 
 void BM_ScanField(benchmark::State& state) {
-  tevlan::FpReset();  // the control setting every run works under
+  tevlan::FpReset();  // The benchmark works under the control setting of every run.
   const auto& texts = NineDigitTexts();
   std::size_t i = 0;
   for ([[maybe_unused]] auto _ : state) {

@@ -43,7 +43,7 @@ class ExactPath {
     std::size_t row;
     std::size_t column;
     std::size_t pivot_row;
-    VariableName::Kind factor;  // kP, kM or kM2
+    VariableName::Kind factor;  // The factor is kP, kM or kM2.
   };
   // This visits every statement of a phase in the program's order, the copies into P, M and M2
   // included, until `visit` returns false.

@@ -40,19 +40,21 @@ enum class StoreForm : std::uint8_t {
 
 struct StoredOperand {
   VariableName name;
-  single value;  // as it stood when the statement read it
+  single value;  // The value is as it stood when the statement read it.
 };
 
 struct StoreStatement {
   VariableName target;
   StoreForm form = StoreForm::kCopy;
-  std::array<StoredOperand, 3> operands{};  // the first OperandCount(form), in reading order
+  // Only the first OperandCount(form) are used, in reading order.
+  std::array<StoredOperand, 3> operands{};
 };
 
 struct RunEnding {
   enum class Kind : std::uint8_t { kNormal, kRunTimeError, kBreak };
   Kind kind = Kind::kNormal;
-  std::optional<ErrorCode> error = std::nullopt;  // for the ending by a run-time error
+  // The error is set only for the ending by a run-time error.
+  std::optional<ErrorCode> error = std::nullopt;
 };
 
 class RunObserver {
