@@ -71,7 +71,7 @@ CommandLine Refuse(std::string_view what, std::string_view argument) {
           .picture_file = {}};
 }
 
-// An option that names a file of the run, and where the command line keeps that name.
+// A file option names a file of the run and says where the command line keeps that name.
 struct FileOption {
   std::string_view name;
   std::optional<std::string> CommandLine::*file;
@@ -80,7 +80,7 @@ struct FileOption {
 constexpr std::array<FileOption, 2> kFileOptions{
     {{"--trace", &CommandLine::trace_file}, {"--picture", &CommandLine::picture_file}}};
 
-// `--trace`, or `--trace=` with the name joined to it.
+// The option is spelled `--trace`, or `--trace=` with the name joined to it.
 const FileOption* FindFileOption(std::string_view argument) {
   for (const FileOption& option : kFileOptions) {
     if (!argument.starts_with(option.name)) continue;

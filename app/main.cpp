@@ -1,4 +1,4 @@
-// tevlan: solves a system of up to ten linear equations at the console.
+// tevlan solves a system of up to ten linear equations at the console.
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -22,8 +22,8 @@ namespace {
 
 using tevlan::kExitEnvironmentFailed;
 
-// One line on standard error in one write, "what" or "what: why", after the program's prefix.
-// It makes nothing on the heap, so that it can report memory exhausted.
+// Say writes one line on standard error in one write, "what" or "what: why", after the
+// program's prefix. It makes nothing on the heap, so that it can report memory exhausted.
 void Say(const char* what, const char* why = nullptr) {
   const std::string_view prefix = tevlan::kDiagnosticPrefix;
   const auto prefix_length = static_cast<int>(prefix.size());
@@ -39,7 +39,7 @@ int EndForFailure(const char* what) {
   return kExitEnvironmentFailed;
 }
 
-// The reason in the system's own words, as every command says it.
+// The reason is given in the system's own words, as every command gives it.
 int EndForLostOutput(int error_number) {
   Say("standard output", std::strerror(error_number));
   return kExitEnvironmentFailed;
@@ -50,21 +50,21 @@ int EndForLostFile(const tevlan::RunFile& file) {
   return kExitEnvironmentFailed;
 }
 
-// Before anything else: the standard descriptors are open, and a write that fails (a reader
-// gone, a file-size limit reached) fails as a call instead of ending the process, so that the
-// end of the run can report it.
+// This comes before anything else. It makes sure the standard descriptors are open, and that a
+// write that fails (a reader gone, a file-size limit reached) fails as a call instead of ending
+// the process, so that the end of the run can report it.
 void PrepareStandardStreams() {
   tevlan::OpenClosedStandardDescriptors();
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-// The run, with its trace and its picture where the command line asks for them; without them
-// nothing of the trace is made at all. A file that could not be written is reported after
-// standard output's own report.
+// Run carries out the run, with its trace and its picture when the command line asks for them;
+// without them nothing of the trace is made at all. A file that could not be written is
+// reported after standard output's own report.
 int Run(const tevlan::CommandLine& command_line) {
-  // Opened before the platform is made, so that a file that cannot be opened ends the process
-  // before anything is drawn or read.
+  // The files are opened before the platform is made, so that a file that cannot be opened
+  // ends the process before anything is drawn or read.
   std::optional<tevlan::RunFile> trace_file;
   std::optional<tevlan::RunFile> picture_file;
   if (command_line.trace_file) trace_file.emplace(*command_line.trace_file);

@@ -40,7 +40,8 @@ void RunFile::Write(std::string_view bytes) noexcept {
 
 void RunFile::Close() noexcept {
   if (fd_ < 0) return;
-  // After an interrupted close the descriptor is gone all the same on Linux: no second try.
+  // Linux releases the descriptor even when a close is interrupted, so an interrupted close is
+  // not tried again: a second try could close a descriptor that another open has been given.
   if (close(fd_) != 0 && errno != EINTR && first_error_ == 0) first_error_ = errno;
   fd_ = -1;
 }

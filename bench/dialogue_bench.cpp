@@ -1,5 +1,5 @@
-// A whole N = 10 dialogue in-process with both streams redirected: what one run computes
-// and writes, without the cost of starting a process.
+// This measures a whole N = 10 dialogue in-process with both streams redirected, so that it
+// shows what one run computes and writes without the cost of starting a process.
 #include <benchmark/benchmark.h>
 
 #include <string>

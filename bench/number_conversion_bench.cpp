@@ -1,5 +1,5 @@
-// Number text and number scanning against the standard library's conversions, on the same
-// inputs, side by side in one run.
+// These measure number text and number scanning against the standard library's conversions,
+// on the same inputs and side by side in one run.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -20,7 +20,8 @@ namespace {
 
 constexpr std::size_t kSampleSize = 1'000'000;
 
-// Random finite bit patterns, both signs, subnormals included; the same for every run.
+// The sample is random finite bit patterns of both signs, subnormals included, and a fixed seed
+// makes it the same for every run.
 const std::vector<float>& RandomSingles() {
   static const std::vector<float> values = [] {
     std::mt19937 random(20261222);
@@ -35,7 +36,7 @@ const std::vector<float>& RandomSingles() {
   return values;
 }
 
-// Their texts with 9 significant digits, enough to give each single back.
+// The texts have 9 significant digits, which is enough to give each single back.
 const std::vector<std::string>& NineDigitTexts() {
   static const std::vector<std::string> texts = [] {
     std::vector<std::string> t;
@@ -51,7 +52,7 @@ const std::vector<std::string>& NineDigitTexts() {
 }
 
 void BM_FormatSingle(benchmark::State& state) {
-  tevlan::FpReset();  // the control setting every run works under
+  tevlan::FpReset();  // The benchmark works under the control setting of every run.
   const auto& values = RandomSingles();
   std::size_t i = 0;
   for ([[maybe_unused]] auto _ : state) {
@@ -79,7 +80,7 @@ void BM_ToCharsFloat7(benchmark::State& state) {
 BENCHMARK(BM_ToCharsFloat7);
 
 void BM_ScanField(benchmark::State& state) {
-  tevlan::FpReset();  // the control setting every run works under
+  tevlan::FpReset();  // The benchmark works under the control setting of every run.
   const auto& texts = NineDigitTexts();
   std::size_t i = 0;
   for ([[maybe_unused]] auto _ : state) {

@@ -1,5 +1,6 @@
-// A whole redirected N = 10 run of the real program, process start included, beside
-// /bin/true: start-up is most of what a run costs, so how the program is linked shows here.
+// This measures a whole redirected N = 10 run of the real program, process start included,
+// beside /bin/true. Start-up is most of what a run costs, so how the program is linked shows
+// here.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,13 +16,13 @@
 
 namespace {
 
-// A file that is removed again when the benchmarks end.
+// The file is removed again when the benchmarks end.
 struct TemporaryFile {
   std::string path;
   ~TemporaryFile() { unlink(path.c_str()); }
 };
 
-// The same N = 10 dialogue as the in-process one.
+// The input is the same N = 10 dialogue as the in-process benchmark's.
 const std::string& InputFile() {
   static const TemporaryFile file{[] {
     const std::string input = tevlan::testing::TenEquations("\r\n");
@@ -36,9 +37,9 @@ const std::string& InputFile() {
   return file.path;
 }
 
-// The program as an installation writes it: a copy in one piece. Starting the file that the
-// linker wrote in the build tree took about a tenth longer than starting a copy of the same
-// bytes, with more page faults; an installed program, like /bin/true, is such a copy.
+// The benchmark starts the program as an installation writes it, a copy in one piece, because
+// the file that the linker wrote in the build tree starts more slowly, with more page faults,
+// than a copy of the same bytes; an installed program, like /bin/true, is such a copy.
 const std::string& InstalledProgram() {
   static const TemporaryFile file{[] {
     std::string name =

@@ -1,4 +1,5 @@
-# GMP, the multiple-precision integers under MPFR, as the imported target GMP::GMP.
+# This module finds GMP, the multiple-precision integers under MPFR, as the imported target
+# GMP::GMP.
 # With GMP_USE_STATIC_LIBS set the archive is taken, so that one program can be linked
 # statically; everything that links GMP::GMP then links that same copy.
 find_path(GMP_INCLUDE_DIR gmp.h)
@@ -30,7 +31,7 @@ if(GMP_FOUND AND NOT TARGET GMP::GMP)
                                              INTERFACE_INCLUDE_DIRECTORIES "${GMP_INCLUDE_DIR}")
 endif()
 
-# GMP's C++ classes (mpz_class, mpq_class), as GMP::GMPXX, from the same kind of library.
+# GMP's C++ classes (mpz_class, mpq_class) come as GMP::GMPXX, from the same kind of library.
 if(GMP_USE_STATIC_LIBS)
   find_library(GMPXX_STATIC_LIBRARY NAMES libgmpxx.a)
   set(GMPXX_LIBRARY ${GMPXX_STATIC_LIBRARY})

@@ -1,5 +1,6 @@
-# MPFR, the correctly rounded floating-point arithmetic, as the imported target MPFR::MPFR, which
-# brings GMP::GMP with it. With MPFR_USE_STATIC_LIBS set both archives are taken (see FindGMP).
+# This module finds MPFR, the correctly rounded floating-point arithmetic, as the imported
+# target MPFR::MPFR, which brings GMP::GMP with it. With MPFR_USE_STATIC_LIBS set both archives
+# are taken (see FindGMP).
 find_path(MPFR_INCLUDE_DIR mpfr.h)
 # The archive and the shared library are cached apart, so that switching between them in one
 # build directory takes effect.

@@ -1,4 +1,5 @@
-# libvterm, a terminal emulator in a library, as the imported target Vterm::Vterm.
+# This module finds libvterm, a terminal emulator in a library, as the imported target
+# Vterm::Vterm.
 find_path(VTERM_INCLUDE_DIR vterm.h)
 find_library(VTERM_LIBRARY NAMES vterm)
 

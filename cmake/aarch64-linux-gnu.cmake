@@ -1,5 +1,5 @@
-# Cross build for 64-bit ARM Linux with Debian's cross compiler and the arm64 libraries of a
-# multiarch installation; the target's programs run under the user-mode emulator.
+# The cross build for 64-bit ARM Linux uses Debian's cross compiler and the arm64 libraries of a
+# multiarch installation, and runs the target's programs under the user-mode emulator.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
@@ -10,7 +10,7 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 find_program(TEVLAN_AARCH64_EMULATOR NAMES qemu-aarch64 qemu-aarch64-static REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${TEVLAN_AARCH64_EMULATOR})
 
-# The packages' architecture, for the Debian package of this build.
+# The Debian package of this build takes its architecture from here.
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 
 # pkg-config, which some find modules ask first, reads the target's package descriptions.

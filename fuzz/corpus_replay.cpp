@@ -1,6 +1,7 @@
-// A fuzz target's body without libFuzzer: runs it once on the empty input, which libFuzzer
-// always tries first, and once on every file of the corpus directory given, in the order of
-// their names. A broken invariant aborts with its text; the input it met is named just before.
+// The replay runs a fuzz target's body without libFuzzer: once on the empty input, which
+// libFuzzer always tries first, and once on every file of the corpus directory given, in the
+// order of their names. A broken invariant aborts with its text, and the input it met is named
+// just before.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-// A broken invariant under the fuzzer: say which one, then abort so that libFuzzer keeps the
-// input that caused it.
+// A broken invariant under the fuzzer says which one it is and then aborts, so that libFuzzer
+// keeps the input that caused it.
 #pragma once
 
 #include <cstdio>

@@ -1,7 +1,8 @@
-// Arbitrary bytes as redirected standard input (standard output redirected too), read by input
-// statements one after the other until the input ends. The first byte chooses the statement's
-// descriptor: its low two bits are the flags, the next two bits one to four single variables.
-// The end of the input (error 62) and a break are the expected endings.
+// The target feeds arbitrary bytes as redirected standard input (standard output is redirected
+// too) to input statements one after the other until the input ends. The first byte chooses
+// the statement's descriptor: its low two bits are the flags, and the next two bits give one
+// to four single variables. The end of the input (error 62) and a break are the expected
+// endings.
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -40,9 +41,8 @@ struct Statement {
   }
 };
 
-// The accepted line as the statement copied it to standard output, from what the statement
-// wrote: after the last refusal, without the bells of refused keys, the prompt, "? " and the
-// line end.
+// The accepted line is recovered from what the statement wrote to standard output: it follows
+// the last refusal, without the bells of refused keys, the prompt, "? " and the line end.
 std::string AcceptedLine(const Statement& statement, std::string_view written) {
   constexpr std::string_view kRefusal = "Redo from start\r\n";
   const std::size_t refusal = written.rfind(kRefusal);

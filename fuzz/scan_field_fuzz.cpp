@@ -1,5 +1,5 @@
-// Arbitrary bytes as one input line, scanned field after field as the input statement would:
-// from the start, and again after every comma. Overflow and type mismatch are ordinary
+// The target scans arbitrary bytes as one input line, field after field as the input statement
+// would: from the start, and again after every comma. Overflow and type mismatch are ordinary
 // outcomes; anything the sanitizers see, an unknown error or a broken contract is a finding.
 #include <cmath>
 #include <cstddef>
@@ -14,7 +14,8 @@ namespace {
 
 using tevlan::fuzz::Require;
 
-// One field from `position`; returns whether another field follows after a comma.
+// This scans one field from `position`, and returns whether another field follows after a
+// comma.
 bool ScanOneField(std::string_view line, std::size_t& position) {
   const std::size_t start = position;
   try {
@@ -34,7 +35,8 @@ bool ScanOneField(std::string_view line, std::size_t& position) {
     const int upper = passed >= 'a' && passed <= 'z' ? passed - 'a' + 'A' : passed;
     Require(upper == result.terminator, "the terminator is the character just passed");
 
-    // The same field scanned again gives the same outcome: no state survives a scan.
+    // Scanning the same field again must give the same outcome, because no state may survive
+    // a scan.
     std::size_t again = start;
     const tevlan::ScanResult repeated = tevlan::ScanField(line, again, tevlan::TypeCode::kSingle);
     Require(repeated.value.bits() == result.value.bits() &&

@@ -1,7 +1,8 @@
-// A whole run in-process, both streams redirected, on arbitrary input bytes and an arbitrary
-// NO87 value. The first byte splits the fuzz input: below 128 it is the length of the NO87
-// value that follows it, from 128 on NO87 is absent; the rest is standard input. Every run
-// must end with exit code 0, write the NO87 text first and end in one of the ways a run may.
+// The target makes a whole run in-process, both streams redirected, on arbitrary input bytes
+// and an arbitrary NO87 value. The first byte splits the fuzz input: below 128 it is the
+// length of the NO87 value that follows it, and from 128 on NO87 is absent; the rest is
+// standard input. Every run must end with exit code 0, write the NO87 text first and end in
+// one of the ways a run may.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +37,7 @@ RunInput Split(std::string_view bytes) {
   if (choice < kNo87Absent) {
     const std::size_t length = std::min<std::size_t>(choice, bytes.size());
     std::string value(bytes.substr(0, length));
-    // A process environment cannot hold a zero byte: the value ends before one.
+    // A process environment cannot hold a zero byte, so the value ends before one.
     value.resize(std::min(value.size(), value.find('\0')));
     input.no87 = std::move(value);
     bytes.remove_prefix(length);

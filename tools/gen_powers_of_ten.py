@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes console/internal/powers_of_ten.inc: the 80-bit powers of ten of the number conversions.
+"""Writes console/internal/powers_of_ten.inc, the 80-bit powers of ten of the number conversions.
 
 Each entry is the working-format value nearest to the exact power (ties to even), given as
 its 64-bit significand and the binary exponent of its integer bit. The table holds
@@ -12,7 +12,10 @@ import pathlib
 
 
 def nearest_extended(value: Fraction):
-    """(significand, exponent) with value ~ significand * 2^(exponent - 63), 2^63 <= sig < 2^64."""
+    """Gives (significand, exponent) with value ~ significand * 2^(exponent - 63).
+
+    The significand lies in 2^63 <= significand < 2^64.
+    """
     exponent = value.numerator.bit_length() - value.denominator.bit_length()
     while Fraction(2) ** exponent > value:
         exponent -= 1

@@ -6,8 +6,8 @@ namespace tevlan {
 
 #if TEVLAN_SOFTWARE_FLOAT
 
-// Without the 80-bit hardware the control word is the environment's record; the software
-// arithmetic always rounds as the conversions need.
+// Without the 80-bit hardware the control word is only the environment's record, because the
+// software arithmetic always rounds as the conversions need.
 std::uint16_t ReadControlWord() noexcept {
   return RunFpEnvironment().control_word();
 }
@@ -30,8 +30,8 @@ void LoadControlWord(std::uint16_t word) noexcept {
 
 #endif
 
-// Loading a control word stalls the x87 pipeline, so the guard loads one only when the
-// caller's setting differs; the effect is the same as always loading it.
+// The guard loads a control word only when the caller's setting differs, which has the same
+// effect as always loading it.
 ConversionGuard::ConversionGuard() noexcept : saved_(ReadControlWord()) {
   const auto wanted =
       static_cast<std::uint16_t>((saved_ & ~kControlFieldsMask) | kConversionControl);

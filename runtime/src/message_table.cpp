@@ -13,7 +13,8 @@ struct MessagePair {
   std::string_view text;
 };
 
-// Group by group, each in ascending order of number: the order in which the table is stored.
+// The messages are listed group by group, each in ascending order of number, because that is
+// the order in which the table is stored.
 constexpr std::array kMessages = {
     MessagePair{0x1002, "Syntax error"},
     MessagePair{0x1003, "RETURN without GOSUB"},

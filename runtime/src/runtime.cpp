@@ -11,7 +11,7 @@ namespace tevlan {
 
 namespace {
 
-// The name field of the program's module descriptor: eight characters, blank-padded.
+// The name field of the program's module descriptor is eight characters, padded with blanks.
 constexpr std::string_view kModuleName = "TEVLAN  ";
 
 constexpr std::string_view kLineEnd = "\r\n";

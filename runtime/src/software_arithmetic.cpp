@@ -52,7 +52,8 @@ class RangeGuard {
   ExponentRange saved_;
 };
 
-// Exact: the significand has 64 bits and the value lies in the working range.
+// The load is exact, because the significand has 64 bits and the value lies in the working
+// range.
 void Load(mpfr_ptr x, const WorkingParts& w) {
   const int sign = w.negative ? -1 : 1;
   if (w.biased_exponent == fields::kSpecialExponent) {
@@ -69,7 +70,7 @@ void Load(mpfr_ptr x, const WorkingParts& w) {
   if (w.negative) mpfr_neg(x, x, MPFR_RNDN);
 }
 
-// The fields of a finite value that is already rounded to the working format.
+// FieldsOf takes a finite value that is already rounded to the working format.
 WorkingParts FieldsOf(mpfr_srcptr x) {
   const bool negative = mpfr_signbit(x) != 0;
   if (mpfr_zero_p(x)) return {negative, 0, 0};
@@ -77,7 +78,7 @@ WorkingParts FieldsOf(mpfr_srcptr x) {
   MPFR_DECL_INIT(scaled, kWorkingPrecision);
   mpfr_abs(scaled, x, MPFR_RNDN);
   if (biased >= 1) {
-    mpfr_set_exp(scaled, 64);  // into [2^63, 2^64): the significand as an integer
+    mpfr_set_exp(scaled, 64);  // In [2^63, 2^64) the significand is an integer.
     return {negative, biased, static_cast<std::uint64_t>(mpfr_get_uj(scaled, MPFR_RNDN))};
   }
   // A subnormal is a multiple of 2^-16445 below 2^-16382.
@@ -107,19 +108,19 @@ bool RoundToFormat(mpfr_ptr target, const WorkingParts& w, ExponentRange format)
   const RangeGuard range(kWorkingRange);
   MPFR_DECL_INIT(x, kWorkingPrecision);
   Load(x, w);
-  if (!mpfr_regular_p(x)) {  // zero, infinity or NaN: nothing to round
+  if (!mpfr_regular_p(x)) {  // A zero, an infinity or a NaN has nothing to round.
     mpfr_set(target, x, MPFR_RNDN);
     return mpfr_inf_p(x) != 0;
   }
   const int sign = mpfr_signbit(x) != 0 ? -1 : 1;
   const mpfr_exp_t exponent = mpfr_get_exp(x);
-  if (exponent > format.emax) {  // at least 2^emax before rounding
+  if (exponent > format.emax) {  // The value is at least 2^emax before rounding.
     mpfr_set_inf(target, sign);
     return true;
   }
   if (exponent < format.emin) {
-    // Below the smallest subnormal 2^(emin - 1): more than half of it rounds up to it, half
-    // of it or less to the even zero.
+    // The value lies below the smallest subnormal 2^(emin - 1). More than half of it rounds up
+    // to it, and half of it or less rounds to the even zero.
     MPFR_DECL_INIT(half_smallest, 2);
     mpfr_set_ui_2exp(half_smallest, 1, format.emin - 2, MPFR_RNDN);
     if (mpfr_cmpabs(x, half_smallest) > 0) {

@@ -23,8 +23,8 @@ void FloatingPointStart(Runtime& runtime) {
   FpReset();
 }
 
-// The floating-point stop: whatever the run chose, the hardware is the arithmetic again once
-// it has ended, so that nothing of one run reaches the next in the same process.
+// The floating-point stop makes the hardware the arithmetic again once the run has ended,
+// whatever the run chose, so that nothing of one run reaches the next in the same process.
 class FloatingPointSession {
  public:
   FloatingPointSession() = default;

@@ -50,8 +50,9 @@ void SolverProgram<kObserved>::Dialogue() {
   }
 }
 
-// Elimination without pivoting, in place on [A | B]: forward with a display and a key wait
-// after every pivot step, then backward, then the solution copied into X.
+// The reduction eliminates without pivoting, in place on [A | B]. It goes forward with a
+// display and a key wait after every pivot step, then backward, and then copies the solution
+// into X.
 template <bool kObserved>
 void SolverProgram<kObserved>::RowReduction() {
   for (L.forward_pivots = N, J = kOne; J <= L.forward_pivots; J = J + kOne) {
@@ -77,7 +78,7 @@ void SolverProgram<kObserved>::RowReduction() {
       }
     }
     ShowAugmentedMatrix(R, C);
-    WaitForKey();  // a wait of 0 seconds: no time limit
+    WaitForKey();  // The wait is for 0 seconds, which sets no time limit.
   }
 
   for (L.backward_stop = kOne, J = N; J >= L.backward_stop; J = J + kMinusOne) {
@@ -99,7 +100,7 @@ void SolverProgram<kObserved>::RowReduction() {
   }
 }
 
-// The augmented matrix, one equation a line, each followed by an empty line.
+// The matrix is shown one equation to a line, and an empty line follows each equation.
 template <bool kObserved>
 void SolverProgram<kObserved>::ShowAugmentedMatrix(single& row, single& column) {
   for (L.display_rows = N, row = kOne; row <= L.display_rows; row = row + kOne) {

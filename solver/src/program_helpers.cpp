@@ -10,7 +10,7 @@ namespace {
 constexpr std::uint32_t kLastSubscriptBits =
     single::FromFloat(static_cast<float>(kMaxSubscript)).bits();
 
-// A subscript already checked against the arrays' bounds.
+// The subscript has already been checked against the arrays' bounds, so it fits in a byte.
 std::uint8_t Small(std::size_t subscript) {
   return static_cast<std::uint8_t>(subscript);
 }
@@ -108,7 +108,8 @@ void ObservedDialogue(const SolverCollaborators& collaborators) {
   observer.Ended({RunEnding::Kind::kNormal});
 }
 
-// Both forms of the program; its statements are made in the program's own source.
+// Both forms of the program are made here, except for their statements, which program.cpp
+// makes beside the program's own source.
 template class SolverProgram<false>;
 template class SolverProgram<true>;
 

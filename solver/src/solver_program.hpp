@@ -17,7 +17,7 @@
 
 namespace tevlan {
 
-// The steps of the counting loops, stored singles.
+// The counting loops step by these; they are singles because the counters they add to are.
 inline constexpr single kOne = single::FromFloat(1.0F);
 inline constexpr single kMinusOne = single::FromFloat(-1.0F);
 
@@ -61,17 +61,17 @@ class SolverProgram : private ProgramData<kObserved> {
   void RowReduction();
   void ShowAugmentedMatrix(single& row, single& column);
 
-  // The statement that runs from here on: the failing point of any error it raises.
+  // At records the statement that runs from here on, so that any error it raises names it.
   void At(Statement statement);
-  // Array elements by counter: the counter is converted to a subscript.
+  // These reach an array element by counter, and convert each counter to a subscript first.
   Element A(single row, single column);
   Element B(single row);
   Element X(single row);
-  // The input statement's first step; the variable is addressed only when the answer is
-  // stored, as the statement's own steps come one after the other.
+  // InputStart is the input statement's first step. The variable is not addressed until the
+  // answer is stored, because the statement's own steps come one after the other.
   void InputStart(std::string_view prompt);
-  // The input statement's store. Observed, N is named by its place, as the loops read it as a
-  // single.
+  // InputStore is the input statement's store. The observed program names N by its place in
+  // the workspace, because the loops read N as a plain single.
   void InputStore(Element target) {
     if constexpr (kObserved) {
       input_.InputStore(target.cell());
@@ -80,8 +80,9 @@ class SolverProgram : private ProgramData<kObserved> {
       input_.InputStore(target);
     }
   }
-  // A template, as a second InputStore(single&) of the plain program would share its name in
-  // the object code with the first under compilers that leave constraints out of it.
+  // This overload is a template because a second InputStore(single&) in the plain program
+  // would share its name in the object code with the first under compilers that leave
+  // constraints out of it.
   template <std::same_as<single> Scalar>
   requires kObserved void InputStore(Scalar& n) { InputStore(Bind(n, {VariableName::Kind::kN})); }
   void PrintText(std::string_view text, Separator separator);

@@ -17,7 +17,8 @@ namespace tevlan {
 
 class Variable {
  public:
-  Variable(single& value, VariableName name, RunObserver* observer)  // observer not null
+  // The observer must not be null.
+  Variable(single& value, VariableName name, RunObserver* observer)
       : value_(value), name_(name), observer_(observer) {}
   Variable(const Variable&) = default;
   Variable(Variable&&) = default;
@@ -62,8 +63,9 @@ class Variable {
             {difference.left.Read(), difference.right.left.Read(), difference.right.right.Read()}};
   }
 
-  // The operation and the store apart, so that the observer sees the working result and
-  // which of the two raised a fault; the bits are those of the plain store.
+  // The operation and the store run one after the other, so that the observer sees the
+  // working result and learns which of the two raised a fault; the stored bits are those of
+  // the plain store.
   template <typename Expression>
   void ObservedStore(const Expression& expression) {
     const StoreStatement statement = Describe(expression);

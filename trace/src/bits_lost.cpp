@@ -16,7 +16,8 @@ double BitsLost(single stored, const mpq_class& exact) {
   if (sgn(exact) == 0) return sgn(error) == 0 ? 0.0 : kAllBitsLost;
   mpq_class ratio = error / abs(exact);
   mpq_mul_2exp(ratio.get_mpq_t(), ratio.get_mpq_t(), 24);
-  // Compared exactly first, so that only a ratio well inside the double range is converted.
+  // The values are compared exactly first, so that only a ratio well inside the double range is
+  // converted.
   if (ratio <= 1) return 0.0;
   if (ratio >= mpq_class(1U << 24U)) return kAllBitsLost;
   return std::clamp(std::log2(ratio.get_d()), 0.0, kAllBitsLost);
@@ -27,7 +28,8 @@ std::string LossColour(double bits_lost) {
     double bits;
     std::array<double, 3> rgb;
   };
-  // White through salmon and red to a dark red, each stretch as long in bits.
+  // The scale runs from white through salmon and red to a dark red, each stretch as long in
+  // bits.
   static constexpr std::array<Stop, 4> kStops{{{0.0, {255.0, 255.0, 255.0}},
                                                {8.0, {252.0, 146.0, 114.0}},
                                                {16.0, {203.0, 24.0, 29.0}},

@@ -12,7 +12,8 @@ std::optional<RationalMatrix> ExactInverse(const EnteredSystem& system) {
     for (std::size_t k = 1; k <= n; ++k)
       inverse[i][k] = i == k ? 1 : 0;
   }
-  // Gauss-Jordan on [A | I]: exactness needs only a pivot that is not zero.
+  // Gauss-Jordan elimination on [A | I] needs no pivot search, because exact arithmetic only
+  // needs a pivot that is not zero.
   for (std::size_t j = 1; j <= n; ++j) {
     std::size_t pivot_row = j;
     while (pivot_row <= n && sgn(a[pivot_row][j]) == 0)

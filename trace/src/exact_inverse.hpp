@@ -1,4 +1,4 @@
-// The exact inverse of the entered matrix, for its condition.
+// The solution record needs the exact inverse of the entered matrix for its condition.
 #pragma once
 
 #include <optional>
@@ -8,7 +8,8 @@
 
 namespace tevlan::trace {
 
-// A^-1 of the entered singles in rational arithmetic; none where A is singular.
+// ExactInverse computes A^-1 of the entered singles in rational arithmetic, and gives none when
+// A is singular.
 [[nodiscard]] std::optional<RationalMatrix> ExactInverse(const EnteredSystem& system);
 
 }  // namespace tevlan::trace

@@ -1,6 +1,7 @@
-// The row reduction's own statements done again in exact rational arithmetic on the entered
-// system: what every cell of [A | B] would hold at each point of the run had no store rounded.
-// A statement that divides by zero gives no value, and so does every statement that reads one.
+// The exact path does the row reduction's own statements again in exact rational arithmetic
+// on the entered system, to find what every cell of [A | B] would hold at each point of the
+// run had no store rounded. A statement that divides by zero gives no value, and so does every
+// statement that reads one.
 #pragma once
 
 #include <array>
@@ -20,32 +21,32 @@ class ExactPath {
  public:
   explicit ExactPath(const EnteredSystem& system);
 
-  // Forward step `j` (from 1), whole.
+  // This does forward step `j` (counted from 1) whole.
   void ForwardStep(std::size_t j);
-  // The backward phase, whole.
+  // This does the backward phase whole.
   void BackwardPhase();
-  // The statements of the phase after `forward_steps_done` whole forward steps up to
-  // `faulted`, that one included. Throws std::invalid_argument where that phase has no such
+  // This does the statements of the phase after `forward_steps_done` whole forward steps up to
+  // `faulted`, that one included. It throws std::invalid_argument when that phase has no such
   // statement.
   void UpToFault(std::size_t forward_steps_done, const StoreStatement& faulted);
 
-  // A(row, column), column n + 1 being B(row).
+  // Column n + 1 of A(row, column) is B(row).
   [[nodiscard]] const ExactCell& Cell(std::size_t row, std::size_t column) const {
     return cells_[row][column];
   }
   [[nodiscard]] std::size_t n() const { return n_; }
 
  private:
-  // One store into [A | B]: a quotient by P, or a difference with M (forward) or M2 (backward)
+  // A store into [A | B] is a quotient by P, or a difference with M (forward) or M2 (backward)
   // whose product reads the pivot row.
   struct Statement {
     std::size_t row;
     std::size_t column;
     std::size_t pivot_row;
-    VariableName::Kind factor;  // kP, kM or kM2
+    VariableName::Kind factor;  // The factor is kP, kM or kM2.
   };
-  // Every statement of a phase in the program's order, the copies into P, M and M2 included;
-  // `visit` returns false to stop.
+  // This visits every statement of a phase in the program's order, the copies into P, M and M2
+  // included, until `visit` returns false.
   template <typename Visit>
   void ForEachInForwardStep(std::size_t j, Visit visit);
   template <typename Visit>

@@ -10,9 +10,11 @@
 
 namespace tevlan::trace {
 
-using RationalVector = std::array<mpq_class, kMaxSubscript + 1>;  // from 1, as the arrays
+// Elements count from 1, as the program's arrays do.
+using RationalVector = std::array<mpq_class, kMaxSubscript + 1>;
 
-// x with A x = b for the entered singles, in rationals; none where A is singular.
+// ExactSolution finds x with A x = b for the entered singles in rationals, and gives none
+// when A is singular.
 [[nodiscard]] std::optional<RationalVector> ExactSolution(const EnteredSystem& system);
 
 }  // namespace tevlan::trace

@@ -16,7 +16,7 @@ namespace {
 constexpr int kExtendedBias = 16383;
 constexpr int kSignificandBits = 64;
 
-// value * 2^exponent, exactly.
+// Scaled gives value * 2^exponent exactly.
 mpq_class Scaled(const mpz_class& value, long exponent) {
   mpq_class result(value);
   if (exponent > 0) mpq_mul_2exp(result.get_mpq_t(), result.get_mpq_t(), exponent);
@@ -47,7 +47,7 @@ class FormatRounding {
     mpfr_set_emin(old_emin_);
     mpfr_set_emax(old_emax_);
   }
-  // False where the rounded value overflows the format.
+  // This is false when the rounded value overflows the format.
   bool Round(const mpq_class& exact) {
     const int ternary = mpfr_set_q(value_, exact.get_mpq_t(), MPFR_RNDN);
     mpfr_subnormalize(value_, ternary, MPFR_RNDN);
@@ -81,8 +81,8 @@ std::string RationalText(const mpq_class& value) {
 }
 
 std::optional<single> NearestSingle(const mpq_class& value) {
-  // binary32: 24 bits, normal exponents 2^-126..2^127, the least subnormal 2^-149, in MPFR's
-  // convention of significands in [1/2, 1).
+  // binary32 has 24 bits, normal exponents 2^-126..2^127 and the least subnormal 2^-149; the
+  // range is given in MPFR's convention of significands in [1/2, 1).
   FormatRounding rounding(24, -148, 128);
   if (!rounding.Round(value)) return std::nullopt;
   return single::FromFloat(mpfr_get_flt(rounding.value(), MPFR_RNDN));
@@ -135,7 +135,7 @@ std::string DoubleNumber(double value) {
 }
 
 std::int64_t SinglesBetween(single from, single to) {
-  // The bit patterns as one ordered line of integers: -0 and +0 both at 0.
+  // The bit patterns are mapped onto one ordered line of integers, with -0 and +0 both at 0.
   const auto ordered = [](single s) -> std::int64_t {
     const std::uint32_t bits = s.bits();
     const auto magnitude = static_cast<std::int64_t>(bits & 0x7FFFFFFFU);

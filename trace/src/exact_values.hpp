@@ -1,4 +1,4 @@
-// Exact values of the run's numbers, and their text in the trace.
+// The run's numbers are given exact values here, and the text the trace shows them with.
 #pragma once
 
 #include <cstdint>
@@ -15,25 +15,26 @@ namespace tevlan::trace {
 [[nodiscard]] mpq_class ExactValue(single value);
 [[nodiscard]] mpq_class ExactValue(Working value);
 
-// "p/q" in lowest terms with q > 1, or "p"; negative with a leading '-'.
+// A rational is written "p/q" in lowest terms with q > 1, or "p", and a negative one with a
+// leading '-'.
 [[nodiscard]] std::string RationalText(const mpq_class& value);
 
-// The single nearest to `value`, ties to even, subnormals included; none where the rounded
-// magnitude reaches 2^128.
+// NearestSingle rounds to nearest with ties to even, subnormals included, and gives none where
+// the rounded magnitude reaches 2^128.
 [[nodiscard]] std::optional<single> NearestSingle(const mpq_class& value);
-// The double nearest to `value`, ties to even; none beyond the double range.
+// NearestDouble rounds to nearest with ties to even, and gives none beyond the double range.
 [[nodiscard]] std::optional<double> NearestDouble(const mpq_class& value);
 
-// Lower-case hex without 0x: 8 digits of a single, 20 of a working value in the 80-bit
-// layout (sign and biased exponent, then the significand with its integer bit).
+// The hex text is lower-case without 0x. A single has 8 digits, and a working value 20 in the
+// 80-bit layout (sign and biased exponent, then the significand with its integer bit).
 [[nodiscard]] std::string SingleHex(single value);
 [[nodiscard]] std::string ExtendedHex(Working value);
 
-// JSON numbers: a single's shortest decimal that reads back as it, and a double's.
+// A JSON number is the shortest decimal that reads back as the same single, or double.
 [[nodiscard]] std::string SingleNumber(single value);
 [[nodiscard]] std::string DoubleNumber(double value);
 
-// `to` minus `from` counted in representable singles, +0 and -0 being one.
+// The distance from `from` to `to` is counted in representable singles, with +0 and -0 as one.
 [[nodiscard]] std::int64_t SinglesBetween(single from, single to);
 
 }  // namespace tevlan::trace

@@ -17,7 +17,7 @@ std::string JsonString(std::string_view bytes) {
     } else if (byte < 0x80U) {
       text += c;
     } else {
-      // U+0080 to U+00FF in UTF-8: two bytes.
+      // UTF-8 takes two bytes for U+0080 to U+00FF.
       text += static_cast<char>(0xC0U | (byte >> 6U));
       text += static_cast<char>(0x80U | (byte & 0x3FU));
     }

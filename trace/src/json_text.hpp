@@ -1,5 +1,5 @@
-// One JSON object as the trace writes it: keys in the order they are added, no blanks between
-// the tokens.
+// The trace writes a JSON object with its keys in the order they are added, and no blanks
+// between the tokens.
 #pragma once
 
 #include <cstddef>
@@ -8,11 +8,11 @@
 
 namespace tevlan::trace {
 
-// `bytes` as a JSON string, each byte the code point of the same value (U+0000 to U+00FF),
-// so that any line a user typed has a text, whatever its encoding.
+// JsonString writes each byte as the code point of the same value (U+0000 to U+00FF), so that
+// any line a user typed has a text, whatever its encoding.
 [[nodiscard]] std::string JsonString(std::string_view bytes);
 
-// [element(1),...,element(n)], each element already in JSON.
+// The array is written as [element(1),...,element(n)], each element already in JSON.
 template <typename Element>
 [[nodiscard]] std::string JsonArray(std::size_t n, Element element) {
   std::string text = "[";
@@ -28,13 +28,13 @@ class JsonObject {
  public:
   JsonObject() : text_("{") {}
 
-  // A string value, from bytes as JsonString takes them.
+  // String takes its value as bytes, as JsonString does.
   JsonObject& String(std::string_view key, std::string_view value);
-  // A value already in JSON: a number, true, false, null, an array or an object.
+  // Json takes a value already in JSON: a number, true, false, null, an array or an object.
   JsonObject& Json(std::string_view key, std::string_view value);
   JsonObject& Null(std::string_view key) { return Json(key, "null"); }
 
-  // The object closed.
+  // Text gives the object's text with its closing brace.
   [[nodiscard]] std::string Text() const { return text_ + "}"; }
 
  private:

@@ -49,8 +49,8 @@ std::string FixedText(double value, int precision) {
   return {text.data(), end};
 }
 
-// Four significant digits, the exponent without its leading zero and plus sign: enough to read
-// a cell at a glance; its title has the rest.
+// A label shows four significant digits, and the exponent without its leading zero and plus
+// sign, which is enough to read a cell at a glance; its title has the rest.
 template <typename Number>
 std::string CellLabel(Number value) {
   std::array<char, 32> text{};
@@ -89,13 +89,13 @@ std::string LossText(double bits) {
   return FixedText(bits, 1) + " of 24 bits lost";
 }
 
-// What one cell shows: its fill, its label and its hover title, and its outlines.
+// A cell shows a fill, a label, a hover title and its outlines.
 struct CellLook {
   std::string fill;
   std::string label;
   std::string title;
   bool dark = false;
-  bool italic = false;  // a value the run did not compute
+  bool italic = false;  // An italic label marks a value the run did not compute.
   bool hatched = false;
   bool written = false;
   bool faulted = false;
@@ -141,7 +141,7 @@ void DrawCell(SvgWriter& svg, std::string_view kind, std::string_view id, double
                       {"fill", look.dark ? "#ffffff" : "#1a1a1a"}};
   if (look.italic) label.emplace_back("font-style", "italic");
   if (look.hatched && !look.label.empty()) {
-    // A ground under the label, so that the hatch does not run through its digits.
+    // The label has a ground under it, so that the hatch does not run through its digits.
     const double width =
         std::min(kLabelRoom, kDigitWidth * font_size * static_cast<double>(look.label.size()) + 4);
     svg.Element("rect", {{"x", Coordinate(x + (kCellWidth - width) / 2)},
@@ -152,7 +152,8 @@ void DrawCell(SvgWriter& svg, std::string_view kind, std::string_view id, double
                          {"fill-opacity", "0.85"}});
   }
   svg.Element("text", label, look.label);
-  // Drawn inside the cell, so that a neighbour drawn later does not cover half of it.
+  // The outline is drawn inside the cell, so that a neighbour drawn later does not cover half
+  // of it.
   const auto outline = [&](std::string_view kind, std::string_view colour,
                            std::string_view dashes) {
     SvgAttributes attributes{{"class", kind},
@@ -171,12 +172,12 @@ void DrawCell(SvgWriter& svg, std::string_view kind, std::string_view id, double
   svg.Close();
 }
 
-// One panel to draw: [A | B] as the run had it, beside the exact path at the same point.
+// A panel draws [A | B] as the run had it, beside the exact path at the same point.
 struct Panel {
   std::string heading;
   const MatrixPanel* matrix;
   ExactPath exact;
-  // The cell whose statement faulted, where the run stopped in the panel's phase.
+  // This names the cell whose statement faulted, when the run stopped in the panel's phase.
   std::optional<std::pair<std::size_t, std::size_t>> faulted;
 };
 
@@ -252,7 +253,7 @@ void DrawPanel(SvgWriter& svg, const Panel& panel, std::size_t index, std::size_
   svg.Close();
 }
 
-// The panels in rows as wide as fit; gives the y below them.
+// The panels are laid out in rows as wide as fit, and the y below them is returned.
 double DrawPanels(SvgWriter& svg, const std::vector<Panel>& panels, std::size_t n, double y) {
   const double width = PanelWidth(n);
   const auto per_row = std::max<std::size_t>(
@@ -268,7 +269,8 @@ double DrawPanels(SvgWriter& svg, const std::vector<Panel>& panels, std::size_t 
   return y + static_cast<double>(rows) * (PanelHeight(n) + kPanelSpacingY);
 }
 
-// X as the run copied it, each component against the exact solution of the entered system.
+// The solution row shows X as the run copied it, each component against the exact solution
+// of the entered system.
 double DrawSolutionStrip(SvgWriter& svg, const PictureInputs& inputs, double y) {
   const std::size_t n = inputs.system.n;
   const std::optional<RationalVector> exact = ExactSolution(inputs.system);
@@ -309,7 +311,8 @@ double DrawSolutionStrip(SvgWriter& svg, const PictureInputs& inputs, double y) 
   return top + kCellHeight + kPanelSpacingY;
 }
 
-// What the colours, the hatch and the outlines mean; gives the y below it.
+// The legend says what the colours, the hatch and the outlines mean, and the y below it is
+// returned.
 double DrawLegend(SvgWriter& svg, double y) {
   svg.Open("g", {{"class", "legend"}, {"id", "legend"}});
   svg.Element("text",

@@ -11,7 +11,8 @@ namespace tevlan::trace {
 
 namespace {
 
-// A statement of the replay faulted; it carries why, as found from the statement's operands.
+// This is thrown when a statement of the replay faults, and carries why, as found from the
+// statement's operands.
 class StatementFault : public std::exception {
  public:
   explicit StatementFault(PivotingFault fault) noexcept : fault_(fault) {}
@@ -22,7 +23,8 @@ class StatementFault : public std::exception {
   PivotingFault fault_;
 };
 
-// The bits without the sign, which rise with the magnitude: a stored value is never a NaN.
+// The bits without the sign rise with the magnitude, so they compare as the magnitudes do;
+// a stored value is never a NaN, which would not keep that order.
 [[nodiscard]] std::uint32_t Magnitude(single value) {
   return value.bits() & 0x7FFFFFFFU;
 }
@@ -31,7 +33,7 @@ class StatementFault : public std::exception {
   return Magnitude(value) == 0;
 }
 
-// target = target / divisor, as the program's normalising statements.
+// This stores target = target / divisor, as the program's normalising statements do.
 void StoreQuotient(single& target, single divisor) {
   const single dividend = target;
   try {
@@ -43,7 +45,8 @@ void StoreQuotient(single& target, single divisor) {
   }
 }
 
-// target = target - row_value * multiplier, as the program's eliminating statements.
+// This stores target = target - row_value * multiplier, as the program's eliminating
+// statements do.
 void StoreDifference(single& target, single row_value, single multiplier) {
   const single minuend = target;
   try {
@@ -93,7 +96,7 @@ class PivotedReduction {
     std::swap(b_[r], b_[j]);
   }
 
-  // Row i divided by its diagonal element, every column of it as the program does.
+  // Row i is divided by its diagonal element, every column of it, as the program does.
   void Normalise(std::size_t i) {
     const single pivot = a_[i][i];
     for (std::size_t k = 1; k <= n_; ++k)
@@ -101,7 +104,7 @@ class PivotedReduction {
     StoreQuotient(b_[i], pivot);
   }
 
-  // Row i less row j times row i's element in column j, every column.
+  // Row i loses row j times row i's element in column j, in every column.
   void Eliminate(std::size_t i, std::size_t j) {
     const single multiplier = a_[i][j];
     for (std::size_t k = 1; k <= n_; ++k)

@@ -1,5 +1,6 @@
-// The program's row reduction done again on the entered system with partial pivoting, in the
-// run's own arithmetic: what the run would have given had it exchanged rows.
+// The replay does the program's row reduction again on the entered system with partial
+// pivoting, in the run's own arithmetic, to show what the run would have given had it
+// exchanged rows.
 #pragma once
 
 #include <optional>
@@ -11,13 +12,14 @@
 namespace tevlan::trace {
 
 struct PivotingFault {
-  ErrorCode error;  // the run-time error the statement raised
-  // "invalid operation" (0 / 0), "division by zero" (x / 0, x not 0) or "overflow" (the store)
+  ErrorCode error;  // This is the run-time error the statement raised.
+  // The reason is "invalid operation" (0 / 0), "division by zero" (x / 0, x not 0) or
+  // "overflow" (the store).
   std::string_view cause;
 };
 
 struct PivotingOutcome {
-  std::optional<SingleVector> computed;  // X, where no statement faulted
+  std::optional<SingleVector> computed;  // X is set only when no statement faulted.
   std::optional<PivotingFault> fault;
 };
 

@@ -1,5 +1,5 @@
-// The entered singles as exact rationals, and the maximum norms and residual the solution
-// record is built from.
+// The entered singles are taken here as exact rationals, and the maximum norms and the
+// residual that the solution record is built from are computed on them.
 #pragma once
 
 #include <array>
@@ -12,17 +12,18 @@
 
 namespace tevlan::trace {
 
-using RationalMatrix = std::array<RationalVector, kMaxSubscript + 1>;  // from 1, as the arrays
+// Rows and columns count from 1, as the program's arrays do.
+using RationalMatrix = std::array<RationalVector, kMaxSubscript + 1>;
 
 [[nodiscard]] RationalVector ExactVector(const SingleVector& values, std::size_t n);
 [[nodiscard]] RationalMatrix ExactMatrix(const SingleMatrix& values, std::size_t n);
 
-// The largest magnitude of v(1..n).
+// The maximum norm of a vector is the largest magnitude of v(1..n).
 [[nodiscard]] mpq_class MaximumNorm(const RationalVector& v, std::size_t n);
-// The largest sum of magnitudes of a row of m(1..n, 1..n).
+// The maximum norm of a matrix is the largest sum of magnitudes of a row of m(1..n, 1..n).
 [[nodiscard]] mpq_class MaximumNorm(const RationalMatrix& m, std::size_t n);
 
-// b - A x, exactly.
+// Residual gives b - A x exactly.
 [[nodiscard]] RationalVector Residual(const RationalMatrix& a, const RationalVector& b,
                                       const RationalVector& x, std::size_t n);
 

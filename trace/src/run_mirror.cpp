@@ -7,8 +7,8 @@ namespace tevlan::trace {
 
 namespace {
 
-// The number of counters 1, 2, ... that pass a loop's test `I <= N`; beyond the arrays' last
-// subscript only that one more matters, as the input faults there.
+// This counts the counters 1, 2, ... that pass a loop's test `I <= N`. Beyond the arrays' last
+// subscript only one more matters, because the input faults there.
 std::size_t RowsReached(single n) {
   const float value = n.value();
   if (!(value >= 1.0F)) return 0;

@@ -1,5 +1,6 @@
-// What the run has stored, as the observer hears of it: the system as it is entered, [A | B]
-// as the row reduction changes it, the panels of the picture and the solution the run copied.
+// The mirror keeps what the run has stored, as the observer hears of it: the system as it is
+// entered, [A | B] as the row reduction changes it, the panels of the picture and the solution
+// the run copied.
 #pragma once
 
 #include <cstddef>
@@ -17,14 +18,14 @@ class RunMirror {
  public:
   void Entered(VariableName target, single stored);
   void Stored(const StoreStatement& statement, single stored);
-  // A statement of the row reduction faulted: the matrix as it stands, for the picture.
+  // When a statement of the row reduction faults, the picture needs the matrix as it stands.
   void Faulted(const StoreStatement& statement);
-  // The matrix is shown after a forward step: a panel of it as it stands.
+  // When the matrix is shown after a forward step, a panel of it is kept as it stands.
   void StepShown();
 
-  // Whether every answer after N was given, for at least one row.
+  // SystemComplete says whether every answer after N was given, for at least one row.
   [[nodiscard]] bool SystemComplete() const;
-  // Where the system is complete.
+  // Solution may be asked for only when the system is complete.
   [[nodiscard]] SolutionInputs Solution() const;
   [[nodiscard]] PictureInputs Picture() const;
 
@@ -32,17 +33,17 @@ class RunMirror {
   [[nodiscard]] MatrixPanel TakePanel();
   void Write(std::size_t row, std::size_t column, single value);
 
-  // The rows the input loops reach; above kMaxSubscript the input itself faults.
+  // The input loops reach this many rows; above kMaxSubscript the input itself faults.
   std::size_t n_ = 0;
-  std::size_t answers_ = 0;  // after N
+  std::size_t answers_ = 0;  // This counts the answers after N.
   EnteredSystem entered_;
-  MatrixPanel current_;  // with the cells written since the last panel
+  MatrixPanel current_;  // It marks the cells written since the last panel.
   std::vector<MatrixPanel> forward_panels_;
   std::optional<MatrixPanel> after_backward_;
   std::optional<FaultedStatement> fault_;
   SingleVector x_{};
   std::size_t x_copies_ = 0;
-  single largest_forward_;  // the magnitude, among the forward phase's stores into A
+  single largest_forward_;  // It is the largest magnitude among the forward stores into A.
 };
 
 }  // namespace tevlan::trace

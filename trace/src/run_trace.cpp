@@ -16,7 +16,7 @@ class RunTrace::State {
  public:
   explicit State(TraceSinks sinks) : sinks_(sinks) {}
 
-  // A record for the trace, held until the next flush; nothing without a trace.
+  // A record is held until the next flush, and nothing is held without a trace.
   template <typename MakeRecord>
   void Record(MakeRecord make_record) {
     if (sinks_.records == nullptr) return;
@@ -38,7 +38,7 @@ class RunTrace::State {
   }
 
   RunMirror mirror;
-  // How the run ended early, in words for the picture: the fault's statement where there
+  // An early end is put in words for the picture, naming the fault's statement when there
   // was one.
   std::optional<std::string> ended_early;
   std::optional<std::string> faulted_statement;

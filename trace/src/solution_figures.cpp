@@ -8,7 +8,7 @@ namespace tevlan::trace {
 
 namespace {
 
-// ||X - x|| / ||x||, where both exist and x is not 0.
+// The relative error ||X - x|| / ||x|| exists only when both vectors do and x is not 0.
 std::optional<mpq_class> ForwardError(const std::optional<SingleVector>& computed,
                                       const std::optional<RationalVector>& exact, std::size_t n) {
   if (!computed || !exact) return std::nullopt;

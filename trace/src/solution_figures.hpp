@@ -1,5 +1,5 @@
-// The exact figures of the solution record: the exact solution, and how far the computed one
-// and the one partial pivoting gives are from it.
+// The solution record's exact figures are the exact solution, and how far from it the computed
+// one and the one partial pivoting gives are.
 #pragma once
 
 #include <optional>
@@ -13,9 +13,9 @@
 namespace tevlan::trace {
 
 struct SolutionFigures {
-  std::optional<RationalVector> exact;     // none where A is singular
-  std::optional<RationalVector> residual;  // b - A X, where there is an X
-  // Each ratio where it exists.
+  std::optional<RationalVector> exact;     // It is none when A is singular.
+  std::optional<RationalVector> residual;  // This is b - A X, when there is an X.
+  // Each ratio is set only where it exists.
   std::optional<mpq_class> backward_error;
   std::optional<mpq_class> forward_error;
   std::optional<mpq_class> condition;

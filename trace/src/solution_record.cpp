@@ -25,7 +25,8 @@ std::string Singles(const std::optional<SingleVector>& values, std::size_t n) {
   return JsonArray(n, [&](std::size_t i) { return JsonString(SingleHex((*values)[i])); });
 }
 
-// The double nearest to the ratio; null where there is none or it is beyond the doubles.
+// The ratio is written as the nearest double, or null when there is none or it is beyond the
+// doubles.
 std::string Ratio(const std::optional<mpq_class>& ratio) {
   if (!ratio) return std::string(kNull);
   const std::optional<double> nearest = NearestDouble(*ratio);

@@ -1,5 +1,5 @@
-// The trace's solution record: the exact solution of the system as entered beside the one the
-// run computed, and what a user needs to judge the computed one.
+// The trace's solution record sets the exact solution of the system as entered beside the one
+// the run computed, and gives what a user needs to judge the computed one.
 #pragma once
 
 #include <optional>
@@ -11,14 +11,15 @@
 namespace tevlan::trace {
 
 struct SolutionInputs {
-  EnteredSystem system;  // complete, n >= 1
-  // X as the run copied it; none where the run ended before the copy.
+  EnteredSystem system;  // The system is complete, with n >= 1.
+  // This is X as the run copied it, and none when the run ended before the copy.
   std::optional<SingleVector> computed;
-  // The largest magnitude among the entered A and every value the forward phase stored into A.
+  // This is the largest magnitude among the entered A and every value the forward phase stored
+  // into A.
   single largest_forward_magnitude;
 };
 
-// The record as one JSON object, without the line end.
+// The record is written as one JSON object, without the line end.
 [[nodiscard]] std::string SolutionRecord(const SolutionInputs& inputs);
 
 }  // namespace tevlan::trace

@@ -79,7 +79,8 @@ std::string_view FaultCause(const StoreStatement& statement, bool working_result
   const bool by_zero =
       statement.form == StoreForm::kQuotient && IsZero(statement.operands[1].value);
   if (by_zero && !IsZero(statement.operands[0].value)) return "division by zero";
-  // 0 / 0; from singles, which are all finite, no other operation of these forms can fault.
+  // Only 0 / 0 is left, because on singles, which are all finite, no other operation of these
+  // forms can fault.
   return "invalid operation";
 }
 

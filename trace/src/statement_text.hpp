@@ -1,4 +1,4 @@
-// A statement of the row reduction as the trace names it: its variables, its expression, its
+// The trace names a statement of the row reduction by its variables, its expression, its
 // phase, its exact value and why it faulted.
 #pragma once
 
@@ -12,19 +12,20 @@
 
 namespace tevlan::trace {
 
-// `N`, `P`, `M`, `M2`, `A(1,2)`, `B(3)`, `X(3)`.
+// A variable is named as `N`, `P`, `M`, `M2`, `A(1,2)`, `B(3)` or `X(3)`.
 [[nodiscard]] std::string NameText(VariableName name);
 
-// `A(2,2) - A(1,2) * M`, `B(1) / P`, and a copy's source alone.
+// An expression reads as `A(2,2) - A(1,2) * M` or `B(1) / P`, and a copy shows its source alone.
 [[nodiscard]] std::string ExpressionText(const StoreStatement& statement);
 
-// "copy", "forward" (a quotient by the pivot, a difference with M) or "backward" (with M2).
+// The phase is "copy", "forward" (a quotient by the pivot, a difference with M) or "backward"
+// (with M2).
 [[nodiscard]] std::string_view PhaseText(const StoreStatement& statement);
 
-// The expression's exact value on the operands it read; none for a quotient by zero.
+// The exact value is computed on the operands the statement read; a quotient by zero has none.
 [[nodiscard]] std::optional<mpq_class> ExactResult(const StoreStatement& statement);
 
-// Why a statement faulted: in its store when the working result exists, else in the
+// A statement faulted in its store when the working result exists, and otherwise in the
 // operation itself (0 / 0, or x / 0).
 [[nodiscard]] std::string_view FaultCause(const StoreStatement& statement,
                                           bool working_result_exists);

@@ -1,4 +1,4 @@
-// SVG markup written element by element, every text and attribute value escaped.
+// The writer makes SVG markup element by element and escapes every text and attribute value.
 #pragma once
 
 #include <string>
@@ -17,12 +17,12 @@ using SvgAttributes = std::vector<SvgAttribute>;
 
 class SvgWriter {
  public:
-  // An element whose children follow, until Close.
+  // Open starts an element whose children follow until Close.
   void Open(std::string_view name, const SvgAttributes& attributes);
   void Close();
-  // An element with only `text` in it, or empty.
+  // Element writes an element with only `text` in it, or an empty one.
   void Element(std::string_view name, const SvgAttributes& attributes, std::string_view text = {});
-  // Markup another writer made, as it is.
+  // Markup from another writer is taken as it is.
   void Raw(std::string_view markup) { text_ += markup; }
 
   [[nodiscard]] const std::string& Text() const { return text_; }
@@ -34,7 +34,7 @@ class SvgWriter {
   std::vector<std::string> open_;
 };
 
-// A length or a position in user units, to a hundredth, without trailing zeros.
+// A length or a position is written in user units, to a hundredth, without trailing zeros.
 [[nodiscard]] std::string Coordinate(double value);
 
 }  // namespace tevlan::trace

@@ -9,7 +9,7 @@ namespace tevlan::trace {
 
 namespace {
 
-// The operands by name, in the order the expression reads them.
+// The operands are named in the order the expression reads them.
 std::string OperandsObject(const StoreStatement& statement) {
   JsonObject operands;
   for (std::size_t i = 0; i < OperandCount(statement.form); ++i) {
@@ -19,7 +19,7 @@ std::string OperandsObject(const StoreStatement& statement) {
   return operands.Text();
 }
 
-// What every record of a statement begins with after its own keys.
+// Every record of a statement begins with these after its own keys.
 void AddStatement(JsonObject& record, const StoreStatement& statement) {
   record.String("target", NameText(statement.target))
       .String("expression", ExpressionText(statement))
@@ -65,7 +65,7 @@ std::string StoreRecord(const StoreStatement& statement, Working extended, singl
   record.String("extended", ExtendedHex(extended)).String("single", SingleHex(stored));
   const std::optional<single> nearest = exact ? NearestSingle(*exact) : std::nullopt;
   if (nearest) {
-    // In value: +0 and -0 are the same number.
+    // The values are compared, because +0 and -0 are the same number.
     record.String("nearest", SingleHex(*nearest))
         .Json("double_rounded", nearest->value() != stored.value() ? "true" : "false");
   } else {

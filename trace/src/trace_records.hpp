@@ -1,5 +1,5 @@
-// The records of the trace that follow one event of the run each, as one JSON object without
-// its line end.
+// Each of these records of the trace follows one event of the run, and is one JSON object
+// without its line end.
 #pragma once
 
 #include <cstdint>

@@ -9,9 +9,9 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// The length of the well-formed UTF-8 sequence at the start of `text`, or 0 where there is
-// none (a stray continuation byte, a sequence cut short, an overlong form, a surrogate or a
-// code point beyond U+10FFFF).
+// This gives the length of the well-formed UTF-8 sequence at the start of `text`, or 0 when
+// there is none (a stray continuation byte, a sequence cut short, an overlong form, a
+// surrogate or a code point beyond U+10FFFF).
 std::size_t Utf8SequenceLength(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
   const std::uint8_t lead = byte(0);
@@ -38,7 +38,7 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   const bool overlong =
       (length == 3 && code_point < 0x800U) || (length == 4 && code_point < 0x10000U);
   const bool surrogate = code_point >= 0xD800U && code_point <= 0xDFFFU;
-  // U+FFFE and U+FFFF are no XML characters either.
+  // U+FFFE and U+FFFF are not XML characters either.
   const bool excluded = code_point == 0xFFFEU || code_point == 0xFFFFU;
   if (overlong || surrogate || excluded || code_point > 0x10FFFFU) return 0;
   return length;

@@ -1,5 +1,6 @@
-// What failed in a run: a numbered error (1 to 255), an error of the environment (group 0x90),
-// a start-up error (group 0x98), a fatal fault (group 0x9A), or the break at a prompt.
+// An error code says what failed in a run. It is a numbered error (1 to 255), an error of the
+// environment (group 0x90), a start-up error (group 0x98), a fatal fault (group 0x9A) or the
+// break at a prompt.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@ namespace tevlan {
 class ErrorCode {
  public:
   constexpr explicit ErrorCode(std::uint16_t value) noexcept : value_(value) {}
-  // Fatal fault n, which has a report of its own and ends the process as a failure.
+  // A fatal fault has a report of its own and ends the process as a failure.
   [[nodiscard]] static constexpr ErrorCode FatalFault(std::uint8_t number) noexcept {
     return ErrorCode(static_cast<std::uint16_t>(kFatalFaultGroup | number));
   }

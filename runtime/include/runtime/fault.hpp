@@ -1,4 +1,4 @@
-// Arithmetic faults: their codes, their precedence and the run-time errors they become.
+// Arithmetic faults have codes and a precedence, and each becomes a run-time error.
 //
 // The hardware never traps: every operation checks its own conditions and reports them
 // here, so a fault is raised at a known place, the same on every machine.
@@ -27,7 +27,7 @@ enum class Fault : std::uint8_t {
 
 inline constexpr int kFaultCount = 11;
 
-// Run-time error number of each fault code, indexed by code - 0x81.
+// This table gives the run-time error of each fault code and is indexed by code - 0x81.
 inline constexpr std::array<ErrorCode, kFaultCount> kFaultErrors = {
     kErrorOverflow,             // 0x81 invalid operation
     kErrorIllegalFunctionCall,  // 0x82 denormal operand (masked)
@@ -49,7 +49,7 @@ inline constexpr std::array<Fault, 9> kFaultPrecedence = {
     Fault::kUnderflow,        Fault::kPrecision,  Fault::kNotProvided,
 };
 
-// A set of conditions met by one operation, one bit per fault code.
+// A fault set holds the conditions that one operation meets, one bit per fault code.
 class FaultSet {
  public:
   constexpr FaultSet() = default;
@@ -73,7 +73,7 @@ class FaultSet {
   return kFaultErrors[static_cast<std::size_t>(static_cast<unsigned>(fault) - 0x81U)];
 }
 
-// The fault that a non-empty set of conditions is reported as.
+// SelectFault gives the fault that a non-empty set of conditions is reported as.
 [[nodiscard]] constexpr Fault SelectFault(FaultSet conditions) {
   for (Fault fault : kFaultPrecedence) {
     if (conditions.Contains(fault)) return fault;
@@ -81,7 +81,7 @@ class FaultSet {
   return Fault::kUnused;
 }
 
-// Raises the run-time error of the fault. Never returns.
+// These raise the run-time error of the fault and never return.
 [[noreturn]] void RaiseFault(Fault fault);
 [[noreturn]] void RaiseFaults(FaultSet conditions);
 

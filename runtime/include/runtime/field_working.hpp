@@ -1,5 +1,6 @@
-// The working format held as its fields, for a platform whose `long double` is not the 80-bit
-// extended format: the software arithmetic is the only one, and no `long double` is used.
+// This representation holds the working format as its fields. It serves a platform whose
+// `long double` is not the 80-bit extended format, so the software arithmetic is the only one
+// and no `long double` is used.
 #pragma once
 
 #include <bit>
@@ -14,7 +15,7 @@ class Working {
  public:
   constexpr Working() = default;
 
-  // Exact: every 64-bit integer, every double and every float is a working value.
+  // These loads are exact, because every 64-bit integer, double and float is a working value.
   static constexpr Working FromInteger(std::uint64_t n) { return Working(fields::FromUnsigned(n)); }
   static constexpr Working FromInteger(std::int64_t n) { return Working(fields::FromSigned(n)); }
   static constexpr Working FromDouble(double d) {
@@ -24,7 +25,8 @@ class Working {
     return Working(fields::FromFloatBits(std::bit_cast<std::uint32_t>(f)));
   }
 
-  // The value significand * 2^(exponent - 63): a constant given by its bits.
+  // FromParts makes the value significand * 2^(exponent - 63), so that a constant can be given
+  // by its bits.
   static constexpr Working FromParts(std::uint64_t significand, int exponent) {
     return Working(fields::Normalised(false, significand, exponent));
   }

@@ -1,4 +1,4 @@
-// The floating-point environment of the run: one control setting for its whole length, and
+// The floating-point environment keeps one control setting for the whole length of a run, and
 // the choice of the arithmetic that computes its values.
 #pragma once
 
@@ -10,13 +10,13 @@
 
 namespace tevlan {
 
-// The run's control word: invalid operation, zero divide and overflow are faults; subnormal
-// operands, underflow and inexact results pass silently; 64-bit significand; round to nearest;
-// affine infinity.
+// In the run's control word invalid operation, zero divide and overflow are faults, while
+// subnormal operands, underflow and inexact results pass silently. The word also sets a 64-bit
+// significand, rounding to nearest and affine infinity.
 inline constexpr std::uint16_t kRunControlWord = 0x1332;
 
-// The word the hardware is given: the run's fields with every exception masked, since the
-// arithmetic detects its faults itself and the hardware must never trap.
+// The hardware is given the run's fields with every exception masked, because the arithmetic
+// detects its faults itself and the hardware must never trap.
 [[nodiscard]] constexpr std::uint16_t HardwareControlWord(std::uint16_t word) {
   return static_cast<std::uint16_t>(word | 0x003FU);
 }
@@ -39,7 +39,7 @@ class FpEnvironment {
   std::uint16_t control_word_ = kRunControlWord;
 };
 
-// The one record of the run. Every operation of the working format reads it, so it is reached
+// The run has one record. Every operation of the working format reads it, so it is reached
 // without a call.
 [[nodiscard]] inline FpEnvironment& RunFpEnvironment() noexcept {
   static constinit FpEnvironment record;

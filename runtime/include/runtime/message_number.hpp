@@ -1,5 +1,5 @@
-// The key of one text of the environment's message table: its group in the high byte, its
-// item in the low byte.
+// A message number is the key of one text of the environment's message table. It holds the
+// text's group in its high byte and its item in its low byte.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The environment's texts keyed by message number; a numbered error's text is under the number
-// its code gives.
+// The environment's texts are kept by message number; a numbered error's text is under the
+// number its code gives.
 #pragma once
 
 #include <cstdint>
@@ -20,19 +20,19 @@ inline constexpr MessageNumber kMessageBreak{0x800D};
 inline constexpr MessageNumber kMessageUnprintable{0x10FF};
 inline constexpr MessageNumber kMessageFatalHeading{0x9AFF};
 
-// The table as stored: the tag "<<FMSG>>", then for each message its 16-bit little-endian
-// number, its bytes and a zero byte, and last the number 0xFFFF.
+// The stored table starts with the tag "<<FMSG>>", then holds for each message its 16-bit
+// little-endian number, its bytes and a zero byte, and ends with the number 0xFFFF.
 [[nodiscard]] std::span<const std::uint8_t> MessageTableBytes();
 
-// The text of the first entry with this number in a table stored in that layout, or none;
-// the scan ends at the number 0xFFFF.
+// FindMessage gives the text of the first entry with this number in a table stored in that
+// layout, or none; the scan stops at the number 0xFFFF.
 [[nodiscard]] std::optional<std::string_view> FindMessage(std::span<const std::uint8_t> table,
                                                           MessageNumber number);
 
-// The text of the first entry with this number in the run's table, or none.
+// MessageText looks the number up in the run's own table.
 [[nodiscard]] std::optional<std::string_view> MessageText(MessageNumber number);
 
-// What is written for `number`: its text, or "Unprintable error" for a number without text.
+// A number without a text is written as "Unprintable error".
 [[nodiscard]] std::string_view MessageOrUnprintable(MessageNumber number);
 
 }  // namespace tevlan

@@ -28,8 +28,8 @@ class Working {
  public:
   constexpr Working() = default;
 
-  // Exact: every 64-bit integer, every double and every float is a working value, so the
-  // loads are the same whichever arithmetic computes the run.
+  // These loads are exact, because every 64-bit integer, double and float is a working value,
+  // so they are the same whichever arithmetic computes the run.
   static constexpr Working FromInteger(std::uint64_t n) {
     return Working(static_cast<long double>(n));
   }
@@ -39,7 +39,8 @@ class Working {
   static constexpr Working FromDouble(double d) { return Working(d); }
   static constexpr Working FromFloat(float f) { return Working(f); }
 
-  // The value significand * 2^(exponent - 63): a constant given by its bits.
+  // FromParts makes the value significand * 2^(exponent - 63), so that a constant can be given
+  // by its bits.
   static constexpr Working FromParts(std::uint64_t significand, int exponent) {
     auto v = static_cast<long double>(significand);
     for (int e = exponent - 63; e > 0; --e)
@@ -95,7 +96,8 @@ struct HardwareArithmetic {
     }
     return Checked(a.value_ / b.value_);
   }
-  // Exact; -0 equals +0. Working values are never NaN.
+  // The comparison is exact and -0 equals +0; it needs no case for NaN, because working values
+  // are never NaN.
   static Comparison Compare(Working x, Working y) {
     if (x.value_ < y.value_) return Comparison::kLess;
     if (x.value_ > y.value_) return Comparison::kGreater;

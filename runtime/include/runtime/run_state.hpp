@@ -1,4 +1,4 @@
-// The run's own record, read by termination.
+// The run keeps its own record here, and termination reads it.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +8,22 @@
 
 namespace tevlan {
 
-// Where in the program a run-time error was raised: shown as SSSS:OOOO in the error report.
+// A failing point says where in the program a run-time error was raised; the error report
+// shows it as SSSS:OOOO.
 struct FailingPoint {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
 };
 
 struct RunState {
-  // None while nothing is reported; kBreakCode after a break.
+  // The code is empty while nothing is reported, and kBreakCode after a break.
   std::optional<ErrorCode> error_code;
   bool terminating = false;
-  // The program statement running now; empty until the program's first statement.
+  // This names the program statement running now, and is empty until the first one runs.
   std::optional<FailingPoint> failing_point;
 };
 
-// Thrown by Terminate: the run is over and main returns this exit code.
+// Terminate throws this once the run is over, and main returns its exit code.
 struct ProgramExit {
   int exit_code;
 };

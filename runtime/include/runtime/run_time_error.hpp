@@ -1,4 +1,4 @@
-// Raising a run-time error, and the exception that carries it out of the step that raised it.
+// A run-time error is raised here, and an exception carries it out of the step that raised it.
 //
 // Raising never returns: the failing step throws, and whoever traps errors (the input
 // statement while it scans an answer, or the top of the run) catches it.
@@ -11,9 +11,9 @@
 
 namespace tevlan {
 
-// A numbered error, an error of the environment or a start-up error.
+// RaiseError raises a numbered error, an error of the environment or a start-up error.
 [[noreturn]] void RaiseError(ErrorCode code);
-// Fatal fault `number` of the environment.
+// RaiseFatalFault raises the environment's fatal fault `number`.
 [[noreturn]] void RaiseFatalFault(std::uint8_t number);
 
 class RunTimeError : public std::exception {

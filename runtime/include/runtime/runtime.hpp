@@ -1,5 +1,5 @@
-// The run-time environment of one run: the run's record, raising and reporting errors, the
-// texts of the environment and the one termination sequence.
+// The run-time environment of one run keeps the run's record, reports errors, writes the
+// environment's texts and holds the one termination sequence.
 #pragma once
 
 #include <chrono>
@@ -14,7 +14,8 @@
 
 namespace tevlan {
 
-// What termination asks of the console, which lies above this layer.
+// Termination asks these questions of the console through an interface, because the console
+// lies above this layer.
 class TerminationConsole {
  public:
   virtual ~TerminationConsole() = default;
@@ -35,11 +36,11 @@ class Runtime {
   // How long the key prompt lets the keyboard settle before it discards what was typed ahead.
   void SetKeyPromptPause(std::chrono::milliseconds pause) { key_prompt_pause_ = pause; }
 
-  // The untrapped end of a raised error: the report, then termination with exit code 0; for a
-  // fatal fault its own form of report and exit code 255.
+  // ReportError ends a raised error that nothing trapped: it writes the report and terminates
+  // with exit code 0. A fatal fault has its own form of report and exit code 255.
   [[noreturn]] void ReportError(ErrorCode code);
 
-  // Characters of the environment's own texts, through the platform's character output.
+  // The environment's own texts go out through the platform's character output.
   void WriteStandardOutput(std::string_view text);
   void WriteMessage(MessageNumber number);
 
@@ -58,10 +59,11 @@ class Runtime {
   std::chrono::milliseconds key_prompt_pause_{100};
 };
 
-// The whole run: start-up, the program, and its end. Returns the exit code.
+// RunProgram carries out the whole run, from start-up through the program to its end, and
+// returns the exit code.
 struct Program {
-  std::function<void()> init_console;  // takes the console's state at start
-  std::function<void()> main;          // the program's own procedure
+  std::function<void()> init_console;  // This takes the console's state at start.
+  std::function<void()> main;          // This is the program's own procedure.
 };
 [[nodiscard]] int RunProgram(Runtime& runtime, const Program& program);
 

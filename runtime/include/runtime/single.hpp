@@ -1,4 +1,4 @@
-// `single`: the binary32 storage type of every variable and array element.
+// Every variable and array element is stored as a `single`, in binary32.
 //
 // Reading a `single` gives a working value exactly; assigning a working value to one is the
 // store that rounds to 24 bits and faults on overflow. So `A = B - C * D` over singles forms
@@ -19,7 +19,8 @@ class single {  // NOLINT(readability-identifier-naming): the system's own name 
     value_ = RoundToSingle(w);
     return *this;
   }
-  // A whole statement's expression: computed and stored with one choice of the arithmetic.
+  // A whole statement's expression is computed and stored with one choice of the arithmetic,
+  // so that no statement mixes the two.
   template <WorkingOperation kOperation, typename Left, typename Right>
   single& operator=(const WorkingTerm<kOperation, Left, Right>& term) {
     value_ = WithRunArithmetic(

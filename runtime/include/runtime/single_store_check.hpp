@@ -1,6 +1,7 @@
-// The store into a single, where the hardware has already rounded the value to binary32: the
-// conversion rounds once to 24 bits, to nearest with ties to even, subnormals included, and
-// what is left for the store to do is to turn a result that is not finite into its fault.
+// This check serves the store into a single after the hardware has rounded the value to
+// binary32. The conversion already rounds once to 24 bits, to nearest with ties to even,
+// subnormals included, so all that is left for the store is to turn a result that is not
+// finite into its fault.
 #pragma once
 
 #include <cmath>

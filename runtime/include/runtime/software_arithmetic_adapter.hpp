@@ -14,7 +14,7 @@
 
 namespace tevlan {
 
-// A representation of the working format gives its fields and is made from any of them.
+// A representation of the working format must give its fields and be made from any of them.
 template <typename Value>
 concept HoldsWorkingFields = requires(const Value value, const WorkingParts parts) {
   { value.Parts() } -> std::same_as<WorkingParts>;

@@ -1,4 +1,4 @@
-// The working format: every intermediate value of a computation.
+// The working format holds every intermediate value of a computation.
 //
 // A working value has a sign, a 15-bit exponent and a 64-bit significand with an explicit
 // integer bit. Each operation rounds its exact result once to that format, to nearest with
@@ -46,8 +46,7 @@ template <typename T>
 concept WorkingOperand = std::convertible_to<T, Working>;
 
 // A term holds its operands as they stand: a single is loaded as the working value it converts
-// to exactly only when the term is computed, so the term carries four bytes for it rather than
-// a working value copied through memory.
+// to exactly only when the term is computed.
 template <typename T>
 concept LoadedOperand = WorkingOperand<T> && !kIsWorkingTerm<T>;
 
@@ -93,12 +92,13 @@ constexpr auto operator/(const Left& left, const Right& right) {
   return MakeTerm<WorkingOperation::kDivide>(left, right);
 }
 
-// Exact comparison; -0 equals +0. Working values are never NaN.
+// The comparison is exact and -0 equals +0; it needs no case for NaN, because working values
+// are never NaN.
 [[nodiscard]] inline Comparison Compare(Working x, Working y) {
   return WithRunArithmetic([&](auto arithmetic) { return arithmetic.Compare(x, y); });
 }
 
-// The value comparison in the forms the program's loops and tests use.
+// Only the comparisons that the program's loops and the tests use are defined.
 inline bool operator==(Working x, Working y) {
   return Compare(x, y) == Comparison::kEqual;
 }

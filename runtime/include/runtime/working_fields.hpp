@@ -27,8 +27,8 @@ namespace fields {
 inline constexpr int kExponentBias = 16383;
 inline constexpr int kSpecialExponent = 0x7FFF;
 
-// significand * 2^(exponent - 63), exactly; the value must lie in the normal range, which
-// every single, double and 64-bit integer does.
+// Normalised makes significand * 2^(exponent - 63) exactly. The value must lie in the normal
+// range, which every single, double and 64-bit integer does.
 constexpr WorkingParts Normalised(bool negative, std::uint64_t significand, int exponent) {
   if (significand == 0) return {negative, 0, 0};
   const int shift = std::countl_zero(significand);
@@ -85,8 +85,9 @@ constexpr bool IsFinite(const WorkingParts& p) {
   return p.biased_exponent != kSpecialExponent;
 }
 
-// Exact; -0 equals +0. The fields order magnitudes as the values do: a larger biased exponent
-// is a larger magnitude, and within one exponent the larger significand is.
+// The comparison is exact and -0 equals +0. It can compare the fields directly because they
+// order magnitudes as the values do: a larger biased exponent is a larger magnitude, and within
+// one exponent the larger significand is.
 constexpr Comparison Compare(const WorkingParts& x, const WorkingParts& y) {
   const bool x_zero = IsZero(x);
   const bool y_zero = IsZero(y);

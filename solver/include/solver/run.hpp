@@ -1,5 +1,6 @@
-// One whole run of tevlan on a platform: start-up, the dialogue, the end. Returns the exit
-// code. The program's own entry calls it with the real platform, tests with an in-memory one.
+// RunTevlan carries out one whole run on a platform, from start-up through the dialogue to the
+// end, and returns the exit code. It takes the platform as a parameter so that the program's
+// own entry can give it the real one and the tests an in-memory one.
 #pragma once
 
 #include "platform/platform.hpp"

@@ -40,19 +40,21 @@ enum class StoreForm : std::uint8_t {
 
 struct StoredOperand {
   VariableName name;
-  single value;  // as it stood when the statement read it
+  single value;  // The value is as it stood when the statement read it.
 };
 
 struct StoreStatement {
   VariableName target;
   StoreForm form = StoreForm::kCopy;
-  std::array<StoredOperand, 3> operands{};  // the first OperandCount(form), in reading order
+  // Only the first OperandCount(form) are used, in reading order.
+  std::array<StoredOperand, 3> operands{};
 };
 
 struct RunEnding {
   enum class Kind : std::uint8_t { kNormal, kRunTimeError, kBreak };
   Kind kind = Kind::kNormal;
-  std::optional<ErrorCode> error = std::nullopt;  // for the ending by a run-time error
+  // The error is set only for the ending by a run-time error.
+  std::optional<ErrorCode> error = std::nullopt;
 };
 
 class RunObserver {
@@ -64,19 +66,23 @@ class RunObserver {
   RunObserver& operator=(RunObserver&&) = delete;
   virtual ~RunObserver() = default;
 
-  // The run has started: the arithmetic is chosen, nothing is read yet.
+  // Started is called once the arithmetic is chosen and before anything is read.
   virtual void Started() = 0;
-  // An answer was stored: `text` is the accepted line as typed.
+  // Entered is called after an answer is stored; `text` is the accepted line as typed.
   virtual void Entered(VariableName target, std::string_view text, single stored) = 0;
-  // A statement of the row reduction stored `stored`, the rounding of `extended`.
+  // Stored is called after a statement of the row reduction has stored `stored`, which is the
+  // rounding of `extended`.
   virtual void Stored(const StoreStatement& statement, Working extended, single stored) = 0;
-  // A statement of the row reduction raised run-time error `error`: in its operation, with no
-  // working result, or in its store, with the working result that did not fit.
+  // Faulted is called when a statement of the row reduction raises run-time error `error`.
+  // An operation that fails has no working result; a store that fails passes the working
+  // result that did not fit.
   virtual void Faulted(const StoreStatement& statement, ErrorCode error,
                        std::optional<Working> extended) = 0;
-  // The matrix after a forward step is shown, and the key wait is about to wait.
+  // StepShown is called once the matrix after a forward step is shown and before the key wait
+  // waits.
   virtual void StepShown() = 0;
-  // The program's procedure is over; for an error, before it is reported.
+  // Ended is called when the program's procedure is over; after an error it comes before the
+  // report.
   virtual void Ended(RunEnding ending) = 0;
 };
 

@@ -1,4 +1,4 @@
-// The solver's static data: every number a single, all of it +0 at start.
+// The solver's static data holds every number as a single, and all of it is +0 at start.
 #pragma once
 
 #include <array>
@@ -15,8 +15,8 @@ struct Workspace {
   std::array<std::array<single, kMaxSubscript + 1>, kMaxSubscript + 1> A{};  // A(row, column)
   std::array<single, kMaxSubscript + 1> B{};
   std::array<single, kMaxSubscript + 1> X{};
-  single I, J, K;  // counters of the dialogue and of the reduction
-  single R, C;     // counters of the display shown after each forward step
+  single I, J, K;  // The dialogue and the reduction count with these.
+  single R, C;     // The display after each forward step counts with these.
   single P, M, M2;
 
   // The limit of each counting loop, copied once when the loop starts.

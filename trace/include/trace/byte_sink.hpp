@@ -1,4 +1,5 @@
-// Where the bytes of a trace or a picture go: a file the program opened, or memory in a test.
+// The bytes of a trace or a picture go to a sink, which is a file the program opened or memory
+// in a test.
 #pragma once
 
 #include <string_view>
@@ -12,7 +13,7 @@ class ByteSink {
   virtual void Write(std::string_view bytes) = 0;
 
  protected:
-  // Never deleted through this interface.
+  // A sink is never deleted through this interface.
   ~ByteSink() = default;
 };
 

@@ -1,6 +1,6 @@
-// The trace of a run as the run goes: an observer of the solver that writes one JSON record a
-// line for the start, every answer, every store and fault of the row reduction, the solution
-// and the end, and keeps what the picture of the run needs for after it.
+// The trace observes the solver as the run goes. It writes one JSON record a line for the
+// start, every answer, every store and fault of the row reduction, the solution and the end,
+// and keeps what the picture of the run needs for after it.
 #pragma once
 
 #include <memory>
@@ -30,7 +30,7 @@ class RunTrace final : public RunObserver {
   void StepShown() override;
   void Ended(RunEnding ending) override;
 
-  // After the run: the records still held, then the picture.
+  // After the run this writes the records still held, and then the picture.
   void Finish();
 
  private:
