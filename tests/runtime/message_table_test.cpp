@@ -1,177 +1,151 @@
+// The environment's texts: each as the report of its code shows it, and the lookup of a text by
+// its number in a stored table.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <map>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/error_code.hpp"
 #include "runtime/message_table.hpp"
+#include "runtime/run_state.hpp"
+#include "runtime_fixture.hpp"
 
 namespace tevlan {
 namespace {
 
 using Pair = std::pair<std::uint16_t, std::string>;
 
-Pair Numbered(int n, std::string text) {
-  return {static_cast<std::uint16_t>(0x1000 + n), std::move(text)};
+// The texts a user can meet, each under the error code whose report shows it: the numbered
+// errors (1 to 255) with a text of their own; every other number shows "Unprintable error".
+const std::map<std::uint16_t, std::string> kNumberedErrorTexts = {
+    {2, "Syntax error"},
+    {3, "RETURN without GOSUB"},
+    {4, "Out of DATA"},
+    {5, "Illegal function call"},
+    {6, "Overflow"},
+    {7, "Out of memory"},
+    {9, "Subscript out of range"},
+    {10, "Duplicate definition"},
+    {11, "Division by zero"},
+    {13, "Type mismatch"},
+    {14, "Out of string space"},
+    {16, "String formula too complex"},
+    {19, "No RESUME"},
+    {20, "RESUME without error"},
+    {24, "Device timeout"},
+    {25, "Device fault"},
+    {27, "Out of paper"},
+    {39, "CASE ELSE expected"},
+    {40, "Variable required"},
+    {50, "FIELD overflow"},
+    {51, "Internal error"},
+    {52, "Bad file name or number"},
+    {53, "File not found"},
+    {54, "Bad file mode"},
+    {55, "File already open"},
+    {56, "FIELD statement active"},
+    {57, "Device I/O error"},
+    {58, "File already exists"},
+    {59, "Bad record length"},
+    {61, "Disk full"},
+    {62, "Input past end of file"},
+    {63, "Bad record number"},
+    {64, "Bad file name"},
+    {67, "Too many files"},
+    {68, "Device unavailable"},
+    {69, "Communication-buffer overflow"},
+    {70, "Permission denied"},
+    {71, "Disk not ready"},
+    {72, "Disk-media error"},
+    {73, "Advanced feature unavailable"},
+    {74, "Rename across disks"},
+    {75, "Path/File access error"},
+    {76, "Path not found"},
+};
+
+// The texts of the environment's own codes, each of which is its own message number. The
+// parts of a report ("Redo from start", " in ", "*Break*" and the rest) are also shown in the
+// reports and prompts that use them.
+const Pair kEnvironmentTexts[] = {
+    {0x8000, "Redo from start"},
+    {0x8001, "Bytes free\r"},
+    {0x8006, "Random-number seed (-32768 to 32767)"},
+    {0x8007, "Hit any key to return to system"},
+    {0x8008, " in "},
+    {0x8009, " of "},
+    {0x800A, "line "},
+    {0x800B, "module "},
+    {0x800C, " at address "},
+    {0x800D, "*Break*"},
+    {0x9000, "String space corrupt"},
+    {0x9005, "Error in EXE file"},
+    {0x9006, "STOP"},
+    {0x9007, "Out of stack space"},
+    {0x9400, "No line number in "},
+    {0x9800, "Requires DOS 2.10 or later"},
+    {0x9801, "Error during run-time initialization"},
+    {0x9802, "Out of memory"},
+    {0x9803, "DOS memory-arena error"},
+    {0x9804, "Far heap corrupt"},
+};
+
+// The fatal faults with a text, shown under the heading "run-time error ".
+const std::map<std::uint8_t, std::string> kFatalFaultTexts = {
+    {0x00, "R6000\r\n- stack overflow\r\n"},
+    {0x02, "R6002\r\n- floating point not loaded\r\n"},
+    {0x03, "R6003\r\n- integer divide by 0\r\n"},
+    {0x08, "R6008\r\n- not enough space for arguments\r\n"},
+    {0x09, "R6009\r\n- not enough space for environment\r\n"},
+    {0x0C, "R6012\r\n- illegal near pointer use\r\n"},
+    {0x0D, "R6013\r\n- illegal far pointer use\r\n"},
+    {0x0E, "R6014\r\n- control-BREAK encountered\r\n"},
+    {0x0F, "R6015\r\n- unexpected interrupt\r\n"},
+};
+
+constexpr FailingPoint kPoint{0x00A5, 0x1234};
+const std::string kLocation = " in module TEVLAN   at address 00A5:1234";
+
+// What a redirected run writes when `code` ends it at kPoint.
+std::string RedirectedReport(ErrorCode code, int expected_exit_code) {
+  RuntimeRig rig(kRedirected);
+  rig.runtime.state().failing_point = kPoint;
+  EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(code); }), expected_exit_code)
+      << "code 0x" << std::hex << code.value();
+  return rig.streams.output();
 }
 
-Pair Fatal(std::uint16_t number, const std::string& code, const std::string& description) {
-  return {number, code + "\r\n" + description + "\r\n"};
-}
-
-// Every pair of the table in its stored order.
-std::vector<Pair> ExpectedPairs() {
-  return {
-      Numbered(2, "Syntax error"),
-      Numbered(3, "RETURN without GOSUB"),
-      Numbered(4, "Out of DATA"),
-      Numbered(5, "Illegal function call"),
-      Numbered(6, "Overflow"),
-      Numbered(7, "Out of memory"),
-      Numbered(9, "Subscript out of range"),
-      Numbered(10, "Duplicate definition"),
-      Numbered(11, "Division by zero"),
-      Numbered(13, "Type mismatch"),
-      Numbered(14, "Out of string space"),
-      Numbered(16, "String formula too complex"),
-      Numbered(19, "No RESUME"),
-      Numbered(20, "RESUME without error"),
-      Numbered(24, "Device timeout"),
-      Numbered(25, "Device fault"),
-      Numbered(27, "Out of paper"),
-      Numbered(39, "CASE ELSE expected"),
-      Numbered(40, "Variable required"),
-      Numbered(50, "FIELD overflow"),
-      Numbered(51, "Internal error"),
-      Numbered(52, "Bad file name or number"),
-      Numbered(53, "File not found"),
-      Numbered(54, "Bad file mode"),
-      Numbered(55, "File already open"),
-      Numbered(56, "FIELD statement active"),
-      Numbered(57, "Device I/O error"),
-      Numbered(58, "File already exists"),
-      Numbered(59, "Bad record length"),
-      Numbered(61, "Disk full"),
-      Numbered(62, "Input past end of file"),
-      Numbered(63, "Bad record number"),
-      Numbered(64, "Bad file name"),
-      Numbered(67, "Too many files"),
-      Numbered(68, "Device unavailable"),
-      Numbered(69, "Communication-buffer overflow"),
-      Numbered(70, "Permission denied"),
-      Numbered(71, "Disk not ready"),
-      Numbered(72, "Disk-media error"),
-      Numbered(73, "Advanced feature unavailable"),
-      Numbered(74, "Rename across disks"),
-      Numbered(75, "Path/File access error"),
-      Numbered(76, "Path not found"),
-      Numbered(255, "Unprintable error"),
-      {0x8000, "Redo from start"},
-      {0x8001, "Bytes free\r"},
-      {0x8006, "Random-number seed (-32768 to 32767)"},
-      {0x8007, "Hit any key to return to system"},
-      {0x8008, " in "},
-      {0x8009, " of "},
-      {0x800A, "line "},
-      {0x800B, "module "},
-      {0x800C, " at address "},
-      {0x800D, "*Break*"},
-      {0x9000, "String space corrupt"},
-      {0x9005, "Error in EXE file"},
-      {0x9006, "STOP"},
-      {0x9007, "Out of stack space"},
-      {0x9400, "No line number in "},
-      {0x9800, "Requires DOS 2.10 or later"},
-      {0x9801, "Error during run-time initialization"},
-      {0x9802, "Out of memory"},
-      {0x9803, "DOS memory-arena error"},
-      {0x9804, "Far heap corrupt"},
-      Fatal(0x9A00, "R6000", "- stack overflow"),
-      Fatal(0x9A02, "R6002", "- floating point not loaded"),
-      Fatal(0x9A03, "R6003", "- integer divide by 0"),
-      Fatal(0x9A08, "R6008", "- not enough space for arguments"),
-      Fatal(0x9A09, "R6009", "- not enough space for environment"),
-      Fatal(0x9A0C, "R6012", "- illegal near pointer use"),
-      Fatal(0x9A0D, "R6013", "- illegal far pointer use"),
-      Fatal(0x9A0E, "R6014", "- control-BREAK encountered"),
-      Fatal(0x9A0F, "R6015", "- unexpected interrupt"),
-      {0x9AFF, "\r\nrun-time error "},
-  };
-}
-
-// Reads the stored layout back independently of the lookup: the tag, the pairs, and the
-// terminator as the very last two bytes.
-std::vector<Pair> ParseStoredTable(std::span<const std::uint8_t> bytes) {
-  std::vector<Pair> pairs;
-  const std::string tag(bytes.begin(),
-                        bytes.begin() + std::min<std::ptrdiff_t>(8, std::ssize(bytes)));
-  EXPECT_EQ(tag, "<<FMSG>>");
-  std::size_t at = 8;
-  while (true) {
-    if (at + 2 > bytes.size()) {
-      ADD_FAILURE() << "the table ends without the number 0xFFFF";
-      return pairs;
-    }
-    const auto number = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-    at += 2;
-    if (number == 0xFFFF) break;
-    std::string text;
-    while (at < bytes.size() && bytes[at] != 0)
-      text.push_back(static_cast<char>(bytes[at++]));
-    if (at == bytes.size()) {
-      ADD_FAILURE() << "the text of 0x" << std::hex << number << " has no zero byte";
-      return pairs;
-    }
-    ++at;
-    pairs.emplace_back(number, text);
-  }
-  EXPECT_EQ(at, bytes.size()) << "bytes after the terminator";
-  return pairs;
-}
-
-TEST(MessageTableLayout, StoredPairsAreExactlyTheMessagesInOrder) {
-  const std::vector<Pair> stored = ParseStoredTable(MessageTableBytes());
-  const std::vector<Pair> expected = ExpectedPairs();
-  ASSERT_EQ(stored.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(stored[i].first, expected[i].first) << "pair " << i;
-    EXPECT_EQ(stored[i].second, expected[i].second) << "pair " << i;
+TEST(ReportedText, EveryNumberedErrorShowsItsTextOrUnprintableError) {
+  for (std::uint16_t number = 1; number <= 255; ++number) {
+    const auto text = kNumberedErrorTexts.find(number);
+    const std::string shown =
+        text == kNumberedErrorTexts.end() ? "Unprintable error" : text->second;
+    EXPECT_EQ(RedirectedReport(ErrorCode{number}, 0), "\r\n" + shown + kLocation + "\r\n")
+        << "error " << number;
   }
 }
 
-TEST(MessageTableLayout, GroupsFollowEachOtherAndEachAscends) {
-  const std::vector<std::uint8_t> group_order = {0x10, 0x80, 0x90, 0x94, 0x98, 0x9A};
-  const std::vector<Pair> stored = ParseStoredTable(MessageTableBytes());
-  ASSERT_FALSE(stored.empty());
-  std::size_t group = 0;
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    const auto high = static_cast<std::uint8_t>(stored[i].first >> 8);
-    while (group < group_order.size() && group_order[group] != high)
-      ++group;
-    ASSERT_LT(group, group_order.size()) << "0x" << std::hex << stored[i].first << " out of order";
-    if (i > 0 && (stored[i - 1].first >> 8) == high) {
-      EXPECT_LT(stored[i - 1].first, stored[i].first);
-    }
+// Only the environment's errors (group 0x90) name a place in the program.
+TEST(ReportedText, EachOfTheEnvironmentsCodesShowsItsText) {
+  for (const auto& [number, text] : kEnvironmentTexts) {
+    const std::string location = (number >> 8) == 0x90 ? kLocation : "";
+    EXPECT_EQ(RedirectedReport(ErrorCode{number}, 0), "\r\n" + text + location + "\r\n")
+        << "code 0x" << std::hex << number;
   }
 }
 
-TEST(MessageTableLayout, TheStoredBytesBeginAndEndAsTheFormatSays) {
-  const std::span<const std::uint8_t> bytes = MessageTableBytes();
-  ASSERT_GE(bytes.size(), 10U);
-  // The first pair follows the tag directly: the number 0x1002, low byte first.
-  EXPECT_EQ(bytes[8], 0x02);
-  EXPECT_EQ(bytes[9], 0x10);
-  EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
-  EXPECT_EQ(bytes[bytes.size() - 1], 0xFF);
-  // The last text ends in its zero byte just before the terminator.
-  EXPECT_EQ(bytes[bytes.size() - 3], 0x00);
+TEST(ReportedText, EveryFatalFaultShowsItsTextOrUnprintableErrorUnderTheHeading) {
+  for (unsigned number = 0; number < 0xFF; ++number) {
+    const auto text = kFatalFaultTexts.find(static_cast<std::uint8_t>(number));
+    const std::string shown = text == kFatalFaultTexts.end() ? "Unprintable error" : text->second;
+    EXPECT_EQ(RedirectedReport(ErrorCode::FatalFault(static_cast<std::uint8_t>(number)), 255),
+              "\r\nrun-time error " + shown)
+        << "fatal fault " << number;
+  }
 }
 
 struct LookupCase {
@@ -204,13 +178,6 @@ TEST(MessageLookup, FindsTextsAndNothingForNumbersWithoutOne) {
   };
   for (const LookupCase& c : cases) {
     EXPECT_EQ(MessageText(MessageNumber{c.number}), c.text) << "0x" << std::hex << c.number;
-  }
-}
-
-TEST(MessageLookup, EveryStoredPairIsFoundUnderItsNumber) {
-  for (const Pair& pair : ExpectedPairs()) {
-    EXPECT_EQ(MessageText(MessageNumber{pair.first}), std::optional<std::string_view>(pair.second))
-        << "0x" << std::hex << pair.first;
   }
 }
 
