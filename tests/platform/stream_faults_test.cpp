@@ -302,7 +302,7 @@ TEST(StreamFaults, AFullBlockOfOutputIsWrittenAtOnce) {
   EXPECT_EQ(calls.output().size(), kBlock + 1);
 }
 
-TEST(StreamFaults, TheSmallRunMakesAReadForEveryAnswerAndWritesItsTranscript) {
+TEST(StreamFaults, TheSmallRunCostsOneReadPerAnswerAndWritesItsTranscript) {
   const PlainRun plain = Plain(TypicalAnswers());
   EXPECT_EQ(plain.output, kTypicalTranscript);
   std::size_t reads = 0;
