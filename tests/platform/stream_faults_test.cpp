@@ -302,6 +302,8 @@ TEST(StreamFaults, AFullBlockOfOutputIsWrittenAtOnce) {
   EXPECT_EQ(calls.output().size(), kBlock + 1);
 }
 
+// The plain run that the fault cases below are measured against. It also checks a cost: where
+// each read gives a line, the run makes one read for each answer and none more.
 TEST(StreamFaults, TheSmallRunCostsOneReadPerAnswerAndWritesItsTranscript) {
   const PlainRun plain = Plain(TypicalAnswers());
   EXPECT_EQ(plain.output, kTypicalTranscript);
