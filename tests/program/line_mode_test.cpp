@@ -27,7 +27,6 @@ using ::tevlan::testing::kTypicalTranscript;
 using ::tevlan::testing::milliseconds;
 using ::tevlan::testing::Placement;
 using ::tevlan::testing::PtyOptions;
-using ::tevlan::testing::PtyTerminal;
 using ::tevlan::testing::Screen;
 using ::tevlan::testing::SettingsText;
 using ::tevlan::testing::TerminalRunFixture;

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,13 @@ const std::map<std::uint8_t, std::string> kFatalFaultTexts = {
 constexpr FailingPoint kPoint{0x00A5, 0x1234};
 const std::string kLocation = " in module TEVLAN   at address 00A5:1234";
 
+// The report's line: a line end, the text, the location where the code has one, a line end.
+std::string ReportLine(std::string_view text, std::string_view location) {
+  std::string line = "\r\n";
+  line.append(text).append(location).append("\r\n");
+  return line;
+}
+
 // What a redirected run writes when `code` ends it at kPoint.
 std::string RedirectedReport(ErrorCode code, int expected_exit_code) {
   RuntimeRig rig(kRedirected);
@@ -124,7 +132,7 @@ TEST(ReportedText, EveryNumberedErrorShowsItsTextOrUnprintableError) {
     const auto text = kNumberedErrorTexts.find(number);
     const std::string shown =
         text == kNumberedErrorTexts.end() ? "Unprintable error" : text->second;
-    EXPECT_EQ(RedirectedReport(ErrorCode{number}, 0), "\r\n" + shown + kLocation + "\r\n")
+    EXPECT_EQ(RedirectedReport(ErrorCode{number}, 0), ReportLine(shown, kLocation))
         << "error " << number;
   }
 }
@@ -132,8 +140,8 @@ TEST(ReportedText, EveryNumberedErrorShowsItsTextOrUnprintableError) {
 // Only the environment's errors (group 0x90) name a place in the program.
 TEST(ReportedText, EachOfTheEnvironmentsCodesShowsItsText) {
   for (const auto& [number, text] : kEnvironmentTexts) {
-    const std::string location = (number >> 8) == 0x90 ? kLocation : "";
-    EXPECT_EQ(RedirectedReport(ErrorCode{number}, 0), "\r\n" + text + location + "\r\n")
+    const std::string_view location = (number >> 8) == 0x90 ? std::string_view(kLocation) : "";
+    EXPECT_EQ(RedirectedReport(ErrorCode{number}, 0), ReportLine(text, location))
         << "code 0x" << std::hex << number;
   }
 }
