@@ -127,12 +127,19 @@ std::string RedirectedReport(ErrorCode code, int expected_exit_code) {
   return rig.streams.output();
 }
 
-TEST(ReportedText, EveryNumberedErrorShowsItsTextOrUnprintableError) {
+TEST(ReportedText, EachNumberedErrorWithATextShowsIt) {
+  for (const auto& [number, text] : kNumberedErrorTexts) {
+    EXPECT_EQ(RedirectedReport(ErrorCode{number}, 0), ReportLine(text, kLocation))
+        << "error " << number;
+  }
+}
+
+// Error 255 shows "Unprintable error" as its own text; every other number without a text of
+// its own shows it in place of one.
+TEST(ReportedText, EveryOtherNumberedErrorShowsUnprintableError) {
   for (std::uint16_t number = 1; number <= 255; ++number) {
-    const auto text = kNumberedErrorTexts.find(number);
-    const std::string shown =
-        text == kNumberedErrorTexts.end() ? "Unprintable error" : text->second;
-    EXPECT_EQ(RedirectedReport(ErrorCode{number}, 0), ReportLine(shown, kLocation))
+    if (kNumberedErrorTexts.contains(number)) continue;
+    EXPECT_EQ(RedirectedReport(ErrorCode{number}, 0), ReportLine("Unprintable error", kLocation))
         << "error " << number;
   }
 }
