@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "pty_terminal.hpp"
+#include "row_cut.hpp"
 #include "typical_run.hpp"
 
 namespace tevlan {
 namespace {
 
 using ::tevlan::testing::CursorPosition;
+using ::tevlan::testing::Cut;
 using ::tevlan::testing::kTypicalAnswers;
 using ::tevlan::testing::kTypicalScreen;
 using ::tevlan::testing::PtyOptions;
@@ -27,14 +29,6 @@ std::string TypicalRow(int row) {
   return row <= static_cast<int>(kTypicalScreen.size())
              ? kTypicalScreen[static_cast<std::size_t>(row - 1)]
              : std::string();
-}
-
-std::string Cut(const std::string& row, int left, int columns) {
-  const auto from = static_cast<std::size_t>(left - 1);
-  if (from >= row.size()) return {};
-  std::string part = row.substr(from, static_cast<std::size_t>(columns));
-  part.erase(part.find_last_not_of(' ') + 1);
-  return part;
 }
 
 // Which part of the screen the terminal should show, and where the cursor stands on the screen.

@@ -15,6 +15,7 @@
 #include "run_ending.hpp"
 #include "solver/run.hpp"
 #include "subprocess.hpp"
+#include "terminal_run_fixture.hpp"
 #include "typical_run.hpp"
 
 namespace tevlan {
@@ -22,68 +23,29 @@ namespace {
 
 using ::tevlan::testing::CursorLook;
 using ::tevlan::testing::CursorPosition;
+using ::tevlan::testing::kKeyPrompt;
+using ::tevlan::testing::kKeyPromptPause;
 using ::tevlan::testing::MaskAddresses;
 using ::tevlan::testing::milliseconds;
 using ::tevlan::testing::PtyOptions;
 using ::tevlan::testing::PtyTerminal;
+using ::tevlan::testing::Screen;
 using ::tevlan::testing::SettingsText;
+using ::tevlan::testing::TerminalRunFixture;
 
 constexpr const char* kLeft = "\x1b[D";
 constexpr const char* kRight = "\x1b[C";
 constexpr const char* kHome = "\x1b[H";
 constexpr const char* kInsert = "\x1b[2~";
-constexpr const char* kKeyPrompt = "Hit any key to return to system";
-constexpr CursorPosition kFirstAnswer{1, 8};
-// The key prompt throws away what is typed during its short pause (keys still arriving from
-// the last answer); a key meant to answer it comes well after.
-constexpr milliseconds kKeyPromptPause{400};
-
 using ::tevlan::testing::kTypicalScreen;
-
-// The screen as the program should leave it: `rows` from the top, blank below.
-std::vector<std::string> Screen(std::vector<std::string> rows) {
-  rows.resize(PtyTerminal::kRows);
-  return rows;
-}
 
 std::string Repeat(char c, std::size_t count) {
   return std::string(count, c);
 }
 
-class TerminalRun : public ::testing::Test {
+class TerminalRun : public TerminalRunFixture {
  protected:
-  // Starts the program and waits for its first prompt.
-  void Start(PtyOptions options = {}) {
-    // With a stream redirected the prompt is elsewhere or is answered at once.
-    const bool waits_at_the_first_prompt = !options.redirect_input && !options.redirect_output;
-    terminal_ = std::make_unique<PtyTerminal>(TEVLAN_BINARY, std::move(options));
-    if (!waits_at_the_first_prompt) return;
-    ASSERT_TRUE(terminal_->WaitFor([&] { return t().Row(1) == "uravn?"; }))
-        << "no first prompt; row 1: " << t().Row(1);
-    ASSERT_EQ(t().Cursor(), kFirstAnswer);
-  }
-
-  PtyTerminal& t() { return *terminal_; }
-
-  // Waits until row `row` reads `text` and the program has stopped writing.
-  void AwaitRow(int row, const std::string& text) {
-    ASSERT_TRUE(t().WaitFor([&] { return t().Row(row) == text; }))
-        << "row " << row << " is \"" << t().Row(row) << "\", not \"" << text << "\"";
-    ASSERT_TRUE(t().WaitUntilQuiet());
-  }
-
-  void ExpectScreen(const std::vector<std::string>& rows) {
-    for (int row = 1; row <= PtyTerminal::kRows; ++row) {
-      EXPECT_EQ(t().Row(row), rows[static_cast<std::size_t>(row - 1)]) << "row " << row;
-    }
-  }
-
-  void ExpectSettingsRestored() {
-    ASSERT_TRUE(t().settings_at_exit().has_value());
-    EXPECT_EQ(SettingsText(*t().settings_at_exit()), SettingsText(t().settings_at_start()));
-  }
-
-  std::unique_ptr<PtyTerminal> terminal_;
+  void Start(PtyOptions options = {}) { StartOn(std::move(options)); }
 };
 
 // Each answer, each key wait and the results, with the cursor where the next key goes.
@@ -469,65 +431,6 @@ TEST_F(TerminalRun, ScrollsLikeTheRedirectedTranscript) {
   EXPECT_EQ(t().Row(25), "");
   EXPECT_EQ(t().Cursor(), (CursorPosition{24, 1}));
 }
-
-// A zero pivot; the k typed with the answers is typed ahead and must not answer the prompt.
-TEST_F(TerminalRun, AnErrorEndsWithTheKeyPromptAndAKeyEndsTheRun) {
-  Start();
-  ASSERT_FALSE(HasFatalFailure());
-  t().Type("1\r0\r1\rk");
-  AwaitRow(7, kKeyPrompt);
-  ASSERT_FALSE(HasFatalFailure());
-  const std::string report = t().Row(5);
-  ASSERT_EQ(MaskAddresses(report), "Overflow in module TEVLAN   at address SSSS:OOOO");
-  ExpectScreen(Screen({"uravn? 1", "a( 1 , 1 )? 0", "b? 1", "", report, "", kKeyPrompt}));
-  ASSERT_TRUE(t().WaitUntilQuiet(kKeyPromptPause));
-  EXPECT_TRUE(t().Running()) << "the key typed ahead answered the key prompt";
-
-  t().Type("z");
-  EXPECT_EQ(t().WaitForExit(), 0);
-  EXPECT_EQ(t().Row(7), kKeyPrompt);
-  EXPECT_EQ(t().Row(8), "");
-  EXPECT_EQ(t().Cursor(), (CursorPosition{8, 1}));
-  ExpectSettingsRestored();
-}
-
-struct Break {
-  const char* name;
-  const char* keys;
-  std::vector<std::string> rows;  // the last is the key prompt
-};
-
-void PrintTo(const Break& b, std::ostream* os) {
-  *os << b.name;
-}
-
-class TerminalBreak : public TerminalRun, public ::testing::WithParamInterface<Break> {};
-
-TEST_P(TerminalBreak, WritesBreakAfterTheTextAndAsksForAKey) {
-  const Break& b = GetParam();
-  Start();
-  ASSERT_FALSE(HasFatalFailure());
-  t().Type(b.keys);
-  const int prompt_row = static_cast<int>(b.rows.size());
-  AwaitRow(prompt_row, kKeyPrompt);
-  ASSERT_FALSE(HasFatalFailure());
-  ExpectScreen(Screen(b.rows));
-  ASSERT_TRUE(t().WaitUntilQuiet(kKeyPromptPause));
-  EXPECT_TRUE(t().Running());
-  t().Type("k");
-  EXPECT_EQ(t().WaitForExit(), 0);
-  EXPECT_EQ(t().Cursor(), (CursorPosition{prompt_row + 1, 1}));
-  ExpectSettingsRestored();
-}
-
-const Break kBreaks[] = {
-    {"at_the_end_of_the_text", "12\x03", {"uravn? 12*Break*", kKeyPrompt}},
-    {"with_the_cursor_inside_the_text", "12\x1b[D\x1b[D\x03", {"uravn? 12*Break*", kKeyPrompt}},
-    {"at_a_coefficient", "1\r5\x03", {"uravn? 1", "a( 1 , 1 )? 5*Break*", kKeyPrompt}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Prompts, TerminalBreak, ::testing::ValuesIn(kBreaks),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // In a key wait Ctrl-C is only a key. With no prompt after the wait, the character it leaves
 // typed ahead is never read.

@@ -1,3 +1,5 @@
+// The console output: where the fit rule breaks a line, how print items, zones and tabs are
+// laid out, the screen and redirected paths, and the console's start and clear.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -433,7 +435,7 @@ TEST(PrintItems, CommonItemsCostOnePlatformCall) {
 }
 
 // The room on the row counts the last column: a text that ends there is still one Put.
-TEST(PrintItems, ATextThatEndsInTheLastColumnIsOnePut) {
+TEST(PrintItems, ATextThatEndsInTheLastColumnCostsOnePut) {
   for (const auto& [before, length] : {std::pair{0, 80}, {78, 2}, {79, 1}}) {
     SCOPED_TRACE(std::to_string(before) + " then " + std::to_string(length));
     Started rig(Path::kScreen);

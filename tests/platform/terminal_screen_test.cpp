@@ -15,6 +15,7 @@
 #include "emulated_terminal.hpp"
 #include "entry_sequences.hpp"
 #include "platform/memory_platform.hpp"
+#include "row_cut.hpp"
 #include "runtime/runtime.hpp"
 #include "terminal_capabilities.hpp"
 #include "terminal_echo_screen.hpp"
@@ -25,6 +26,7 @@
 namespace tevlan {
 namespace {
 
+using testing::Cut;
 using testing::EmulatedTerminal;
 using testing::EntrySequences;
 using testing::Visible;
@@ -155,15 +157,6 @@ struct Terminal {
   EntrySequences sequences;
   TerminalDisplayState state;
 };
-
-// `columns` cells of `row` from `left` on, trailing blanks removed.
-std::string Cut(const std::string& row, int left, int columns) {
-  const auto from = static_cast<std::size_t>(left - 1);
-  if (from >= row.size()) return {};
-  std::string part = row.substr(from, static_cast<std::size_t>(columns));
-  part.erase(part.find_last_not_of(' ') + 1);
-  return part;
-}
 
 // The same drawing on the terminal and on an in-memory screen, which says what the terminal
 // must show through its window.

@@ -14,7 +14,7 @@
 #include <termios.h>
 
 #include "pty_terminal.hpp"
-#include "run_ending.hpp"
+#include "terminal_run_fixture.hpp"
 #include "typical_run.hpp"
 
 namespace tevlan {
@@ -24,17 +24,12 @@ using ::tevlan::testing::CursorPosition;
 using ::tevlan::testing::kTypicalAnswers;
 using ::tevlan::testing::kTypicalScreen;
 using ::tevlan::testing::kTypicalTranscript;
-using ::tevlan::testing::MaskAddresses;
 using ::tevlan::testing::milliseconds;
 using ::tevlan::testing::Placement;
 using ::tevlan::testing::PtyOptions;
-using ::tevlan::testing::PtyTerminal;
+using ::tevlan::testing::Screen;
 using ::tevlan::testing::SettingsText;
-
-constexpr const char* kKeyPrompt = "Hit any key to return to system";
-// The key prompt throws away what is typed during its short pause; a key meant to answer it
-// comes well after.
-constexpr milliseconds kKeyPromptPause{400};
+using ::tevlan::testing::TerminalRunFixture;
 
 // The terminal's output processing, as found, turns each line feed the program writes into a
 // carriage return and a line feed; undone, the bytes read as the program wrote them.
@@ -53,38 +48,10 @@ PtyOptions On(std::optional<std::string> term) {
   return options;
 }
 
-std::vector<std::string> Screen(std::vector<std::string> rows) {
-  rows.resize(PtyTerminal::kRows);
-  return rows;
-}
-
-class LineModeRun : public ::testing::Test {
+class LineModeRun : public TerminalRunFixture {
  protected:
-  // Starts the program on a dumb terminal (or another TERM given in `options`) and, when it
-  // reads its answers from the terminal and writes there too, waits for the first prompt.
-  void Start(PtyOptions options = On("dumb")) {
-    const bool waits_at_the_first_prompt = !options.redirect_input && !options.redirect_output;
-    terminal_ = std::make_unique<PtyTerminal>(TEVLAN_BINARY, std::move(options));
-    if (!waits_at_the_first_prompt) return;
-    ASSERT_TRUE(t().WaitFor([&] { return t().Row(1) == "uravn?"; }))
-        << "no first prompt; row 1: " << t().Row(1);
-    ASSERT_TRUE(t().WaitUntilQuiet());
-    EXPECT_EQ(t().Cursor(), (CursorPosition{1, 8}));
-  }
-
-  PtyTerminal& t() { return *terminal_; }
-
-  void AwaitRow(int row, const std::string& text) {
-    ASSERT_TRUE(t().WaitFor([&] { return t().Row(row) == text; }))
-        << "row " << row << " is \"" << t().Row(row) << "\", not \"" << text << "\"";
-    ASSERT_TRUE(t().WaitUntilQuiet());
-  }
-
-  void ExpectScreen(const std::vector<std::string>& rows) {
-    for (int row = 1; row <= PtyTerminal::kRows; ++row) {
-      EXPECT_EQ(t().Row(row), rows[static_cast<std::size_t>(row - 1)]) << "row " << row;
-    }
-  }
+  // Starts the program on a dumb terminal (or another TERM given in `options`).
+  void Start(PtyOptions options = On("dumb")) { StartOn(std::move(options)); }
 
   // A key wait goes on through a typed character and ends at Enter.
   void EndKeyWaitWithEnter(const std::function<bool()>& waiting_done) {
@@ -103,17 +70,6 @@ class LineModeRun : public ::testing::Test {
       ASSERT_TRUE(t().WaitUntilQuiet());
     }
   }
-
-  void ExpectNoEscapeWritten() {
-    EXPECT_EQ(t().written().find('\x1b'), std::string::npos) << t().written();
-  }
-
-  void ExpectSettingsRestored() {
-    ASSERT_TRUE(t().settings_at_exit().has_value());
-    EXPECT_EQ(SettingsText(*t().settings_at_exit()), SettingsText(t().settings_at_start()));
-  }
-
-  std::unique_ptr<PtyTerminal> terminal_;
 };
 
 class LineModeTerminal : public LineModeRun,
@@ -207,69 +163,6 @@ const LineModeRefusal kLineModeRefusals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, LineModeRefusals, ::testing::ValuesIn(kLineModeRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Runs that end with the key prompt: a character alone does not answer it, Enter does.
-struct LineModeEnding {
-  const char* name;
-  std::vector<std::string> lines;
-  std::vector<std::string> rows;  // the last is the key prompt
-};
-
-void PrintTo(const LineModeEnding& ending, std::ostream* os) {
-  *os << ending.name;
-}
-
-class LineModeEndings : public LineModeRun, public ::testing::WithParamInterface<LineModeEnding> {};
-
-TEST_P(LineModeEndings, AskForEnter) {
-  const LineModeEnding& ending = GetParam();
-  Start();
-  ASSERT_FALSE(HasFatalFailure());
-  TypeLines(ending.lines);
-  ASSERT_FALSE(HasFatalFailure());
-  const int prompt_row = static_cast<int>(ending.rows.size());
-  AwaitRow(prompt_row, kKeyPrompt);
-  ASSERT_FALSE(HasFatalFailure());
-  // The address depends on the failing statement; the rest of the screen does not.
-  std::vector<std::string> rows = ending.rows;
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    const std::string shown = t().Row(static_cast<int>(row) + 1);
-    if (MaskAddresses(shown) == rows[row]) rows[row] = shown;
-  }
-  ExpectScreen(Screen(rows));
-  ASSERT_TRUE(t().WaitUntilQuiet(kKeyPromptPause));
-
-  t().Type("k");
-  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(150)));
-  EXPECT_TRUE(t().Running()) << "a character without Enter answered the key prompt";
-  t().Type("\r");
-  EXPECT_EQ(t().WaitForExit(), 0);
-  EXPECT_FALSE(t().signalled());
-  EXPECT_EQ(t().Row(prompt_row), kKeyPrompt) << "the key that answers it is not shown";
-  EXPECT_EQ(t().Cursor(), (CursorPosition{prompt_row + 1, 1}));
-  ExpectNoEscapeWritten();
-  ExpectSettingsRestored();
-}
-
-const LineModeEnding kLineModeEndings[] = {
-    // The terminal shows the Ctrl-C it was given as a character; the line it ends in is the
-    // break, as byte 3 is in redirected input.
-    {"ctrl_c_in_a_line_is_the_break", {"12\x03\r"}, {"uravn? 12^C", "*Break*", kKeyPrompt}},
-    {"ctrl_c_in_a_coefficient",
-     {"1\r", "5\x03\r"},
-     {"uravn? 1", "a( 1 , 1 )? 5^C", "*Break*", kKeyPrompt}},
-    // Ctrl-D at the start of a line hands over nothing: the end of the input.
-    {"ctrl_d_is_the_end_of_input",
-     {"\x04"},
-     {"uravn?", "Input past end of file in module TEVLAN   at address SSSS:OOOO", "", kKeyPrompt}},
-    {"a_zero_pivot",
-     {"1\r", "0\r", "1\r"},
-     {"uravn? 1", "a( 1 , 1 )? 0", "b? 1", "", "Overflow in module TEVLAN   at address SSSS:OOOO",
-      "", kKeyPrompt}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Runs, LineModeEndings, ::testing::ValuesIn(kLineModeEndings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Answers typed at the dumb terminal, the dialogue into a pipe: the pipe gets the whole

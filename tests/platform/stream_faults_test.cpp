@@ -302,7 +302,9 @@ TEST(StreamFaults, AFullBlockOfOutputIsWrittenAtOnce) {
   EXPECT_EQ(calls.output().size(), kBlock + 1);
 }
 
-TEST(StreamFaults, TheSmallRunMakesAReadForEveryAnswerAndWritesItsTranscript) {
+// The plain run that the fault cases below are measured against. It also checks a cost: where
+// each read gives a line, the run makes one read for each answer and none more.
+TEST(StreamFaults, TheSmallRunCostsOneReadPerAnswerAndWritesItsTranscript) {
   const PlainRun plain = Plain(TypicalAnswers());
   EXPECT_EQ(plain.output, kTypicalTranscript);
   std::size_t reads = 0;
