@@ -71,8 +71,8 @@ void RequireHeldValuesAreTheFields(std::string_view line, std::span<const tevlan
 void ReadUntilTheInputEnds(const Statement& statement, const std::string& input) {
   tevlan::MemoryPlatform run(tevlan::MemoryPlatform::Redirected(input));
   tevlan::Runtime runtime(run.platform);
-  tevlan::Console console(runtime);
-  tevlan::PromptedInput prompted(console);
+  tevlan::Console console(run.platform);
+  tevlan::PromptedInput prompted(console, runtime);
   runtime.AttachConsole(console);
   console.InitConsoleOutput();
 

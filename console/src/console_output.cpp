@@ -19,12 +19,12 @@ std::uint8_t ClampToByte(int value, int low, int high) {
 }  // namespace
 
 void Console::InitConsoleOutput() {
-  ConsoleOutput& out = output_;
-  out.output_redirected = !platform_.streams.OutputIsConsole();
-  out.input_redirected = !platform_.streams.InputIsConsole();
-  out.input_echoed = out.output_redirected && platform_.streams.InputEchoedOnOutput();
+  ConsoleState& out = state_;
+  out.output_redirected = !streams_.OutputIsConsole();
+  out.input_redirected = !streams_.InputIsConsole();
+  out.input_echoed = out.output_redirected && streams_.InputEchoedOnOutput();
 
-  const ScreenGeometry screen = platform_.screen.Geometry();
+  const ScreenGeometry screen = screen_.Geometry();
   // `column` reaches line_width + 1 and must still fit its byte.
   out.line_width = ClampToByte(screen.columns, 1, 254);
   out.screen_rows = ClampToByte(screen.rows, 2, 255);
@@ -44,18 +44,18 @@ void Console::InitConsoleOutput() {
   if (out.started_on_last_row) out.row = out.area_bottom;
   out.start_cursor_shape = screen.cursor_shape;
 
-  out.redirected_column = 1;
+  out.redirected_column = RedirectedColumn();
   out.screen_used = false;
 }
 
 void Console::FirstScreenOutput() {
-  ConsoleOutput& out = output_;
+  ConsoleState& out = state_;
   if (out.needs_text_mode) {
     const std::uint8_t columns = out.line_width == 40 ? 40 : 80;
-    platform_.screen.SetTextMode(columns);
+    screen_.SetTextMode(columns);
     out.line_width = columns;
     // A terminal cannot change its height: the standard mode has as many rows as it shows.
-    out.screen_rows = static_cast<std::uint8_t>(platform_.screen.Geometry().rows);
+    out.screen_rows = static_cast<std::uint8_t>(screen_.Geometry().rows);
     out.area_top = 1;
     out.area_bottom = static_cast<std::uint8_t>(out.screen_rows - 1);
     // The mode switch blanked the screen and homed its cursor; a row noted on a taller
@@ -64,16 +64,16 @@ void Console::FirstScreenOutput() {
     out.column = 1;
   } else if (out.started_on_last_row) {
     // The last row holds what was there before the run; output starts on a cleared line.
-    platform_.screen.ScrollUp(out.area_top, out.area_bottom);
+    screen_.ScrollUp(out.area_top, out.area_bottom);
   }
   out.screen_used = true;
 }
 
 void Console::ClearScreen() {
-  ConsoleOutput& out = output_;
+  ConsoleState& out = state_;
   if (!out.screen_used) FirstScreenOutput();
   // The text area and the last row below it: the whole screen.
-  platform_.screen.Clear(out.area_top, out.screen_rows);
+  screen_.Clear(out.area_top, out.screen_rows);
   out.row = out.area_top;
   out.column = 1;
   SyncCursor();
@@ -92,10 +92,10 @@ void Console::PrintSingle(single value, Separator separator) {
 
 void Console::PrintItem(std::string_view text, Separator separator, ItemText kind) {
   EndLineUnlessFits(text.size());
-  if (kind == ItemText::kPrintable && output_.output_redirected) {
+  if (kind == ItemText::kPrintable && state_.output_redirected) {
     WriteRedirectedRun(text);
   } else {
-    WriteText(text);
+    WriteItemOnPath(text);
   }
   switch (separator) {
     case Separator::kNextZone:
@@ -110,15 +110,15 @@ void Console::PrintItem(std::string_view text, Separator separator, ItemText kin
 }
 
 std::size_t Console::LinePosition() const {
-  return static_cast<std::size_t>(output_.output_redirected ? output_.redirected_column
-                                                            : output_.column) -
+  return static_cast<std::size_t>(state_.output_redirected ? state_.redirected_column.value()
+                                                           : state_.column) -
          1;
 }
 
 bool Console::FitsOnLine(std::size_t length) const {
   // The line is at most 254 wide, so an item of 256 characters or more never fits.
   const std::size_t p = LinePosition();
-  const std::size_t width = output_.line_width;
+  const std::size_t width = state_.line_width;
   return p <= width && length <= width - p;
 }
 
@@ -135,31 +135,31 @@ void Console::ZoneStep() {
   const std::size_t blanks = kZone - LinePosition() % kZone;
   // The move alone is not enough: a full zone must follow it on the line.
   if (FitsOnLine(blanks + kZone)) {
-    WriteText(kZoneBlanks.substr(0, blanks));
+    WriteItemOnPath(kZoneBlanks.substr(0, blanks));
   } else {
     EndStartedLine();
   }
 }
 
-void Console::WriteChar(std::uint8_t c) {
-  if (output_.output_redirected) {
+void Console::WriteCharOnPath(std::uint8_t c) {
+  if (state_.output_redirected) {
     WriteRedirectedChar(c);
   } else {
-    WriteScreenChar(c);
+    WriteCharOnScreen(c);
   }
 }
 
-void Console::WriteChars(std::string_view text) {
-  if (output_.output_redirected) {
+void Console::WriteEachCharOnPath(std::string_view text) {
+  if (state_.output_redirected) {
     WriteRedirectedText(text);
   } else {
     for (const char c : text)
-      WriteScreenChar(static_cast<std::uint8_t>(c));
+      WriteCharOnScreen(static_cast<std::uint8_t>(c));
   }
 }
 
-void Console::WriteText(std::string_view text) {
-  if (output_.output_redirected) {
+void Console::WriteItemOnPath(std::string_view text) {
+  if (state_.output_redirected) {
     WriteRedirectedText(text);
   } else {
     WriteScreenText(text);
@@ -167,7 +167,7 @@ void Console::WriteText(std::string_view text) {
 }
 
 void Console::RestoreCursor() {
-  platform_.screen.SetCursorShape(output_.start_cursor_shape);
+  screen_.SetCursorShape(state_.start_cursor_shape);
 }
 
 }  // namespace tevlan

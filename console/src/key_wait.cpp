@@ -5,13 +5,17 @@
 
 namespace tevlan {
 
-void KeyWait(Platform& platform) {
-  if (!platform.keyboard.Present()) return;
+void KeyWait::Wait() {
+  if (!keyboard_.Present()) return;
   // The matrix just shown must be on the screen while the run stands still.
-  platform.streams.Flush();
-  platform.screen.Flush();
+  streams_.Flush();
+  screen_.Flush();
   try {
-    platform.keyboard.WaitForKeyDown();
+    switch (keyboard_.WaitForKeyDown()) {
+      case WaitEnd::kKeyDown:
+      case WaitEnd::kTerminalLost:
+        return;
+    }
   } catch (const DeviceError&) {
     RaiseError(kErrorDeviceIoError);
   }

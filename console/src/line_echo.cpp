@@ -6,15 +6,16 @@
 
 namespace tevlan::detail {
 
-LineEcho::LineEcho(Console& console)
+LineEcho::LineEcho(Console& console, TextScreen& screen)
     : console_(console),
-      enabled_(!(console.output().input_redirected && console.output().output_redirected)),
-      screen_path_only_(console.output().output_redirected) {}
+      screen_(screen),
+      enabled_(!(console.state().input_redirected && console.state().output_redirected)),
+      screen_path_only_(console.state().output_redirected) {}
 
 void LineEcho::BeginLine() {
   if (!enabled_) return;
-  const ConsoleOutput& output = console_.output();
-  if (output.column > output.line_width) Put(control_code::kCarriageReturn);
+  const ConsoleState& state = console_.state();
+  if (state.column > state.line_width) Put(control_code::kCarriageReturn);
 }
 
 void LineEcho::Show(const LineBuffer& line) {
@@ -42,20 +43,19 @@ void LineEcho::Show(const LineBuffer& line) {
 void LineEcho::ShowCursor(bool insert_mode) {
   if (!enabled_) return;
   PlaceScreenCursor();
-  console_.platform().screen.SetCursorShape(insert_mode ? CursorShape::kHalfBlock
-                                                        : CursorShape::kUnderline);
+  screen_.SetCursorShape(insert_mode ? CursorShape::kHalfBlock : CursorShape::kUnderline);
 }
 
 void LineEcho::HideCursor() {
   if (!enabled_) return;
-  console_.platform().screen.SetCursorShape(CursorShape::kHidden);
+  screen_.SetCursorShape(CursorShape::kHidden);
 }
 
 void LineEcho::Put(std::uint8_t c) {
   if (screen_path_only_) {
-    console_.WriteScreenChar(c);
+    console_.WriteCharOnScreen(c);
   } else {
-    console_.WriteChar(c);
+    console_.WriteCharOnPath(c);
   }
 }
 
@@ -71,16 +71,16 @@ void LineEcho::MoveAlongShown(std::size_t target) {
 }
 
 void LineEcho::KeepOffEdge() {
-  const ConsoleOutput& output = console_.output();
-  if (output.column <= output.line_width) return;
+  const ConsoleState& state = console_.state();
+  if (state.column <= state.line_width) return;
   Put(position_ < shown_.size() ? static_cast<std::uint8_t>(shown_[position_]) : ' ');
   StepLeft();
 }
 
 // The cursor is shown where the next character of the line would go, whatever wrote last.
 void LineEcho::PlaceScreenCursor() {
-  const ConsoleOutput& output = console_.output();
-  console_.platform().screen.MoveCursor(output.row, output.column);
+  const ConsoleState& state = console_.state();
+  screen_.MoveCursor(state.row, state.column);
 }
 
 }  // namespace tevlan::detail

@@ -10,12 +10,14 @@
 
 #include "console/console_output.hpp"
 #include "line_buffer.hpp"
+#include "platform/text_screen.hpp"
 
 namespace tevlan::detail {
 
 class LineEcho {
  public:
-  explicit LineEcho(Console& console);
+  // The echo's characters go through `console`, the cursor's place and shape to `screen`.
+  LineEcho(Console& console, TextScreen& screen);
 
   // False when neither input nor output is the console: then nothing is drawn at all.
   [[nodiscard]] bool enabled() const { return enabled_; }
@@ -40,6 +42,7 @@ class LineEcho {
   void PlaceScreenCursor();
 
   Console& console_;
+  TextScreen& screen_;
   bool enabled_;
   // With standard output redirected, the echo still goes to the screen, by the screen path.
   bool screen_path_only_;

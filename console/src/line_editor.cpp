@@ -14,11 +14,14 @@ constexpr char kNullStandInChar = static_cast<char>(kNullStandIn);
 
 }  // namespace
 
-LineEditor::LineEditor(Console& console, bool& after_carriage_return)
+LineEditor::LineEditor(Console& console, EditorDevices devices, Runtime& runtime,
+                       bool& after_carriage_return)
     : console_(console),
+      devices_(devices),
+      runtime_(runtime),
       after_carriage_return_(after_carriage_return),
-      from_keyboard_(!console.output().input_redirected),
-      echo_(console) {}
+      from_keyboard_(!console.state().input_redirected),
+      echo_(console, devices.screen) {}
 
 std::string LineEditor::ReadLine() {
   echo_.BeginLine();
@@ -32,7 +35,9 @@ std::string LineEditor::ReadLine() {
       continue;
     }
     PutInPending();
-    if (Act(key->command)) break;
+    const AfterCommand after = Act(key->command);
+    if (after != AfterCommand::kNothing) echo_.Show(line_);
+    if (after == AfterCommand::kAcceptLine) break;
   }
   echo_.HideCursor();
   CopyToRedirectedOutput();
@@ -41,7 +46,7 @@ std::string LineEditor::ReadLine() {
 
 bool LineEditor::KeyWaiting() {
   try {
-    return console_.platform().keyboard.KeyWaiting();
+    return devices_.keyboard.KeyWaiting();
   } catch (const DeviceError&) {
     InputEnded(kErrorDeviceIoError);
   }
@@ -60,22 +65,28 @@ std::optional<EditKey> LineEditor::NextKey() {
 }
 
 EditKey LineEditor::NextKeyboardKey() {
-  Platform& platform = console_.platform();
-  if (!platform.keyboard.KeyWaiting()) {
+  Keyboard& keyboard = devices_.keyboard;
+  if (!keyboard.KeyWaiting()) {
     // Whatever was written must be visible before the run blocks on the keyboard.
-    platform.streams.Flush();
-    platform.screen.Flush();
+    devices_.streams.Flush();
+    devices_.screen.Flush();
   }
-  return EditKeyOfKeyboard(platform.keyboard.ReadKey());
+  const Key key = keyboard.ReadKey();
+  if (key.name == KeyName::kTerminalLost) return {LostTerminal(), 0};
+  return EditKeyOfKeyboard(key);
+}
+
+EditCommand LineEditor::LostTerminal() const {
+  return devices_.keyboard.Present() ? EditCommand::kBreak : EditCommand::kAccept;
 }
 
 std::optional<EditKey> LineEditor::NextRedirectedKey() {
-  Platform& platform = console_.platform();
+  StandardStreams& streams = devices_.streams;
   // Reading standard input flushes standard output itself; the screen has its own buffer,
   // which must be shown before the run waits for input, and only then.
-  if (echo_.enabled() && !platform.streams.InputBuffered()) platform.screen.Flush();
+  if (echo_.enabled() && !streams.InputBuffered()) devices_.screen.Flush();
   for (;;) {
-    const int byte = platform.streams.ReadByte();
+    const int byte = streams.ReadByte();
     if (byte < 0) return std::nullopt;
     const bool follows_carriage_return = after_carriage_return_;
     after_carriage_return_ = byte == control_code::kCarriageReturn;
@@ -104,65 +115,65 @@ void LineEditor::PutIn(bool fitted) {
   }
 }
 
-bool LineEditor::Act(EditCommand command) {
+AfterCommand LineEditor::Act(EditCommand command) {
   if (EndsInsertMode(command)) line_.EndInsertMode();
   switch (command) {
     case EditCommand::kAccept:
       line_.End();
-      echo_.Show(line_);
-      return true;
+      return AfterCommand::kAcceptLine;
     case EditCommand::kBreak:
       Break();
     case EditCommand::kDeleteLeft:
       line_.DeleteLeft();
-      break;
+      return AfterCommand::kRedraw;
     case EditCommand::kDelete:
       line_.DeleteUnderCursor();
-      break;
+      return AfterCommand::kRedraw;
+    // What is put in shows itself, or sounds the bell when it does not fit.
     case EditCommand::kTab:
       PutIn(line_.Tab());
-      return false;
+      return AfterCommand::kNothing;
     case EditCommand::kRight:
       PutIn(line_.Right());
-      return false;
+      return AfterCommand::kNothing;
     case EditCommand::kNull:
       PutIn(line_.PutIn(std::string_view(&kNullStandInChar, 1)));
-      return false;
+      return AfterCommand::kNothing;
     case EditCommand::kEraseLine:
       line_.EraseLine();
-      break;
+      return AfterCommand::kRedraw;
     case EditCommand::kEraseToEnd:
       line_.EraseToEnd();
-      break;
+      return AfterCommand::kRedraw;
     case EditCommand::kHome:
       line_.Home();
-      break;
+      return AfterCommand::kRedraw;
     case EditCommand::kEnd:
       line_.End();
-      break;
+      return AfterCommand::kRedraw;
     case EditCommand::kLeft:
       line_.Left();
-      break;
+      return AfterCommand::kRedraw;
     case EditCommand::kWordRight:
       line_.WordRight();
-      break;
+      return AfterCommand::kRedraw;
     case EditCommand::kWordLeft:
       line_.WordLeft();
-      break;
+      return AfterCommand::kRedraw;
+    // The mode shows in the cursor's shape, at the next key.
     case EditCommand::kInsertMode:
       line_.ToggleInsertMode();
-      return false;
+      return AfterCommand::kNothing;
     case EditCommand::kBell:
       Bell();
-      return false;
+      return AfterCommand::kNothing;
     case EditCommand::kLineFeed:
     case EditCommand::kNothing:
     case EditCommand::kIgnored:
     case EditCommand::kCharacter:
-      return false;
+      return AfterCommand::kNothing;
   }
-  echo_.Show(line_);
-  return false;
+  return AfterCommand::kNothing;
 }
 
 void LineEditor::Break() {
@@ -172,7 +183,7 @@ void LineEditor::Break() {
   // "*Break*" follows the typed text also where the text reaches standard output only as the
   // copy of a line.
   CopyToRedirectedOutput();
-  console_.runtime().BreakAtPrompt();
+  runtime_.BreakAtPrompt();
 }
 
 void LineEditor::InputEnded(ErrorCode error) {
@@ -184,13 +195,13 @@ void LineEditor::InputEnded(ErrorCode error) {
 }
 
 void LineEditor::CopyToRedirectedOutput() {
-  if (!console_.output().output_redirected) return;
+  if (!console_.state().output_redirected) return;
   console_.WriteTypedLine(line_.text());
 }
 
 // The bell goes to standard output like "*Break*": a byte of a redirected transcript.
 void LineEditor::Bell() {
-  console_.WriteChar(control_code::kBell);
+  console_.WriteCharOnPath(control_code::kBell);
 }
 
 }  // namespace tevlan::detail

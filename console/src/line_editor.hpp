@@ -11,15 +11,36 @@
 #include "edit_keys.hpp"
 #include "line_buffer.hpp"
 #include "line_echo.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/standard_streams.hpp"
+#include "platform/text_screen.hpp"
 #include "runtime/error_code.hpp"
+#include "runtime/runtime.hpp"
 
 namespace tevlan::detail {
+
+// Where the editor reads the line from and shows it: the console's keyboard, or standard input
+// when it is redirected; the screen that shows the echo.
+struct EditorDevices {
+  Keyboard& keyboard;
+  TextScreen& screen;
+  StandardStreams& streams;
+};
+
+// What is left to do once a command has acted on the line.
+enum class AfterCommand : std::uint8_t {
+  kNothing,     // the command changed nothing that shows, or has shown it itself
+  kRedraw,      // the line has changed: the echo draws it anew
+  kAcceptLine,  // the line is complete: drawn anew, then handed over
+};
 
 class LineEditor {
  public:
   // `after_carriage_return` is what redirected input carries from one line to the next: a line
   // feed right after the carriage return that ended the line before belongs to that line end.
-  LineEditor(Console& console, bool& after_carriage_return);
+  // A break ends the run through `runtime`.
+  LineEditor(Console& console, EditorDevices devices, Runtime& runtime,
+             bool& after_carriage_return);
 
   // The accepted line, already copied to redirected standard output. A break ends the run
   // (ProgramExit); the end of redirected input raises error 62, and input that cannot be read
@@ -34,12 +55,15 @@ class LineEditor {
   [[nodiscard]] std::optional<EditKey> NextKey();
   [[nodiscard]] EditKey NextKeyboardKey();
   [[nodiscard]] std::optional<EditKey> NextRedirectedKey();
+  // A lost terminal ends the line as a user at it could. Where there is a console keyboard, its
+  // user has gone and the run ends as at a break; with none there never was anyone to type,
+  // and the line is accepted as it stands, so that nothing waits for ever.
+  [[nodiscard]] EditCommand LostTerminal() const;
 
   void Gather(std::uint8_t character);
   void PutInPending();
   void PutIn(bool fitted);
-  // True when the command completes the line.
-  bool Act(EditCommand command);
+  [[nodiscard]] AfterCommand Act(EditCommand command);
   [[noreturn]] void Break();
   // The cursor to the end of what was read, then run-time error `error`.
   [[noreturn]] void InputEnded(ErrorCode error);
@@ -47,6 +71,8 @@ class LineEditor {
   void Bell();
 
   Console& console_;
+  EditorDevices devices_;
+  Runtime& runtime_;
   bool& after_carriage_return_;
   bool from_keyboard_;
   LineBuffer line_;

@@ -63,18 +63,21 @@ LineCheck CheckLine(std::string_view line, std::size_t variables,
 void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descriptor) {
   const DescriptorLayout layout = ReadDescriptor(descriptor);
   for (;;) {
-    console_.WriteChars(prompt);
-    if ((layout.flags & kNoQuestionMark) == 0) console_.WriteChars("? ");
-    std::string line = detail::LineEditor(console_, after_carriage_return_).ReadLine();
+    console_.WriteEachCharOnPath(prompt);
+    if ((layout.flags & kNoQuestionMark) == 0) console_.WriteEachCharOnPath("? ");
+    Platform& platform = runtime_.platform();
+    const detail::EditorDevices devices{platform.keyboard, platform.screen, platform.streams};
+    std::string line =
+        detail::LineEditor(console_, devices, runtime_, after_carriage_return_).ReadLine();
     if ((layout.flags & kNoLineEnd) == 0) {
       console_.EndTypedLine();
       // The typed line stands on the screen even though the dialogue goes elsewhere.
-      const ConsoleOutput& output = console_.output();
-      if (output.output_redirected && !output.input_redirected) {
-        console_.WriteScreenChar(control_code::kCarriageReturn);
+      const ConsoleState& state = console_.state();
+      if (state.output_redirected && !state.input_redirected) {
+        console_.WriteCharOnScreen(control_code::kCarriageReturn);
         // Out before the copy of the line and the next prompt leave by standard output, which
         // another process may show on the same terminal after this line end.
-        console_.platform().screen.Flush();
+        platform.screen.Flush();
       }
     }
 
@@ -105,7 +108,7 @@ void PromptedInput::InputEnd() {
 
 void PromptedInput::WriteMessageLine(MessageNumber number) {
   for (const char c : MessageOrUnprintable(number))
-    console_.WriteChar(static_cast<std::uint8_t>(c));
+    console_.WriteCharOnPath(static_cast<std::uint8_t>(c));
   console_.WriteLineEnd();
 }
 

@@ -16,37 +16,37 @@ bool IsPrintable(char c) {
 
 }  // namespace
 
-void Console::WriteScreenChar(std::uint8_t c) {
-  if (!output_.screen_used) FirstScreenOutput();
-  PutScreenChar(c);
+void Console::WriteCharOnScreen(std::uint8_t c) {
+  if (!state_.screen_used) FirstScreenOutput();
+  ApplyOnScreen(c);
   SyncCursor();
 }
 
 void Console::WriteScreenText(std::string_view text) {
   if (text.empty()) return;
-  ConsoleOutput& out = output_;
+  ConsoleState& out = state_;
   if (!out.screen_used) FirstScreenOutput();
   const std::size_t room = out.column <= out.line_width ? out.line_width - out.column + 1u : 0u;
   if (text.size() <= room && std::ranges::all_of(text, IsPrintable)) {
-    platform_.screen.Put(out.row, out.column, text);
+    screen_.Put(out.row, out.column, text);
     out.column = static_cast<std::uint8_t>(out.column + text.size());
   } else {
     for (const char c : text)
-      PutScreenChar(static_cast<std::uint8_t>(c));
+      ApplyOnScreen(static_cast<std::uint8_t>(c));
   }
   SyncCursor();
 }
 
-void Console::PutScreenChar(std::uint8_t c) {
-  ConsoleOutput& out = output_;
+void Console::ApplyOnScreen(std::uint8_t c) {
+  ConsoleState& out = state_;
   switch (c) {
     case control_code::kBell:
-      platform_.screen.Bell();
+      screen_.Bell();
       break;
     case control_code::kTab:
       // A used screen is 40 or 80 wide, so the column after the line is a stop too.
       do {
-        PutGlyph(' ');
+        DrawGlyph(' ');
       } while ((out.column - 1) % control_code::kTabSpacing != 0);
       break;
     case control_code::kLineFeed:
@@ -58,7 +58,7 @@ void Console::PutScreenChar(std::uint8_t c) {
       out.column = 1;
       break;
     case control_code::kClearScreen:
-      platform_.screen.Clear(out.area_top, out.screen_rows);
+      screen_.Clear(out.area_top, out.screen_rows);
       out.row = out.area_top;
       out.column = 1;
       break;
@@ -76,26 +76,26 @@ void Console::PutScreenChar(std::uint8_t c) {
       break;
     default:
       // Printable characters, and the remaining control codes shown as their glyphs.
-      PutGlyph(c);
+      DrawGlyph(c);
       break;
   }
 }
 
-void Console::PutGlyph(std::uint8_t c) {
-  ConsoleOutput& out = output_;
+void Console::DrawGlyph(std::uint8_t c) {
+  ConsoleState& out = state_;
   if (out.column > out.line_width) NewLine();
   const char glyph = static_cast<char>(c);
-  platform_.screen.Put(out.row, out.column, std::string_view(&glyph, 1));
+  screen_.Put(out.row, out.column, std::string_view(&glyph, 1));
   ++out.column;
 }
 
 void Console::NewLine() {
-  ConsoleOutput& out = output_;
+  ConsoleState& out = state_;
   out.column = 1;
   // From the row below the text area the new line is the area's bottom row.
   if (out.row >= out.area_bottom) {
     out.row = out.area_bottom;
-    platform_.screen.ScrollUp(out.area_top, out.area_bottom);
+    screen_.ScrollUp(out.area_top, out.area_bottom);
   } else {
     ++out.row;
   }
@@ -104,7 +104,7 @@ void Console::NewLine() {
 // A full line (column = line_width + 1) counts as standing at its last column, where the
 // visible cursor is.
 void Console::CursorRight() {
-  ConsoleOutput& out = output_;
+  ConsoleState& out = state_;
   if (out.column < out.line_width) {
     ++out.column;
   } else if (out.row < out.area_bottom) {
@@ -114,7 +114,7 @@ void Console::CursorRight() {
 }
 
 void Console::CursorLeft() {
-  ConsoleOutput& out = output_;
+  ConsoleState& out = state_;
   if (out.column > 1) {
     --out.column;
   } else if (out.row > out.area_top) {
@@ -124,7 +124,7 @@ void Console::CursorLeft() {
 }
 
 void Console::SyncCursor() {
-  platform_.screen.MoveCursor(output_.row, std::min(output_.column, output_.line_width));
+  screen_.MoveCursor(state_.row, std::min(state_.column, state_.line_width));
 }
 
 }  // namespace tevlan

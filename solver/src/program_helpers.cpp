@@ -1,6 +1,5 @@
 #include "solver_program.hpp"
 
-#include "console/key_wait.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace tevlan {
@@ -23,7 +22,7 @@ SolverProgram<kObserved>::SolverProgram(const SolverCollaborators& collaborators
       console_(collaborators.console),
       input_(collaborators.input),
       run_state_(collaborators.run_state),
-      platform_(collaborators.platform),
+      key_wait_(collaborators.key_wait),
       observer_(collaborators.observer) {}
 
 template <bool kObserved>
@@ -89,7 +88,7 @@ void SolverProgram<kObserved>::PrintSingle(single value, Separator separator) {
 template <bool kObserved>
 void SolverProgram<kObserved>::WaitForKey() {
   if constexpr (kObserved) observer_->StepShown();
-  KeyWait(platform_);
+  key_wait_.Wait();
 }
 
 void ObservedDialogue(const SolverCollaborators& collaborators) {

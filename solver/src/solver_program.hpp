@@ -7,8 +7,8 @@
 #include <type_traits>
 
 #include "console/console_output.hpp"
+#include "console/key_wait.hpp"
 #include "console/prompted_input.hpp"
-#include "platform/platform.hpp"
 #include "runtime/run_state.hpp"
 #include "solver/solver.hpp"
 #include "solver/workspace.hpp"
@@ -105,7 +105,7 @@ class SolverProgram : private ProgramData<kObserved> {
   Console& console_;
   PromptedInput& input_;
   RunState& run_state_;
-  Platform& platform_;
+  KeyWait& key_wait_;
   RunObserver* observer_;
 };
 

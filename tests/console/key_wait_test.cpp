@@ -14,11 +14,15 @@ struct KeyWaitPlatform : MemoryPlatform {
       : MemoryPlatform(MemoryPlatform::Redirected("9\r").KeyboardPresent(keyboard_present)) {}
 };
 
+void Wait(MemoryPlatform& run) {
+  KeyWait(run.keyboard, run.screen, run.streams).Wait();
+}
+
 TEST(KeyWait, TypedAheadKeysStayInOrderAndTheEndingKeyFollowsThem) {
   KeyWaitPlatform run;
   run.keyboard.TypeAhead("ab");
   run.keyboard.Type("c");
-  KeyWait(run.platform);
+  Wait(run);
   EXPECT_EQ(run.keyboard.waits(), 1U);
   ASSERT_EQ(run.keyboard.unread(), 3U);
   EXPECT_EQ(run.keyboard.ReadKey(), Key::Character('a'));
@@ -30,7 +34,7 @@ TEST(KeyWait, AKeyWithoutCharacterEndsItAndLeavesNothing) {
   KeyWaitPlatform run;
   run.keyboard.PressWithoutCharacter();
   run.keyboard.Type("z");
-  KeyWait(run.platform);
+  Wait(run);
   EXPECT_EQ(run.keyboard.waits(), 1U);
   EXPECT_EQ(run.keyboard.unread(), 0U);
   EXPECT_EQ(run.keyboard.bursts_left(), 1U);
@@ -39,7 +43,7 @@ TEST(KeyWait, AKeyWithoutCharacterEndsItAndLeavesNothing) {
 TEST(KeyWait, ReadsAndWritesNothing) {
   KeyWaitPlatform run;
   run.keyboard.Type("c");
-  KeyWait(run.platform);
+  Wait(run);
   EXPECT_EQ(run.streams.input_left(), 2U);
   EXPECT_EQ(run.streams.output(), "");
   EXPECT_EQ(run.screen.Text(), "");
@@ -51,17 +55,31 @@ TEST(KeyWait, ReadsAndWritesNothing) {
 TEST(KeyWait, WithoutAConsoleKeyboardReturnsAtOnce) {
   KeyWaitPlatform run(false);
   run.keyboard.Type("c");
-  KeyWait(run.platform);
+  Wait(run);
   EXPECT_EQ(run.keyboard.waits(), 0U);
   EXPECT_EQ(run.keyboard.bursts_left(), 1U);
   EXPECT_EQ(run.streams.input_left(), 2U);
+}
+
+// A lost terminal ends the wait as a key would, since none can come any more, and leaves the
+// keys typed before it where they were.
+TEST(KeyWait, ALostTerminalEndsItAndLeavesTheTypedAheadKeys) {
+  KeyWaitPlatform run;
+  run.keyboard.TypeAhead("ab");
+  run.keyboard.LoseTerminalAtEnd();
+  Wait(run);
+  EXPECT_EQ(run.keyboard.waits(), 1U);
+  EXPECT_EQ(run.keyboard.unread(), 2U);
+  EXPECT_EQ(run.keyboard.ReadKey(), Key::Character('a'));
+  EXPECT_EQ(run.streams.output(), "");
+  EXPECT_EQ(run.screen.Text(), "");
 }
 
 // Nothing but a key ends the wait: with no key to come it is still waiting when the scripted
 // keyboard runs out.
 TEST(KeyWait, HasNoTimeLimit) {
   KeyWaitPlatform run;
-  EXPECT_THROW(KeyWait(run.platform), KeyboardExhausted);
+  EXPECT_THROW(Wait(run), KeyboardExhausted);
   EXPECT_EQ(run.keyboard.waits(), 1U);
 }
 

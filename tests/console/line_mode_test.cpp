@@ -104,12 +104,12 @@ TEST(LineModeConsole, AnEchoedLineIsCountedAsIfItHadBeenWritten) {
     SCOPED_TRACE(echoes ? "echoed" : "written");
     LineModeTerminal terminal(echoes, "12345\n");
     Runtime runtime(terminal.platform);
-    Console console(runtime);
-    PromptedInput input(console);
+    Console console(terminal.platform);
+    PromptedInput input(console, runtime);
     console.InitConsoleOutput();
     input.InputStart("b", InputDescriptor{kNoLineEndDescriptor});
     input.InputEnd();
-    EXPECT_EQ(console.output().redirected_column, 9);
+    EXPECT_EQ(console.state().redirected_column.value(), 9);
     console.PrintText(item, Separator::kStayOnLine);
     EXPECT_EQ(terminal.streams.output(), (echoes ? "b? " : "b? 12345") + ("\r\n" + item));
   }

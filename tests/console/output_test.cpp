@@ -11,10 +11,24 @@
 #include <vector>
 
 #include "console/console_output.hpp"
+#include "console/redirected_column.hpp"
 #include "platform/memory_platform.hpp"
 #include "runtime/runtime.hpp"
 
 namespace tevlan {
+
+// What this suite reaches inside the console: the positions a case starts from, and the fit
+// rule on its own.
+struct ConsoleInternals {
+  static ConsoleState& State(Console& console) { return console.state_; }
+  static bool FitsOnLine(const Console& console, std::size_t length) {
+    return console.FitsOnLine(length);
+  }
+  static void EndLineUnlessFits(Console& console, std::size_t length) {
+    console.EndLineUnlessFits(length);
+  }
+};
+
 namespace {
 
 // The in-memory screen, with a log of the calls that change more than one cell, so that the
@@ -108,7 +122,7 @@ struct Rig {
   Rig(const Rig&) = delete;
   Rig& operator=(const Rig&) = delete;
 
-  [[nodiscard]] ConsoleOutput& out() { return console.output(); }
+  [[nodiscard]] ConsoleState& out() { return ConsoleInternals::State(console); }
   [[nodiscard]] std::string Screen() const { return screen.memory().Text(); }
   [[nodiscard]] std::string Row(int row) { return screen.memory().Row(row); }
   [[nodiscard]] const std::string& Bytes() const { return streams.output(); }
@@ -118,8 +132,7 @@ struct Rig {
   CountingStreams streams;
   MemoryProcess process;
   Platform platform{screen, keyboard, streams, process};
-  Runtime runtime{platform};
-  Console console{runtime};
+  Console console{platform};
 };
 
 // As the dialogue starts: initialised, then the screen cleared.
@@ -179,20 +192,20 @@ TEST(FitRule, DecidesFromThePositionOfThePathInForce) {
       // The other path's column is set far off, so that reading the wrong one shows.
       if (path == Path::kScreen) {
         rig.out().column = static_cast<std::uint8_t>(c.column);
-        rig.out().redirected_column = 81;
+        rig.out().redirected_column = RedirectedColumn(81);
       } else {
-        rig.out().redirected_column = static_cast<std::uint8_t>(c.column);
+        rig.out().redirected_column = RedirectedColumn(static_cast<std::uint8_t>(c.column));
         rig.out().column = 81;
       }
-      EXPECT_EQ(rig.console.FitsOnLine(c.length), c.fits);
-      rig.console.EndLineUnlessFits(c.length);
+      EXPECT_EQ(ConsoleInternals::FitsOnLine(rig.console, c.length), c.fits);
+      ConsoleInternals::EndLineUnlessFits(rig.console, c.length);
       if (path == Path::kScreen) {
         EXPECT_EQ(rig.out().row, c.line_end ? 2 : 1);
         EXPECT_EQ(rig.out().column, c.line_end ? 1 : c.column);
         EXPECT_EQ(rig.Bytes(), "");
       } else {
         EXPECT_EQ(rig.Bytes(), c.line_end ? "\r\n" : "");
-        EXPECT_EQ(rig.out().redirected_column, c.line_end ? 1 : c.column);
+        EXPECT_EQ(rig.out().redirected_column.value(), c.line_end ? 1 : c.column);
       }
     }
   }
@@ -349,7 +362,7 @@ TEST(PrintItems, TextsAndNumbersAreWrittenExactly) {
         ExpectCursor(rig, 1, static_cast<int>(c.line.size()) + 1);  // the trailing blank too
       } else {
         EXPECT_EQ(rig.Bytes(), c.line);
-        EXPECT_EQ(static_cast<std::size_t>(rig.out().redirected_column), c.line.size() + 1);
+        EXPECT_EQ(static_cast<std::size_t>(rig.out().redirected_column.value()), c.line.size() + 1);
       }
     }
   }
@@ -378,7 +391,7 @@ TEST(PrintItems, ZoneStep) {
         EXPECT_EQ(rig.out().column, c.column_after);
       } else {
         EXPECT_EQ(rig.Bytes(), before + moved);
-        EXPECT_EQ(rig.out().redirected_column, c.column_after);
+        EXPECT_EQ(rig.out().redirected_column.value(), c.column_after);
       }
     }
   }
@@ -475,7 +488,7 @@ TEST(ScreenOutput, TabsAdvanceToTheNextStop) {
         ExpectCursor(rig, c.row_after, c.column_after);
       } else {
         EXPECT_EQ(rig.Bytes(), c.text);
-        EXPECT_EQ(rig.out().redirected_column, c.redirected_column_after);
+        EXPECT_EQ(rig.out().redirected_column.value(), c.redirected_column_after);
       }
     }
   }
@@ -554,7 +567,7 @@ TEST(ScreenOutput, ControlCodes) {
     rig.out().row = static_cast<std::uint8_t>(c.row);
     rig.out().column = static_cast<std::uint8_t>(c.column);
 
-    rig.console.WriteChar(c.code);
+    rig.console.WriteCharOnPath(c.code);
 
     ExpectCursor(rig, c.row_after, c.column_after);
     EXPECT_EQ(rig.screen.memory().bells(), c.bells);
@@ -570,8 +583,8 @@ TEST(ScreenOutput, FirstCharacterOnTheScreenMakesTheStartStep) {
     Rig rig(Path::kScreen, {.cursor_row = 25, .cursor_column = 1});
     rig.screen.memory().Put(24, 1, "old 24");
     rig.screen.memory().Put(25, 1, "old 25");
-    rig.console.WriteChar('x');
-    rig.console.WriteChar('y');
+    rig.console.WriteCharOnPath('x');
+    rig.console.WriteCharOnPath('y');
     EXPECT_EQ(rig.screen.log(), std::vector<std::string>{"ScrollUp 1-24"});
     EXPECT_EQ(rig.Row(23), "old 24");
     EXPECT_EQ(rig.Row(24), "xy");
@@ -581,7 +594,7 @@ TEST(ScreenOutput, FirstCharacterOnTheScreenMakesTheStartStep) {
   }
   {  // a taller screen: the switch to 25 rows homes the cursor
     Rig rig(Path::kScreen, {.rows = 43, .cursor_row = 43, .cursor_column = 9});
-    rig.console.WriteChar('x');
+    rig.console.WriteCharOnPath('x');
     EXPECT_EQ(rig.screen.log(), std::vector<std::string>{"SetTextMode 80"});
     EXPECT_EQ(rig.Screen(), ScreenOf({"x"}));
     ExpectCursor(rig, 1, 2);
@@ -590,6 +603,47 @@ TEST(ScreenOutput, FirstCharacterOnTheScreenMakesTheStartStep) {
 
 // ---------------------------------------------------------------------------------------------
 // The redirected path
+
+// The column count alone, without a console: each step from a column, and its top at 255.
+TEST(RedirectedColumn, StepsFromEachKindOfByte) {
+  struct Case {
+    int column;
+    std::uint8_t code;
+    int after;
+  };
+  const Case cases[] = {
+      {5, 0, 5},     {255, 0, 255},  // a null byte takes no column
+      {5, 10, 1},    {5, 11, 1},    {5, 12, 1},    {5, 13, 1},      {255, 13, 1},
+      {1, 9, 9},     {8, 9, 9},     {9, 9, 17},    {16, 9, 17},     {17, 9, 25},
+      {249, 9, 255}, {250, 9, 255}, {255, 9, 255},  // the next stop would be past the top
+      {5, 7, 6},     {5, 8, 6},     {5, 28, 6},    {5, 29, 6},      {5, 31, 6},
+      {5, 'A', 6},   {5, 127, 6},   {5, 255, 6},   {254, 'A', 255}, {255, 'A', 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code) + " at " + std::to_string(c.column));
+    RedirectedColumn column(static_cast<std::uint8_t>(c.column));
+    column.Step(c.code);
+    EXPECT_EQ(column.value(), c.after);
+  }
+}
+
+TEST(RedirectedColumn, AdvancesByACountUpToItsTop) {
+  struct Case {
+    int column;
+    std::size_t count;
+    int after;
+  };
+  const Case cases[] = {
+      {1, 0, 1}, {1, 3, 4}, {200, 54, 254}, {200, 55, 255}, {200, 56, 255}, {1, 100000, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " from " + std::to_string(c.column));
+    RedirectedColumn column(static_cast<std::uint8_t>(c.column));
+    column.Advance(c.count);
+    EXPECT_EQ(column.value(), c.after);
+  }
+  EXPECT_EQ(RedirectedColumn().value(), 1) << "a line starts at column 1";
+}
 
 TEST(RedirectedOutput, BytesAndColumn) {
   struct Case {
@@ -607,10 +661,10 @@ TEST(RedirectedOutput, BytesAndColumn) {
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + " at " + std::to_string(c.column));
     Started rig(Path::kRedirected);
-    rig.out().redirected_column = static_cast<std::uint8_t>(c.column);
-    rig.console.WriteChar(c.code);
+    rig.out().redirected_column = RedirectedColumn(static_cast<std::uint8_t>(c.column));
+    rig.console.WriteCharOnPath(c.code);
     EXPECT_EQ(rig.Bytes(), c.bytes);
-    EXPECT_EQ(rig.out().redirected_column, c.column_after);
+    EXPECT_EQ(rig.out().redirected_column.value(), c.column_after);
     // Nothing shown, and the screen's own position stays.
     EXPECT_EQ(rig.Screen(), "");
     EXPECT_EQ(rig.screen.memory().bells(), 0);
@@ -627,9 +681,10 @@ TEST(RedirectedOutput, TextAgreesWithItsCharactersOneByOne) {
     by_text.console.PrintText(text, Separator::kStayOnLine);
     Started by_character(Path::kRedirected);
     for (const char c : text)
-      by_character.console.WriteChar(static_cast<std::uint8_t>(c));
+      by_character.console.WriteCharOnPath(static_cast<std::uint8_t>(c));
     EXPECT_EQ(by_text.Bytes(), by_character.Bytes());
-    EXPECT_EQ(by_text.out().redirected_column, by_character.out().redirected_column);
+    EXPECT_EQ(by_text.out().redirected_column.value(),
+              by_character.out().redirected_column.value());
   }
 }
 
@@ -641,22 +696,22 @@ TEST(RedirectedOutput, ALineOfTheWidestWidthIsFull) {
     // Not cleared: the screen's own mode switch would make the line 80 wide.
     Rig rig(Path::kRedirected, {.columns = columns});
     rig.console.PrintText(Xs(254), Separator::kStayOnLine);
-    EXPECT_EQ(rig.out().redirected_column, 255);
+    EXPECT_EQ(rig.out().redirected_column.value(), 255);
     rig.console.PrintText("a", Separator::kStayOnLine);
     EXPECT_EQ(rig.Bytes(), Xs(254) + "\r\na");
     rig.console.PrintText(Xs(300), Separator::kStayOnLine);
-    EXPECT_EQ(rig.out().redirected_column, 255);
+    EXPECT_EQ(rig.out().redirected_column.value(), 255);
   }
 }
 
 TEST(RedirectedOutput, ScreenCharactersStayOnTheScreen) {
   Started rig(Path::kRedirected);
   rig.console.PrintText("ab", Separator::kStayOnLine);
-  rig.console.WriteScreenChar('x');
-  rig.console.WriteScreenChar(13);
-  rig.console.WriteScreenChar('y');
+  rig.console.WriteCharOnScreen('x');
+  rig.console.WriteCharOnScreen(13);
+  rig.console.WriteCharOnScreen('y');
   EXPECT_EQ(rig.Bytes(), "ab");
-  EXPECT_EQ(rig.out().redirected_column, 3);
+  EXPECT_EQ(rig.out().redirected_column.value(), 3);
   EXPECT_EQ(rig.Screen(), ScreenOf({"x", "y"}));
   ExpectCursor(rig, 2, 2);
 }
@@ -727,7 +782,7 @@ TEST(ClearScreen, RedirectedKeepsTheByteColumn) {
   rig.out().column = 9;
   rig.console.ClearScreen();
   EXPECT_EQ(rig.Bytes(), "abcd");
-  EXPECT_EQ(rig.out().redirected_column, 5);
+  EXPECT_EQ(rig.out().redirected_column.value(), 5);
   ExpectCursor(rig, 1, 1);
 }
 
@@ -740,16 +795,15 @@ TEST(InitConsoleOutput, RedirectionFlags) {
        {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
     SCOPED_TRACE(std::to_string(c.input_is_console) + std::to_string(c.output_is_console));
     MemoryPlatform memory(MemorySetup().Streams(c.input_is_console, c.output_is_console));
-    Runtime runtime(memory.platform);
-    Console console(runtime);
+    Console console(memory.platform);
     console.InitConsoleOutput();
-    EXPECT_EQ(console.output().input_redirected, !c.input_is_console);
-    EXPECT_EQ(console.output().output_redirected, !c.output_is_console);
+    EXPECT_EQ(console.state().input_redirected, !c.input_is_console);
+    EXPECT_EQ(console.state().output_redirected, !c.output_is_console);
     const TerminationConsole& termination = console;
     EXPECT_EQ(termination.InputRedirected(), !c.input_is_console);
     EXPECT_EQ(termination.OutputRedirected(), !c.output_is_console);
     EXPECT_FALSE(termination.ScreenUsed());
-    EXPECT_EQ(console.output().redirected_column, 1);
+    EXPECT_EQ(console.state().redirected_column.value(), 1);
   }
 }
 

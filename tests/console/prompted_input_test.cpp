@@ -249,6 +249,72 @@ TEST(PromptedInputBreak, KeyboardWithRedirectedOutputCopiesTheTextFirst) {
   EXPECT_EQ(harness.screen().Row(1), "12");
 }
 
+// A terminal lost in the middle of an answer ends the run exactly as Ctrl-C there would: the
+// same screen, the same output, the same exit code, the cursor's shape given back alike.
+TEST(PromptedInputLostTerminal, EndsTheRunAsABreakWouldAtTheKeyboard) {
+  struct Ending {
+    std::optional<int> exit_code;
+    std::string screen;
+    std::string output;
+    CursorShape cursor_shape;
+  };
+  const auto end_with = [](bool output_is_console, bool lost) {
+    InputHarness harness(true, output_is_console);
+    harness.keyboard().Paste("12");
+    if (lost) {
+      harness.keyboard().LoseTerminalAtEnd();
+    } else {
+      harness.keyboard().Press(Key::Character(3));
+      harness.keyboard().Type("x");  // answers the key prompt that follows
+    }
+    const std::optional<int> exit_code = ExitCodeOf(harness);
+    return Ending{exit_code, harness.screen().Text(), harness.output(),
+                  harness.screen().cursor_shape()};
+  };
+  for (const bool output_is_console : {true, false}) {
+    SCOPED_TRACE(output_is_console ? "on the screen" : "output redirected");
+    const Ending lost = end_with(output_is_console, true);
+    const Ending broken = end_with(output_is_console, false);
+    ASSERT_EQ(lost.exit_code, 0);
+    EXPECT_EQ(lost.exit_code, broken.exit_code);
+    EXPECT_EQ(lost.screen, broken.screen);
+    EXPECT_EQ(lost.output, broken.output);
+    EXPECT_EQ(lost.cursor_shape, broken.cursor_shape);
+    EXPECT_NE((lost.screen + lost.output).find("*Break*"), std::string::npos);
+  }
+}
+
+// With no console keyboard there was never anyone to type: a line read from it all the same is
+// accepted as it stands, as Enter would accept it, so that nothing waits for ever.
+TEST(PromptedInputLostTerminal, WithoutAConsoleKeyboardTheLineIsAcceptedAsEnterWould) {
+  struct Answer {
+    float value;
+    std::string screen;
+    std::string output;
+  };
+  const auto answer = [](bool lost) {
+    MemoryPlatform memory(MemorySetup().KeyboardPresent(false));
+    Runtime runtime(memory.platform);
+    Console console(memory.platform);
+    PromptedInput input(console, runtime);
+    runtime.AttachConsole(console);
+    console.InitConsoleOutput();
+    memory.keyboard.Paste(lost ? "12" : "12\r");
+    if (lost) memory.keyboard.LoseTerminalAtEnd();
+    input.InputStart("b", InputDescriptor{kOneSingleDescriptor});
+    single value;
+    input.InputStore(value);
+    input.InputEnd();
+    return Answer{value.value(), memory.screen.Text(), memory.streams.output()};
+  };
+  const Answer lost = answer(true);
+  const Answer entered = answer(false);
+  EXPECT_EQ(lost.value, 12.0F);
+  EXPECT_EQ(lost.screen, entered.screen);
+  EXPECT_EQ(lost.screen, "b? 12\n");
+  EXPECT_EQ(lost.output, entered.output);
+}
+
 // The same answer, typed with a bell key and a correction, under every redirection.
 struct RedirectionCase {
   const char* name;
@@ -296,7 +362,7 @@ TEST(PromptedInput, NeitherStreamTheConsoleLeavesTheScreenAlone) {
                        "9\r");
   EXPECT_EQ(harness.Ask().value(), 912.0F);
   EXPECT_EQ(harness.screen().cursor_shape(), CursorShape::kUnderline);
-  EXPECT_FALSE(harness.console().output().screen_used);
+  EXPECT_FALSE(harness.console().state().screen_used);
 }
 
 // A refused answer at the keyboard, on the screen: the typed line, an empty row, the error's

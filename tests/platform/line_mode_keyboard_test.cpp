@@ -117,7 +117,7 @@ TEST(LineModeKeyboard, AWaitEndsOnlyAtALineTypedAfterItBegan) {
   pty.Type("12\r");
   {
     TypedDuringWait typed(pty, "x\r");
-    keyboard.WaitForKeyDown();
+    EXPECT_EQ(keyboard.WaitForKeyDown(), WaitEnd::kKeyDown);
     EXPECT_TRUE(typed.saw_echo_off());
   }
   EXPECT_TRUE(pty.Echoing()) << "the echo is given back after the wait";
@@ -135,7 +135,7 @@ TEST(LineModeKeyboard, TheEndOfFileKeyEndsAWaitAndIsCtrlD) {
   LineModeKeyboard keyboard(pty.device());
   {
     TypedDuringWait typed(pty, "\x04");
-    keyboard.WaitForKeyDown();
+    EXPECT_EQ(keyboard.WaitForKeyDown(), WaitEnd::kKeyDown);
     EXPECT_TRUE(typed.saw_echo_off());
   }
   EXPECT_EQ(keyboard.ReadKey(), Key::Character(4));
@@ -165,13 +165,13 @@ TEST(LineModeKeyboard, DiscardDropsHandedOverLinesAndTheLineBegun) {
   EXPECT_EQ(keyboard.ReadKey(), Key::Character('4'));
 }
 
-TEST(LineModeKeyboard, ATerminalThatHasGoneAwayAnswersAtOnceWithEnter) {
+TEST(LineModeKeyboard, ATerminalThatHasGoneAwayIsReportedLostAtOnce) {
   LinePty pty;
   LineModeKeyboard keyboard(pty.device());
   pty.CloseController();
-  keyboard.WaitForKeyDown();
-  EXPECT_EQ(keyboard.ReadKey(), kEnter);
-  EXPECT_EQ(keyboard.ReadKey(), kEnter);
+  EXPECT_EQ(keyboard.WaitForKeyDown(), WaitEnd::kTerminalLost);
+  EXPECT_EQ(keyboard.ReadKey(), Key::Named(KeyName::kTerminalLost));
+  EXPECT_EQ(keyboard.ReadKey(), Key::Named(KeyName::kTerminalLost));
   EXPECT_FALSE(keyboard.KeyWaiting());
 }
 

@@ -469,12 +469,15 @@ TEST(StreamFaults, TheEndReportsTheFirstFailureOfAWriteOfAFileOrPipe) {
 
 // --- The keyboards ------------------------------------------------------------------------------
 
-// Ctrl-C is what a terminal keyboard gives once its terminal has hung up, so it ends the keys.
+constexpr Key kTerminalLost = Key::Named(KeyName::kTerminalLost);
+
+// A terminal keyboard reports its terminal lost once the terminal has hung up, which ends the
+// keys.
 std::vector<Key> KeysUntilHangUp(Keyboard& keyboard) {
   std::vector<Key> keys;
   for (int i = 0; i < 100; ++i) {
     keys.push_back(keyboard.ReadKey());
-    if (keys.back() == Key::Character(3)) break;
+    if (keys.back() == kTerminalLost) break;
   }
   return keys;
 }
@@ -517,7 +520,7 @@ const TerminalEnd kTerminalEnds[] = {
     {"eisdir", EISDIR, true, true},
 };
 
-TEST(KeyboardFaults, AHangUpEndsTheKeysAndAnyOtherFailureIsADeviceError) {
+TEST(KeyboardFaults, AHangUpIsALostTerminalAndAnyOtherFailureIsADeviceError) {
   for (const TerminalEnd& end : kTerminalEnds) {
     SCOPED_TRACE(end.name);
     MemoryScreen screen;
@@ -531,14 +534,15 @@ TEST(KeyboardFaults, AHangUpEndsTheKeysAndAnyOtherFailureIsADeviceError) {
       EXPECT_THROW(static_cast<void>(keyboard.ReadKey()), DeviceError);
       EXPECT_THROW(keyboard.WaitForKeyDown(), DeviceError);
     } else {
-      EXPECT_EQ(keyboard.ReadKey(), Key::Character(3));
-      keyboard.WaitForKeyDown();
-      EXPECT_EQ(keyboard.ReadKey(), Key::Character(3));
+      EXPECT_EQ(keyboard.ReadKey(), kTerminalLost);
+      EXPECT_EQ(keyboard.WaitForKeyDown(), WaitEnd::kTerminalLost);
+      EXPECT_EQ(keyboard.ReadKey(), kTerminalLost) << "lost for good";
+      EXPECT_FALSE(keyboard.KeyWaiting());
     }
   }
 }
 
-TEST(KeyboardFaults, InLineModeAHangUpGivesEnterAndAnyOtherFailureIsADeviceError) {
+TEST(KeyboardFaults, InLineModeAHangUpIsALostTerminalAndAnyOtherFailureIsADeviceError) {
   const NullDevice terminal;
   for (const TerminalEnd& end : kTerminalEnds) {
     SCOPED_TRACE(end.name);
@@ -550,8 +554,9 @@ TEST(KeyboardFaults, InLineModeAHangUpGivesEnterAndAnyOtherFailureIsADeviceError
     if (end.fails) {
       EXPECT_THROW(static_cast<void>(keyboard.ReadKey()), DeviceError);
     } else {
-      EXPECT_EQ(keyboard.ReadKey(), Key::Character(13));
-      keyboard.WaitForKeyDown();
+      EXPECT_EQ(keyboard.ReadKey(), kTerminalLost);
+      EXPECT_EQ(keyboard.WaitForKeyDown(), WaitEnd::kTerminalLost);
+      EXPECT_EQ(keyboard.ReadKey(), kTerminalLost) << "lost for good";
       EXPECT_FALSE(keyboard.KeyWaiting());
     }
   }

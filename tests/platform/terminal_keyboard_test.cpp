@@ -137,8 +137,9 @@ TEST(TerminalKeyboard, OnlyAKeyEndsAKeyWait) {
     TerminalKeyboard keyboard(terminal.pty.device(), terminal.screen);
     terminal.Type("a");
     std::atomic<bool> ended = false;
+    WaitEnd end = WaitEnd::kTerminalLost;
     std::thread wait([&] {
-      keyboard.WaitForKeyDown();
+      end = keyboard.WaitForKeyDown();
       ended = true;
     });
     std::this_thread::sleep_for(100ms);
@@ -148,9 +149,26 @@ TEST(TerminalKeyboard, OnlyAKeyEndsAKeyWait) {
     EXPECT_FALSE(ended) << "the report ended the wait";
     terminal.Type(c.key_bytes);
     wait.join();
+    EXPECT_EQ(end, WaitEnd::kKeyDown);
     EXPECT_EQ(ReadKeys(keyboard, 2), (std::vector<Key>{Key::Character('a'), c.key}));
     EXPECT_FALSE(keyboard.KeyWaiting());
   }
+}
+
+// Once the terminal hangs up the keyboard reports it lost at every read and every wait, and has
+// no key waiting.
+TEST(TerminalKeyboard, AHungUpTerminalIsReportedLostFromThenOn) {
+  Typing terminal;
+  TerminalKeyboard keyboard(terminal.pty.device(), terminal.screen);
+  terminal.Type("5\x1b[D");
+  EXPECT_EQ(ReadKeys(keyboard, 2),
+            (std::vector<Key>{Key::Character('5'), Key::Named(KeyName::kLeft)}));
+  terminal.pty.CloseController();
+  constexpr Key kLost = Key::Named(KeyName::kTerminalLost);
+  EXPECT_EQ(ReadKeys(keyboard, 2), (std::vector<Key>{kLost, kLost}));
+  EXPECT_EQ(keyboard.WaitForKeyDown(), WaitEnd::kTerminalLost);
+  EXPECT_EQ(keyboard.ReadKey(), kLost);
+  EXPECT_FALSE(keyboard.KeyWaiting());
 }
 
 // The key strings of the terminal's entry reach the decoder.

@@ -751,8 +751,8 @@ TEST(TerminalScreen, APasteOfAFullAnswerCostsAboutAByteACharacter) {
   MemoryProcess process;
   Platform platform{screen, keyboard, streams, process};
   Runtime runtime(platform);
-  Console console(runtime);
-  PromptedInput input(console);
+  Console console(platform);
+  PromptedInput input(console, runtime);
   runtime.AttachConsole(console);
   console.InitConsoleOutput();
   console.ClearScreen();

@@ -31,6 +31,8 @@ class PseudoTerminal {
   [[nodiscard]] int controller() const { return ends_.controller(); }
 
   void Resize(int rows, int columns) const { ends_.Resize(rows, columns); }
+  // The terminal hangs up: its side goes away.
+  void CloseController() { ends_.CloseController(); }
 
   // Everything written so far, read up to a mark written after it: nothing is left behind for
   // the next read, and nothing is waited for that will not come.

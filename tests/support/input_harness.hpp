@@ -22,8 +22,8 @@ class InputHarness {
                     .Input(std::move(input))
                     .Geometry(geometry)),
         runtime_(memory_.platform),
-        console_(runtime_),
-        input_(console_) {
+        console_(memory_.platform),
+        input_(console_, runtime_) {
     runtime_.AttachConsole(console_);
     console_.InitConsoleOutput();
   }
@@ -42,7 +42,7 @@ class InputHarness {
   // Whatever the console wrote so far, through its own output path.
   void Write(std::string_view text) {
     for (const char c : text)
-      console_.WriteChar(static_cast<std::uint8_t>(c));
+      console_.WriteCharOnPath(static_cast<std::uint8_t>(c));
   }
 
   [[nodiscard]] MemoryScreen& screen() { return memory_.screen; }

@@ -159,9 +159,9 @@ TEST(RunTrace, RecordsAreWrittenAfterEachAnswerAtEachKeyWaitAndAtTheEnd) {
     Key ReadKey() override { return keys_.ReadKey(); }
     [[nodiscard]] bool KeyWaiting() override { return keys_.KeyWaiting(); }
     void DiscardTypeAhead() override { keys_.DiscardTypeAhead(); }
-    void WaitForKeyDown() override {
+    WaitEnd WaitForKeyDown() override {
       notes_.push_back(sink_.writes.size());
-      keys_.WaitForKeyDown();
+      return keys_.WaitForKeyDown();
     }
     Keyboard& keys_;
     MemorySink& sink_;

@@ -11,6 +11,7 @@
 
 #include "console/console_output.hpp"
 #include "runtime/message_number.hpp"
+#include "runtime/runtime.hpp"
 #include "runtime/single.hpp"
 
 namespace tevlan {
@@ -30,7 +31,9 @@ inline constexpr std::array<std::uint8_t, 4> kOneSingleDescriptor = {0x02, 0x00,
 
 class PromptedInput {
  public:
-  explicit PromptedInput(Console& console) : console_(console) {}
+  // The line is read from the keyboard or standard input of `runtime`'s platform and echoed
+  // on its screen; a break ends the run through `runtime`.
+  PromptedInput(Console& console, Runtime& runtime) : console_(console), runtime_(runtime) {}
 
   // Returns only with an accepted line. A break ends the run (ProgramExit); the end of
   // redirected input raises error 62 (RunTimeError).
@@ -47,6 +50,7 @@ class PromptedInput {
   void WriteMessageLine(MessageNumber number);
 
   Console& console_;
+  Runtime& runtime_;
   std::array<single, kMaxInputVariables> held_{};
   std::size_t held_count_ = 0;
   std::size_t next_held_ = 0;

@@ -106,16 +106,20 @@ void ScriptedKeyboard::NextBurst() {
 }
 
 Key ScriptedKeyboard::ReadKey() {
-  while (type_ahead_.empty())
+  while (type_ahead_.empty()) {
+    if (Lost()) return Key::Named(KeyName::kTerminalLost);
     NextBurst();
+  }
   const Key key = type_ahead_.front();
   type_ahead_.pop_front();
   return key;
 }
 
-void ScriptedKeyboard::WaitForKeyDown() {
+WaitEnd ScriptedKeyboard::WaitForKeyDown() {
   ++waits_;
+  if (Lost()) return WaitEnd::kTerminalLost;
   NextBurst();
+  return WaitEnd::kKeyDown;
 }
 
 int MemoryStreams::ReadByte() {

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/control_codes.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/text_screen.hpp"
 #include "terminal_identity.hpp"
@@ -50,14 +49,15 @@ class AbsentScreen final : public TextScreen {
 
 // Nothing waits for it: the key wait and the key prompt ask Present() first, and the line
 // editor reads keys only when standard input is a terminal, which is then the keyboard. Should
-// a key be read all the same, it is Enter, so that no line can wait for it for ever.
+// a key be read all the same, there is no terminal to give one, as if it were lost, so that
+// nothing can wait for it for ever.
 class AbsentKeyboard final : public Keyboard {
  public:
   [[nodiscard]] bool Present() const override { return false; }
-  Key ReadKey() override { return Key::Character(control_code::kCarriageReturn); }
+  Key ReadKey() override { return Key::Named(KeyName::kTerminalLost); }
   [[nodiscard]] bool KeyWaiting() override { return false; }
   void DiscardTypeAhead() override {}
-  void WaitForKeyDown() override {}
+  WaitEnd WaitForKeyDown() override { return WaitEnd::kTerminalLost; }
 };
 
 }  // namespace tevlan

@@ -19,7 +19,7 @@ Key LineModeKeyboard::ReadKey() {
     while (turn.served() && type_ahead_.empty() && !gone_)
       Receive(kForever);
   }
-  if (type_ahead_.empty()) return Key::Character(control_code::kCarriageReturn);
+  if (type_ahead_.empty()) return Key::Named(KeyName::kTerminalLost);
   const std::uint8_t byte = type_ahead_.front();
   type_ahead_.pop_front();
   // The terminal's line editing ends a line with a line feed, where Enter was typed.
@@ -41,16 +41,17 @@ void LineModeKeyboard::DiscardTypeAhead() {
 // terminal hands over once the echo is off was typed during the wait, and must end it. The
 // wait keeps the terminal's line discipline, so the count stays true; lines the turn drops are
 // simply not there to take in.
-void LineModeKeyboard::WaitForKeyDown() {
+WaitEnd LineModeKeyboard::WaitForKeyDown() {
   std::size_t held = TypedBeforeWait(calls_, fd_);
   const KeyWaitTurn turn(waits_);
-  if (!turn.served()) return;
+  if (!turn.served()) return WaitEnd::kTerminalLost;
   for (; held > 0;) {
     const std::size_t got = Receive(0, std::min(held, kReadSize));
     if (got == 0) break;
     held -= std::min(held, got);
   }
   Receive(kForever);
+  return gone_ ? WaitEnd::kTerminalLost : WaitEnd::kKeyDown;
 }
 
 std::size_t LineModeKeyboard::Receive(int timeout_ms, std::size_t at_most) {

@@ -27,15 +27,16 @@ class LineModeKeyboard final : public Keyboard {
 
   [[nodiscard]] bool Present() const override { return true; }
   // Waits for a line when none is at hand. The line feed that ends a line is Enter; the
-  // terminal's end-of-file key, which hands over nothing, is Ctrl-D. A terminal that has hung
-  // up, or whose other side has gone, gives Enter, so that nothing waits on it for ever; a
+  // terminal's end-of-file key, which hands over nothing, is Ctrl-D. Once the lines handed
+  // over are used up, a terminal that has hung up, whose other side has gone or that cannot
+  // serve the wait is lost (KeyName::kTerminalLost), so that nothing waits on it for ever; a
   // read that fails otherwise throws DeviceError.
   Key ReadKey() override;
   [[nodiscard]] bool KeyWaiting() override;
   void DiscardTypeAhead() override;
   // Lines handed over before the wait began are type-ahead and do not end it; only those the
   // terminal held when the wait began are taken in before it.
-  void WaitForKeyDown() override;
+  WaitEnd WaitForKeyDown() override;
 
  private:
   static constexpr std::size_t kReadSize = 256;

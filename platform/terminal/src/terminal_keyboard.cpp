@@ -35,7 +35,7 @@ TerminalKeyboard::TerminalKeyboard(int fd, TextScreen& screen, KeyTable keys,
 // a paste above all, are drawn together in one write.
 Key TerminalKeyboard::ReadKey() {
   const KeyWaitTurn turn(waits_);
-  if (!turn.served()) return Key::Character(control_code::kCtrlC);
+  if (!turn.served()) return Key::Named(KeyName::kTerminalLost);
   for (;;) {
     if (!decoded_.empty()) {
       const Key key = decoded_.front();
@@ -48,7 +48,7 @@ Key TerminalKeyboard::ReadKey() {
       return *key;
     }
     if (gone_) {
-      if (!decoder_.Incomplete()) return Key::Character(control_code::kCtrlC);
+      if (!decoder_.Incomplete()) return Key::Named(KeyName::kTerminalLost);
       decoder_.Settle();
       continue;
     }
@@ -75,10 +75,10 @@ void TerminalKeyboard::DiscardTypeAhead() {
   line_feeds_are_enter_ = 0;
 }
 
-void TerminalKeyboard::WaitForKeyDown() {
+WaitEnd TerminalKeyboard::WaitForKeyDown() {
   screen_.Flush();
   const KeyWaitTurn turn(waits_);
-  if (!turn.served()) return;
+  if (!turn.served()) return WaitEnd::kTerminalLost;
   // What the terminal already holds was typed before the wait: type-ahead, not the key. A
   // terminal sends each key in one piece, so a beginning among it is all there is of that key.
   for (std::size_t held = TypedBeforeWait(calls_, fd_); held > 0;) {
@@ -90,7 +90,7 @@ void TerminalKeyboard::WaitForKeyDown() {
   TakeKeys();
   // Only a key ends the wait: the terminal's reports are dropped on the way.
   for (const std::size_t typed_before = decoded_.size(); decoded_.size() == typed_before;) {
-    if (gone_) return;
+    if (gone_) return WaitEnd::kTerminalLost;
     if (!decoder_.Incomplete()) {
       Receive(kForever);
     } else if (Receive(kEscapeWaitMs) == 0) {
@@ -99,6 +99,7 @@ void TerminalKeyboard::WaitForKeyDown() {
     TakeKeys();
   }
   screen_.KeyRead();
+  return WaitEnd::kKeyDown;
 }
 
 void TerminalKeyboard::TakeKeys() {

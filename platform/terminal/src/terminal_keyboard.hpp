@@ -38,11 +38,11 @@ class TerminalKeyboard final : public Keyboard {
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
   [[nodiscard]] bool Present() const override { return true; }
-  // A terminal that has hung up, or whose other side has gone, gives Ctrl-C from then on, so
-  // the run ends at its next prompt instead of waiting for ever; a read that fails otherwise
-  // throws DeviceError. The beginning of a key that nothing
+  // Once the keys that came are used up, a terminal that has hung up, or whose other side has
+  // gone, is lost (KeyName::kTerminalLost) from then on, so that nothing waits on it for ever;
+  // a read that fails otherwise throws DeviceError. The beginning of a key that nothing
   // completes within the Esc wait is settled (KeyDecoder), so no key typed after it is lost.
-  // A terminal that cannot serve the wait gives Ctrl-C too.
+  // A terminal that cannot serve the wait is lost for that read.
   Key ReadKey() override;
   // Whether a whole key is there; the beginning of one is not yet a key.
   [[nodiscard]] bool KeyWaiting() override;
@@ -51,7 +51,7 @@ class TerminalKeyboard final : public Keyboard {
   // the terminal says of itself (KeyDecoder) is no key. Only what the terminal held when the
   // wait began is taken in before (TypedBeforeWait), so a paste that goes on ends the wait
   // instead of gathering in memory.
-  void WaitForKeyDown() override;
+  WaitEnd WaitForKeyDown() override;
 
  private:
   // Moves what the terminal has sent, at most `at_most` bytes, into the decoder, waiting up to

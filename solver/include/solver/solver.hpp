@@ -3,21 +3,21 @@
 #pragma once
 
 #include "console/console_output.hpp"
+#include "console/key_wait.hpp"
 #include "console/prompted_input.hpp"
-#include "platform/platform.hpp"
 #include "runtime/run_state.hpp"
 #include "solver/run_observer.hpp"
 
 namespace tevlan {
 
 // What the program works with besides its own workspace: the console's output and input
-// statement, the run's record of the failing statement, the platform whose keyboard the key
-// wait reads, and the observer of its stores, if any.
+// statement, the run's record of the failing statement, the key wait, and the observer of its
+// stores, if any.
 struct SolverCollaborators {
   Console& console;
   PromptedInput& input;
   RunState& run_state;
-  Platform& platform;
+  KeyWait& key_wait;
   RunObserver* observer = nullptr;
 };
 

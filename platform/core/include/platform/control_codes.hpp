@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace tevlan::control_code {
 
@@ -24,6 +25,8 @@ inline constexpr std::uint8_t kCursorHome = 11;
 inline constexpr std::uint8_t kClearScreen = 12;
 // What Enter types, and what the program writes to end a line.
 inline constexpr std::uint8_t kCarriageReturn = 13;
+// What a line end is in the bytes of standard output: the carriage return, then a line feed.
+inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr std::uint8_t kEscape = 27;
 // Written to the screen, these move the cursor by one cell.
 inline constexpr std::uint8_t kCursorRight = 28;

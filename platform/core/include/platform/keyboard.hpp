@@ -26,6 +26,10 @@ enum class KeyName : std::uint8_t {
   kPrintScreen,  // likewise (Ctrl-PrtSc)
   kUnmappable,   // a typed character that no 8-bit code shows
   kUnknown,      // a sequence that names no key, or bytes that are no character
+  // No key: the keyboard's terminal has hung up or its other side has gone, so that nothing
+  // will come from it any more, or the run may not read it now, or there is no terminal at
+  // all. What it means is for the reader to decide.
+  kTerminalLost,
 };
 
 // The bits of the modifier parameter that terminals put into their key sequences (the
@@ -63,19 +67,28 @@ struct Key {
   friend constexpr bool operator==(Key, Key) = default;
 };
 
+// How a wait for a key down ended.
+enum class WaitEnd : std::uint8_t {
+  kKeyDown,
+  // The terminal is lost (KeyName::kTerminalLost): no key will end the wait.
+  kTerminalLost,
+};
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
 
   // False when the run has no console keyboard at all: then nothing can be waited for.
   [[nodiscard]] virtual bool Present() const = 0;
-  // The next key, waiting for one if none has been typed.
+  // The next key, waiting for one if none has been typed; once the terminal is lost, and with
+  // no terminal at all, a key named kTerminalLost.
   virtual Key ReadKey() = 0;
   [[nodiscard]] virtual bool KeyWaiting() = 0;
   virtual void DiscardTypeAhead() = 0;
   // Returns when a key goes down after the call began. Keys typed earlier and the key that
-  // ends the wait stay in the type-ahead buffer, in their order.
-  virtual void WaitForKeyDown() = 0;
+  // ends the wait stay in the type-ahead buffer, in their order. Also returns when the terminal
+  // is lost, and says which of the two ended the wait.
+  virtual WaitEnd WaitForKeyDown() = 0;
 };
 
 }  // namespace tevlan

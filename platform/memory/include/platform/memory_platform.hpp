@@ -64,12 +64,15 @@ class ScriptedKeyboard final : public Keyboard {
   void PressWithoutCharacter();
   // Puts keys straight into the type-ahead buffer, as if typed before the program looked.
   void TypeAhead(std::string_view characters);
+  // Once the script is used up the terminal is lost: every read gives kTerminalLost and every
+  // wait ends as lost, as the keyboard of a terminal that has hung up does.
+  void LoseTerminalAtEnd() { lost_at_end_ = true; }
 
   [[nodiscard]] bool Present() const override { return present_; }
   Key ReadKey() override;
   [[nodiscard]] bool KeyWaiting() override { return !type_ahead_.empty(); }
   void DiscardTypeAhead() override { type_ahead_.clear(); }
-  void WaitForKeyDown() override;
+  WaitEnd WaitForKeyDown() override;
 
   [[nodiscard]] std::size_t waits() const { return waits_; }
   [[nodiscard]] std::size_t unread() const { return type_ahead_.size(); }
@@ -78,7 +81,10 @@ class ScriptedKeyboard final : public Keyboard {
  private:
   void NextBurst();
 
+  [[nodiscard]] bool Lost() const { return lost_at_end_ && script_.empty(); }
+
   bool present_;
+  bool lost_at_end_ = false;
   std::deque<std::vector<Key>> script_;
   std::deque<Key> type_ahead_;
   std::size_t waits_ = 0;
