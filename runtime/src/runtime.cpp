@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/control_codes.hpp"
 #include "platform/exit_status.hpp"
 #include "platform/standard_output.hpp"
 #include "runtime/fp_environment.hpp"
@@ -13,8 +14,6 @@ namespace {
 
 // The name field of the program's module descriptor is eight characters, padded with blanks.
 constexpr std::string_view kModuleName = "TEVLAN  ";
-
-constexpr std::string_view kLineEnd = "\r\n";
 
 std::array<char, 4> Hex4(std::uint16_t value) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
@@ -41,10 +40,10 @@ void Runtime::ReportError(ErrorCode code) {
   FpReset();
   state_.terminating = false;
 
-  WriteStandardOutput(kLineEnd);
+  WriteStandardOutput(control_code::kLineEnd);
   WriteMessage(code.message());
   if (failing_point && code.HasLocation()) WriteLocation(*failing_point);
-  WriteStandardOutput(kLineEnd);
+  WriteStandardOutput(control_code::kLineEnd);
   Terminate(kExitSuccess);
 }
 

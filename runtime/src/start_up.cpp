@@ -1,5 +1,6 @@
 #include <string>
 
+#include "platform/control_codes.hpp"
 #include "runtime/fp_environment.hpp"
 #include "runtime/run_time_error.hpp"
 #include "runtime/runtime.hpp"
@@ -16,7 +17,7 @@ void FloatingPointStart(Runtime& runtime) {
     const std::size_t first = value->find_first_not_of(' ');
     if (first != std::string::npos) {
       runtime.WriteStandardOutput(std::string_view(*value).substr(first));
-      runtime.WriteStandardOutput("\r\n");
+      runtime.WriteStandardOutput(control_code::kLineEnd);
     }
   }
   UseSoftwareArithmetic(value.has_value());

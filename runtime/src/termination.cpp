@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "platform/control_codes.hpp"
 #include "platform/device_error.hpp"
 #include "platform/exit_status.hpp"
 #include "runtime/message_table.hpp"
@@ -39,7 +40,7 @@ bool Runtime::EitherStreamRedirected() const {
 }
 
 void Runtime::KeyPrompt() {
-  WriteStandardOutput("\r\n");
+  WriteStandardOutput(control_code::kLineEnd);
   WriteMessage(kMessageHitAnyKey);
   Keyboard& keyboard = platform_.keyboard;
   if (keyboard.Present()) {
@@ -55,7 +56,7 @@ void Runtime::KeyPrompt() {
       // A keyboard that fails cannot answer: the run ends all the same.
     }
   }
-  WriteStandardOutput("\r\n");
+  WriteStandardOutput(control_code::kLineEnd);
 }
 
 }  // namespace tevlan
