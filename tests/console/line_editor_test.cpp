@@ -38,9 +38,9 @@ std::string Zeros(std::size_t count) {
 
 struct EditCase {
   const char* name;
-  std::string input;           // one line of redirected input, ended by a carriage return
-  std::string copied;          // what follows "? " in the output: the bells, then the line's copy
-  std::optional<float> value;  // none: the line is no number and is refused
+  std::string input;           // This is one line of redirected input, ended by a carriage return.
+  std::string copied;          // The bells, then the line's copy, follow "? " in the output.
+  std::optional<float> value;  // None means the line is no number and is refused.
 };
 
 // Both streams redirected: the line reaches the output only as its copy, so the copy shows the
@@ -192,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(WordCharacters, RedirectedEditing, testing::ValuesIn(Wo
 struct KeyCase {
   const char* name;
   std::vector<Key> keys;
-  std::string row;    // screen row 1 while the next key is awaited
-  int cursor_column;  // the cursor's column then (row 1)
+  std::string row;    // This is screen row 1 while the next key is awaited.
+  int cursor_column;  // The cursor stands in this column of row 1 then.
   int bells;
 };
 

@@ -370,7 +370,7 @@ TEST(PrintItems, TextsAndNumbersAreWrittenExactly) {
 
 TEST(PrintItems, ZoneStep) {
   struct Case {
-    int column;  // where the comma is applied
+    int column;  // The comma is applied at this column.
     int column_after;
     bool line_end;
   };
@@ -466,7 +466,7 @@ TEST(PrintItems, ATextThatEndsInTheLastColumnCostsOnePut) {
 
 TEST(ScreenOutput, TabsAdvanceToTheNextStop) {
   struct Case {
-    std::string text;  // written from column 1 as one item
+    std::string text;  // The text is written from column 1 as one item.
     std::string screen;
     int row_after;
     int column_after;
@@ -531,7 +531,7 @@ TEST(ScreenOutput, ControlCodes) {
     int column;
     int row_after;
     int column_after;
-    bool glyph;  // shown at (row, column), or at column 1 below when the line was full
+    bool glyph;  // The glyph shows at (row, column), or at column 1 below when the line was full.
     bool cleared;
     int bells;
   };
@@ -723,7 +723,7 @@ TEST(ClearScreen, StartStates) {
   struct Case {
     const char* name;
     ScreenGeometry geometry;
-    std::vector<std::string> log;  // of two clears in a row
+    std::vector<std::string> log;  // This is the log of two clears in a row.
     int line_width;
   };
   const Case cases[] = {
@@ -832,7 +832,7 @@ TEST(InitConsoleOutput, TakesTheScreenAsFound) {
     EXPECT_EQ(rig.out().screen_rows, c.screen_rows);
     EXPECT_EQ(rig.out().area_top, 1);
     EXPECT_EQ(rig.out().area_bottom, c.screen_rows - 1);
-    EXPECT_TRUE(rig.screen.log().empty());  // nothing is drawn at start
+    EXPECT_TRUE(rig.screen.log().empty());  // Nothing is drawn at the start.
     EXPECT_EQ(rig.screen.puts(), 0);
   }
 }

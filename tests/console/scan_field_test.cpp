@@ -327,7 +327,7 @@ struct TerminatorCase {
   std::string text;
   std::uint32_t bits;
   int terminator;
-  std::size_t position;  // just after the terminator
+  std::size_t position;  // The position stands just after the terminator.
 };
 
 void ExpectTerminators(const std::vector<TerminatorCase>& cases) {

@@ -36,7 +36,8 @@ constexpr int kReportedMismatches = 10;
 struct Outcome {
   WorkingParts working{};
   std::uint32_t stored = 0;
-  std::int64_t other = 0;  // a subscript, a comparison, binary64 bits: whatever the case yields
+  // This holds whatever else the case yields: a subscript, a comparison or binary64 bits.
+  std::int64_t other = 0;
   std::uint16_t error = 0;
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };

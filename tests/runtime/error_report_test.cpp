@@ -89,7 +89,7 @@ TEST(ErrorReport, RaiseErrorOnlyThrowsSoTheInputStatementCanTrapIt) {
 
 struct ConsoleReportCase {
   std::string name;
-  int cursor_column;  // on row 2, after the text "12" there
+  int cursor_column;  // The cursor is on row 2, after the text "12" there.
   std::string screen;
 };
 
@@ -109,7 +109,7 @@ TEST(ErrorReportOnConsole, ReportAtTheCursorThenTheKeyPrompt) {
     if (c.cursor_column > 1) rig.screen.Put(2, 1, "12");
     rig.screen.MoveCursor(2, c.cursor_column);
     rig.runtime.state().failing_point = FailingPoint{0x00A5, 0x1234};
-    rig.keyboard.TypeAhead("x");  // typed before the prompt: must not answer it
+    rig.keyboard.TypeAhead("x");  // A key typed before the prompt must not answer it.
     rig.keyboard.Type("y");
 
     EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(kErrorOverflow); }), 0);
