@@ -77,7 +77,7 @@ const std::vector<EditCase> kEditCases = {
     {"BackspaceInside", "123" + Code(kLeft) + Code(kLeft) + "\b\r", "23", 23},
     {"BackspaceAtZeroDeletesUnderCursor", "12" + Code(kHome) + "\b\r", "2", 2},
     {"BackspaceOnEmptyText", "\b5\r", "5", 5},
-    // Tab: blanks to the next multiple of 8, put in like typed characters.
+    // Tab puts in blanks up to the next multiple of 8, as if they were typed.
     {"TabAtThree", "123" + Code(kTab) + "4\r", "123     4", 1234},
     {"TabAtEight", "12345678" + Code(kTab) + "9\r", "12345678        9", 123456789},
     {"TabOverwrites", "1234567890" + Code(kHome) + Code(kTab) + "\r", "        90", 90},
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyboardEditing, testing::ValuesIn(kKeyCases),
                            return std::string(info.param.name);
                          });
 
-// The cursor's shape while the next key is awaited: insert mode on or off.
+// The cursor's shape while the next key is awaited shows whether insert mode is on.
 struct ShapeCase {
   const char* name;
   std::vector<Key> keys;

@@ -135,7 +135,7 @@ struct Rig {
   Console console{platform};
 };
 
-// As the dialogue starts: initialised, then the screen cleared.
+// This rig stands as the dialogue starts: the console is initialised, then the screen cleared.
 struct Started : Rig {
   explicit Started(Path path, ScreenGeometry geometry = {}) : Rig(path, geometry) {
     console.ClearScreen();
@@ -693,7 +693,7 @@ TEST(RedirectedOutput, TextAgreesWithItsCharactersOneByOne) {
 TEST(RedirectedOutput, ALineOfTheWidestWidthIsFull) {
   for (const int columns : {254, 255, 1000}) {
     SCOPED_TRACE(columns);
-    // Not cleared: the screen's own mode switch would make the line 80 wide.
+    // The screen is not cleared, because its own mode switch would make the line 80 wide.
     Rig rig(Path::kRedirected, {.columns = columns});
     rig.console.PrintText(Xs(254), Separator::kStayOnLine);
     EXPECT_EQ(rig.out().redirected_column.value(), 255);

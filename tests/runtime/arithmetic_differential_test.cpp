@@ -32,7 +32,8 @@ constexpr std::uint64_t kConversionSample = 1'000'000;
 constexpr std::uint64_t kWorkingSample = 1'000'000;
 constexpr int kReportedMismatches = 10;
 
-// What one evaluation left behind: the working result, the stored single and the error.
+// An outcome is what one evaluation left behind: the working result, the stored single and
+// the error.
 struct Outcome {
   WorkingParts working{};
   std::uint32_t stored = 0;

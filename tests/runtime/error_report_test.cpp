@@ -125,7 +125,7 @@ TEST(ErrorReportOnConsole, ReportAtTheCursorThenTheKeyPrompt) {
 
 TEST(ErrorReportOnConsole, WithoutAKeyboardThePromptIsWrittenButNotWaitedFor) {
   RuntimeRig rig(kConsole, {}, /*keyboard_present=*/false);
-  // A read would throw: the script is empty.
+  // The script is empty, so a read would throw.
   EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(ErrorCode{0x9802}); }), 0);
   EXPECT_EQ(rig.screen.Text(), "\nOut of memory\n\nHit any key to return to system\n");
 }
