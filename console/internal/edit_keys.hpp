@@ -1,4 +1,5 @@
-// What a key of the keyboard, or a byte of redirected input, asks of the line editor.
+// An edit key says what a key of the keyboard, or a byte of redirected input, asks of the line
+// editor.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 namespace tevlan::detail {
 
 enum class EditCommand : std::uint8_t {
-  kCharacter,  // joins the pending keystrokes
+  kCharacter,  // The character joins the pending keystrokes.
   kAccept,
   kDeleteLeft,
   kLineFeed,
@@ -24,15 +25,15 @@ enum class EditCommand : std::uint8_t {
   kWordRight,
   kWordLeft,
   kInsertMode,
-  kNull,  // puts the character 254 in its place
+  kNull,  // The character 254 takes the null byte's place.
   kBell,
-  kNothing,  // code 20 and the function keys: nothing visible
-  kIgnored,  // a key no command uses: not even a bell
+  kNothing,  // Code 20 and the function keys do nothing visible.
+  kIgnored,  // A key that no command uses does not even sound the bell.
 };
 
 struct EditKey {
   EditCommand command = EditCommand::kIgnored;
-  std::uint8_t character = 0;  // for kCharacter
+  std::uint8_t character = 0;  // Only kCharacter uses it.
 };
 
 // The character that a null byte of redirected input stands for in the text.
@@ -46,7 +47,8 @@ inline constexpr std::uint8_t kNullStandIn = 254;
 // feed is left to the byte source, which alone knows whether a carriage return came before it.
 [[nodiscard]] EditKey EditKeyOfByte(std::uint8_t byte);
 
-// The commands that leave overwrite mode in force before they act.
+// EndsInsertMode says which commands end insert mode, and so leave overwrite mode in force,
+// before they act.
 [[nodiscard]] bool EndsInsertMode(EditCommand command);
 
 }  // namespace tevlan::detail

@@ -1,5 +1,5 @@
-// Scaling by powers of ten in the working format, shared by the number text and the number
-// scanning so that both multiply by exactly the same constants in exactly the same order.
+// The number text and the number scan share this scaling by powers of ten in the working
+// format, so that both multiply by exactly the same constants in exactly the same order.
 #pragma once
 
 #include <array>
@@ -15,7 +15,7 @@ struct PowerOfTen {
   int exponent;
 };
 
-// [g][d - 1]: 10^(d * 8^g); the third group uses only d = 1..5.
+// Entry [g][d - 1] holds 10^(d * 8^g); the third group uses only d = 1..5.
 using PowerOfTenGroup = std::array<std::array<PowerOfTen, 7>, 3>;
 
 #include "powers_of_ten.inc"
@@ -35,11 +35,12 @@ constexpr WorkingPowers ToWorking(const PowerOfTenGroup& group) {
 inline constexpr WorkingPowers kScaleUp = ToWorking(kPositivePowers);
 inline constexpr WorkingPowers kScaleDown = ToWorking(kNegativePowers);
 
-// The largest |power| the tables reach: 7 + 7 * 8 + 5 * 64.
+// The tables reach up to |power| = 7 + 7 * 8 + 5 * 64.
 inline constexpr int kMaxScale = 383;
 
-// x * 10^power with |power| <= kMaxScale: one table product per non-zero octal digit of
-// |power|, units first, each product rounded to the working format by `arithmetic`.
+// ScaleByPowerOfTen gives x * 10^power for |power| <= kMaxScale. It takes one table product
+// for each non-zero octal digit of |power|, units first, and `arithmetic` rounds each product
+// to the working format.
 template <typename Arithmetic>
 Working ScaleByPowerOfTen(Arithmetic arithmetic, Working x, int power) {
   const WorkingPowers& table = power < 0 ? kScaleDown : kScaleUp;

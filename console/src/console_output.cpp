@@ -25,7 +25,7 @@ void Console::InitConsoleOutput() {
   out.input_echoed = out.output_redirected && streams_.InputEchoedOnOutput();
 
   const ScreenGeometry screen = screen_.Geometry();
-  // `column` reaches line_width + 1 and must still fit its byte.
+  // The width is capped because `column` reaches line_width + 1 and must still fit its byte.
   out.line_width = ClampToByte(screen.columns, 1, 254);
   out.screen_rows = ClampToByte(screen.rows, 2, 255);
   out.area_top = 1;
@@ -54,7 +54,7 @@ void Console::FirstScreenOutput() {
     const std::uint8_t columns = out.line_width == 40 ? 40 : 80;
     screen_.SetTextMode(columns);
     out.line_width = columns;
-    // A terminal cannot change its height: the standard mode has as many rows as it shows.
+    // A terminal cannot change its height, so the standard mode has as many rows as it shows.
     out.screen_rows = static_cast<std::uint8_t>(screen_.Geometry().rows);
     out.area_top = 1;
     out.area_bottom = static_cast<std::uint8_t>(out.screen_rows - 1);
@@ -72,7 +72,7 @@ void Console::FirstScreenOutput() {
 void Console::ClearScreen() {
   ConsoleState& out = state_;
   if (!out.screen_used) FirstScreenOutput();
-  // The text area and the last row below it: the whole screen.
+  // Clearing the text area and the last row below it clears the whole screen.
   screen_.Clear(out.area_top, out.screen_rows);
   out.row = out.area_top;
   out.column = 1;
@@ -86,7 +86,7 @@ void Console::PrintText(std::string_view text, Separator separator) {
 void Console::PrintSingle(single value, Separator separator) {
   NumberText item = FormatSingle(value);
   item.Append(' ');
-  // Digits, signs, a point, an exponent letter and blanks.
+  // A number's text holds only digits, signs, a point, an exponent letter and blanks.
   PrintItem(item.view(), separator, ItemText::kPrintable);
 }
 

@@ -1,8 +1,9 @@
-// The decimal form of a numeric field: sign, digits with at most one point, exponent; and its
-// value, computed in the working format and rounded to binary64.
+// The decimal form of a numeric field is a sign, digits with at most one point and an exponent.
+// Its value is computed in the working format and rounded to binary64.
 //
-// Defined here, inline, because this is the path of every typed number: the scanner keeps the
-// number in registers from the first character to the store only when it sees all of it.
+// These are defined inline here because every typed number takes this path, and the scanner
+// keeps the number in registers from the first character to the store only when it sees all of
+// it.
 #pragma once
 
 #include <algorithm>
@@ -26,7 +27,7 @@ static_assert(-kLowestScale <= kMaxScale && kHighestScale <= kMaxScale);
 inline constexpr int kMaxExponent = 32767;
 
 // The largest binary64 value plus half a unit in its last place: anything from here on rounds
-// to infinity. Exponent field 43FE, significand FFFFFFFFFFFFFC00.
+// to infinity. Its exponent field is 43FE and its significand FFFFFFFFFFFFFC00.
 inline constexpr Working kOverflowLimit = Working::FromParts(0xFFFFFFFFFFFFFC00ULL, 1023);
 
 inline constexpr std::array<std::uint64_t, kAccumulatorDigits + 1> kPaddingFactors = [] {
@@ -39,15 +40,16 @@ inline constexpr std::array<std::uint64_t, kAccumulatorDigits + 1> kPaddingFacto
   return factors;
 }();
 
-// The number as read. Its value is M * 10^(scale + exponent), where M is `digits` filled up
-// with zeros on the right to 18 digits. Only ScanDecimal makes one, with every field set.
+// A decimal number holds the number as read. Its value is M * 10^(scale + exponent), where M is
+// `digits` filled up with zeros on the right to 18 digits. Only ScanDecimal makes one, with every
+// field set.
 struct DecimalNumber {
-  std::uint64_t digits;  // the first significant digits, at most 18 of them
-  int kept;              // how many digits `digits` holds
-  std::int64_t scale;    // wide enough that no line carries it out of range
-  int exponent;          // saturated at +-32767
+  std::uint64_t digits;  // These are the first significant digits, at most 18 of them.
+  int kept;              // This says how many digits `digits` holds.
+  std::int64_t scale;    // It is wide enough that no line carries it out of range.
+  int exponent;          // It saturates at +-32767.
   bool negative;
-  bool has_digit;  // leading zeros count
+  bool has_digit;  // Leading zeros count as digits.
   bool has_point;
   bool has_exponent_letter;
 };
@@ -63,11 +65,9 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
   }
 }
 
-// Reads from the sign to the end of the exponent and leaves the cursor on the first character
-// after the number that is not a blank: the place of a suffix.
+// ScanDecimal reads from the sign to the end of the exponent. It leaves the cursor on the first
+// character after the number that is not a blank, which is the place of a suffix.
 [[nodiscard]] inline DecimalNumber ScanDecimal(ScanCursor& cursor) {
-  // Locals only, the cursor included, so that the loop runs in registers rather than through
-  // the result and the caller's cursor.
   ScanCursor in = cursor;
   int c = in.Peek();
   SkipInnerBlanks(in, c);
@@ -141,7 +141,8 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
     for (;; in.Advance(), c = in.Peek()) {
       const unsigned digit = DigitValue(c);
       if (digit < 10) {
-        // Saturates rather than wraps: a value above 3276 can only grow past 32767.
+        // The exponent saturates rather than wraps, since a value above 3276 can only grow
+        // past 32767.
         exponent = std::min(exponent * 10 + static_cast<int>(digit), kMaxExponent);
       } else if (!IsInnerBlank(c)) {
         break;
@@ -173,10 +174,13 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
 
 struct Binary64Result {
   double value = 0;
-  bool overflow = false;  // the scaled value reached the overflow limit; `value` is meaningless
+  // This is set when the scaled value reached the overflow limit, and `value` is then
+  // meaningless.
+  bool overflow = false;
 };
 
-// Scales M in the working format and rounds to binary64. The caller holds a ConversionGuard.
+// DecimalToBinary64 scales M in the working format and rounds it to binary64. The caller must
+// hold a ConversionGuard.
 [[nodiscard]] inline Binary64Result DecimalToBinary64(const DecimalNumber& number) {
   // Without a non-zero digit the number is +0 whatever its sign and exponent.
   if (number.kept == 0) return {};
@@ -184,7 +188,7 @@ struct Binary64Result {
   const std::int64_t scale =
       std::clamp(number.scale + number.exponent, kLowestScale, kHighestScale);
   return WithRunArithmetic([&](auto arithmetic) -> Binary64Result {
-    // M is below 10^18 < 2^63: the signed load is exact and needs no correction for the top
+    // M is below 10^18 < 2^63, so the signed load is exact and needs no correction for the top
     // bit.
     const Working x = ScaleByPowerOfTen(
         arithmetic, Working::FromInteger(static_cast<std::int64_t>(m)), static_cast<int>(scale));

@@ -9,8 +9,9 @@ namespace {
 
 using enum EditCommand;
 
-// The control codes 0 to 31, as typed with Ctrl or met in redirected input. Code 0 here is the
-// byte of redirected input; the keyboard's own null character is a bell key.
+// This table gives the commands of the control codes 0 to 31, as typed with Ctrl or met in
+// redirected input. Code 0 here is the byte of redirected input, because the keyboard's own null
+// character is a bell key.
 constexpr std::array<EditCommand, 32> kControlCodes = {
     kNull,       kCharacter,  kWordLeft,   kBreak,      // 0-3
     kCharacter,  kEraseToEnd, kWordRight,  kBell,       // 4-7
@@ -24,8 +25,9 @@ constexpr std::array<EditCommand, 32> kControlCodes = {
 
 constexpr std::uint8_t kLastFunctionKey = 12;
 
-// The keys of the cursor and editing blocks: alone or with Shift (which leaves a cursor key
-// what it is), and with Ctrl. With Alt none of them has a command.
+// A block key is a key of the cursor and editing blocks, with its command alone or with Shift
+// (which leaves a cursor key what it is) and its command with Ctrl. With Alt none of them has a
+// command.
 struct BlockKey {
   KeyName name;
   EditCommand plain;
@@ -53,7 +55,8 @@ bool RingsWithAlt(std::uint8_t c) {
 
 EditKey EditKeyOfCharacter(Key key) {
   if (key.Has(KeyModifiers::kAlt)) return {RingsWithAlt(key.code) ? kBell : kIgnored, 0};
-  // Shift-Tab, as terminals report their back tab; Ctrl with Tab has no command.
+  // Terminals report their back tab as Shift-Tab, which sounds the bell; Ctrl with Tab has no
+  // command.
   if (key.code == control_code::kTab && key.Has(KeyModifiers::kShift | KeyModifiers::kCtrl)) {
     return {key.Has(KeyModifiers::kCtrl) ? kIgnored : kBell, 0};
   }
@@ -72,7 +75,7 @@ EditCommand CommandOfBlockKey(Key key) {
   return kIgnored;
 }
 
-// Keys that only Ctrl gives a command.
+// Some keys have a command only with Ctrl.
 EditCommand WithCtrlOnly(Key key, EditCommand command) {
   const bool ctrl_only = key.Has(KeyModifiers::kCtrl) && !key.Has(KeyModifiers::kAlt);
   return ctrl_only ? command : kIgnored;

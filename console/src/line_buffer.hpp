@@ -1,5 +1,6 @@
-// The text of one answer line being edited: its characters, the cursor and insert mode, and
-// what every editing command does to them. Nothing here touches a screen.
+// The line buffer holds the text of one answer line being edited, with its cursor and insert
+// mode, and carries out what every editing command does to them. Nothing here touches a
+// screen.
 #pragma once
 
 #include <cstddef>
@@ -16,10 +17,11 @@ class LineBuffer {
   [[nodiscard]] std::size_t cursor() const { return cursor_; }
   [[nodiscard]] bool insert_mode() const { return insert_mode_; }
 
-  // Puts the characters in at the cursor, inserted or over the old ones by the mode, and leaves
-  // the cursor after them. False, with nothing changed, when the text would pass the limit.
+  // PutIn puts the characters in at the cursor, inserted or over the old ones by the mode, and
+  // leaves the cursor after them. It returns false and changes nothing when the text would pass
+  // the limit.
   [[nodiscard]] bool PutIn(std::string_view characters);
-  // Blanks up to the next multiple of 8, put in like typed characters.
+  // Tab puts in blanks up to the next multiple of 8, as if they were typed.
   [[nodiscard]] bool Tab();
   // At the end of the text the cursor cannot move on, so a blank is added instead.
   [[nodiscard]] bool Right();

@@ -1,7 +1,7 @@
-// The screen's copy of the line being edited. It knows only what it last drew and where the
-// cursor stands within it, and moves only through the console's character output (28 and 29
-// move the cursor, every other character is its glyph), so it follows the line across rows
-// and through scrolling without ever computing a screen position.
+// The line echo is the screen's copy of the line being edited. It knows only what it last drew
+// and where the cursor stands within it, and it moves only through the console's character
+// output, where 28 and 29 move the cursor and every other character is its glyph. So it follows
+// the line across rows and through scrolling without ever computing a screen position.
 #pragma once
 
 #include <cstddef>
@@ -16,16 +16,18 @@ namespace tevlan::detail {
 
 class LineEcho {
  public:
-  // The echo's characters go through `console`, the cursor's place and shape to `screen`.
+  // The echo's characters go through `console`, and the cursor's place and shape go to
+  // `screen`.
   LineEcho(Console& console, TextScreen& screen);
 
-  // False when neither input nor output is the console: then nothing is drawn at all.
+  // The echo is disabled when neither input nor output is the console, and then it draws
+  // nothing at all.
   [[nodiscard]] bool enabled() const { return enabled_; }
 
   // The line starts on a fresh row when the last one is full.
   void BeginLine();
-  // Redraws from the first character that differs from what is shown, blanks what is left of a
-  // longer old text, and brings the cursor to the line's cursor.
+  // Show redraws from the first character that differs from what is shown, blanks what is left
+  // of a longer old text, and brings the cursor to the line's cursor.
   void Show(const LineBuffer& line);
   // The cursor is visible only while a key is awaited.
   void ShowCursor(bool insert_mode);
@@ -34,7 +36,8 @@ class LineEcho {
  private:
   void Put(std::uint8_t c);
   void StepLeft();
-  // Left one step at a time; right by drawing the characters passed over.
+  // MoveAlongShown steps left one character at a time, and moves right by drawing the
+  // characters it passes over.
   void MoveAlongShown(std::size_t target);
   // A cursor past the last column would wait beyond the edge, so the character at the start of
   // the next row is drawn again and the cursor stepped back onto it.
@@ -44,7 +47,7 @@ class LineEcho {
   Console& console_;
   TextScreen& screen_;
   bool enabled_;
-  // With standard output redirected, the echo still goes to the screen, by the screen path.
+  // When standard output is redirected, the echo still goes to the screen by the screen path.
   bool screen_path_only_;
   std::string shown_;
   std::size_t position_ = 0;

@@ -199,7 +199,8 @@ void LineEditor::CopyToRedirectedOutput() {
   console_.WriteTypedLine(line_.text());
 }
 
-// The bell goes to standard output like "*Break*": a byte of a redirected transcript.
+// The bell goes to standard output like "*Break*", because it is a byte of a redirected
+// transcript.
 void LineEditor::Bell() {
   console_.WriteCharOnPath(control_code::kBell);
 }

@@ -1,4 +1,4 @@
-// The line editor of the input statement: reads keys from the keyboard, or bytes from
+// The line editor of the input statement reads keys from the keyboard, or bytes from
 // redirected standard input, until a line is accepted.
 #pragma once
 
@@ -19,19 +19,22 @@
 
 namespace tevlan::detail {
 
-// Where the editor reads the line from and shows it: the console's keyboard, or standard input
-// when it is redirected; the screen that shows the echo.
+// The editor reads the line from the console's keyboard, or from standard input when it is
+// redirected, and shows the echo on the screen.
 struct EditorDevices {
   Keyboard& keyboard;
   TextScreen& screen;
   StandardStreams& streams;
 };
 
-// What is left to do once a command has acted on the line.
+// This says what is left to do once a command has acted on the line.
 enum class AfterCommand : std::uint8_t {
-  kNothing,     // the command changed nothing that shows, or has shown it itself
-  kRedraw,      // the line has changed: the echo draws it anew
-  kAcceptLine,  // the line is complete: drawn anew, then handed over
+  // The command changed nothing that shows, or has shown it itself.
+  kNothing,
+  // The line has changed, so the echo draws it anew.
+  kRedraw,
+  // The line is complete, so it is drawn anew and then handed over.
+  kAcceptLine,
 };
 
 class LineEditor {
@@ -42,7 +45,8 @@ class LineEditor {
   LineEditor(Console& console, EditorDevices devices, Runtime& runtime,
              bool& after_carriage_return);
 
-  // The accepted line, already copied to redirected standard output. A break ends the run
+  // ReadLine returns the accepted line, already copied to redirected standard output. A break
+  // ends the run
   // (ProgramExit); the end of redirected input raises error 62, and input that cannot be read
   // raises error 57; the text read is lost.
   [[nodiscard]] std::string ReadLine();
@@ -51,7 +55,7 @@ class LineEditor {
   static constexpr std::size_t kMaxPending = 16;
 
   [[nodiscard]] bool KeyWaiting();
-  // None when redirected input has ended.
+  // NextKey gives none when redirected input has ended.
   [[nodiscard]] std::optional<EditKey> NextKey();
   [[nodiscard]] EditKey NextKeyboardKey();
   [[nodiscard]] std::optional<EditKey> NextRedirectedKey();
@@ -65,7 +69,8 @@ class LineEditor {
   void PutIn(bool fitted);
   [[nodiscard]] AfterCommand Act(EditCommand command);
   [[noreturn]] void Break();
-  // The cursor to the end of what was read, then run-time error `error`.
+  // InputEnded brings the cursor to the end of what was read and then raises run-time error
+  // `error`.
   [[noreturn]] void InputEnded(ErrorCode error);
   void CopyToRedirectedOutput();
   void Bell();

@@ -15,7 +15,7 @@ using detail::ScanCursor;
 
 enum class Suffix : unsigned char { kNone, kAny, kInt16, kInt32 };
 
-// Consumes a type suffix at the cursor. "!" and "#" ask nothing of the number.
+// ReadSuffix consumes a type suffix at the cursor. "!" and "#" ask nothing of the number.
 Suffix ReadSuffix(ScanCursor& cursor) {
   Suffix suffix = Suffix::kNone;
   switch (cursor.Peek()) {
@@ -55,10 +55,10 @@ int ReadTerminator(ScanCursor& cursor) {
   return detail::ToUpper(c);
 }
 
-// The store of a binary64 value into a single: one rounding to 24 bits, to nearest with ties
-// to even, subnormals included, and the overflow fault from 2^128 on. For a value that is
-// already binary64 that is exactly the binary64-to-binary32 conversion (the SSE rounding mode
-// is never changed), which spares the value another trip through the x87 registers.
+// Storing a binary64 value into a single rounds it once to 24 bits, to nearest with ties to
+// even, subnormals included, and faults on overflow from 2^128 on. For a value that is already
+// binary64 that is exactly the binary64-to-binary32 conversion, because the SSE rounding mode
+// is never changed.
 single StoreBinary64(double value) {
   return single::FromFloat(CheckSingleStore(static_cast<float>(value)));
 }

@@ -19,14 +19,14 @@ constexpr std::uint64_t PowerOfTen(int n) {
   return power;
 }
 
-// How the value 0.d1...dc * 10^k is written, for a type of `limit` digits: in fixed notation
-// when that needs at most `limit` digits before the point and `limit` places after it, else in
-// exponent notation.
+// The notation says how the value 0.d1...dc * 10^k is written for a type of `limit` digits. It
+// is fixed when that needs at most `limit` digits before the point and `limit` places after it,
+// and exponent notation otherwise.
 enum class Notation : std::uint8_t {
-  kExponent,     // d1.d2...dc, the letter, the sign and the exponent k - 1
-  kPointFirst,   // ".", -k zeros, the digits
-  kPointInside,  // k digits, ".", the rest
-  kWhole,        // the digits and k - c zeros
+  kExponent,     // This writes d1.d2...dc, the letter, the sign and the exponent k - 1.
+  kPointFirst,   // This writes ".", -k zeros and the digits.
+  kPointInside,  // This writes k digits, "." and the rest.
+  kWhole,        // This writes the digits and k - c zeros.
 };
 
 constexpr Notation NotationOf(int c, int k, int limit) {
@@ -36,7 +36,8 @@ constexpr Notation NotationOf(int c, int k, int limit) {
   return Notation::kWhole;
 }
 
-// The sign of the exponent and its digits, two at least; returns the place after them.
+// PutExponent writes the sign of the exponent and at least two digits, and returns the place
+// after them.
 char* PutExponent(char* out, int n) {
   *out++ = n < 0 ? '-' : '+';
   if (n < 0) n = -n;
@@ -49,7 +50,8 @@ char* PutExponent(char* out, int n) {
   return out;
 }
 
-// The text of a double: c digits worth 0.d1...dc * 10^k. Writes at `out` and returns the length.
+// LayOutDouble writes the text of a double, c digits worth 0.d1...dc * 10^k, at `out` and
+// returns its length.
 std::size_t LayOutDouble(char* out, char sign, const char* digits, int c, int k) {
   char* const start = out;
   const auto copy = [&](const char* from, int n) {
@@ -97,26 +99,27 @@ NumberText ZeroText() {
   });
 }
 
-// The text of a single is on the path of every print, so its digits are held as the bytes of
-// one 64-bit word, d1 in the lowest, and placed with whole-word stores: the text buffer has
-// room for a word stored at any place that a single's text reaches.
+// A single's digits are held as the bytes of one 64-bit word, d1 in the lowest, and placed with
+// whole-word stores. The text buffer has room for a word stored at any place that a single's
+// text reaches.
 static_assert(std::endian::native == std::endian::little);
 static_assert(kSingleDigits <= 8, "a single's digits fill one 64-bit word");
-// The farthest store: the sign, the point, the most zeros before the digits, and a word.
+// The farthest store comes after the sign, the point and the most zeros before the digits, and
+// writes a whole word.
 static_assert(NumberText::kCapacity >= 2 + (kSingleDigits - 1) + sizeof(std::uint64_t));
 
 constexpr std::uint64_t kZeroCharacters = 0x3030'3030'3030'3030ULL;
 constexpr std::uint32_t kSmallestOfSingleDigits = PowerOfTen(kSingleDigits - 1);
 constexpr std::uint32_t kPastSingleDigits = PowerOfTen(kSingleDigits);
 
-// Two digits of n < 100 as two bytes, tens first.
+// DigitPair gives the two digits of n < 100 as two bytes, tens first.
 constexpr std::uint64_t DigitPair(std::uint32_t n) {
-  const std::uint32_t tens = (n * 103U) >> 10U;  // n / 10 for n < 100
+  const std::uint32_t tens = (n * 103U) >> 10U;  // This is n / 10 for n < 100.
   return tens | static_cast<std::uint64_t>(n - 10 * tens) << 8U;
 }
 
-// The kSingleDigits digits of n as byte values 0 to 9, d1 in the lowest byte. The pairs are
-// taken from the right; an odd count leaves d1 alone.
+// SingleDigitBytes gives the kSingleDigits digits of n as byte values 0 to 9, d1 in the lowest
+// byte. The pairs are taken from the right, so an odd count leaves d1 alone.
 constexpr std::uint64_t SingleDigitBytes(std::uint32_t n) {
   std::uint64_t bytes = 0;
   int at = kSingleDigits;
@@ -132,8 +135,9 @@ void StoreWord(char* out, std::uint64_t word) {
   std::memcpy(out, &word, sizeof word);
 }
 
-// The text of a single: c digits, as characters in the bytes of `digits`, worth
-// 0.d1...dc * 10^k. Bytes past the c digits may be written but lie past the length.
+// LayOutSingle writes the text of a single, c digits worth 0.d1...dc * 10^k held as characters
+// in the bytes of `digits`. Bytes past the c digits may be written, but they lie past the
+// length.
 std::size_t LayOutSingle(char* out, char sign, std::uint64_t digits, int c, int k) {
   out[0] = sign;
   switch (NotationOf(c, k, kSingleDigits)) {
@@ -148,7 +152,7 @@ std::size_t LayOutSingle(char* out, char sign, std::uint64_t digits, int c, int 
       out[at] = 'E';
       return static_cast<std::size_t>(PutExponent(out + at + 1, k - 1) - out);
     }
-    case Notation::kPointFirst:  // "." and -k zeros, fewer than kSingleDigits
+    case Notation::kPointFirst:  // The -k zeros after "." are fewer than kSingleDigits.
       out[1] = '.';
       StoreWord(out + 2, kZeroCharacters);
       StoreWord(out + 2 - k, digits);
@@ -159,7 +163,7 @@ std::size_t LayOutSingle(char* out, char sign, std::uint64_t digits, int c, int 
       StoreWord(out + 2 + k, digits >> (8U * static_cast<unsigned>(k)));
       return static_cast<std::size_t>(2 + c);
     case Notation::kWhole:
-      // The word holds "0" in every byte past the c digits: the k - c zeros are there.
+      // The word holds "0" in every byte past the c digits, so the k - c zeros are there.
       StoreWord(out + 1, digits);
       return static_cast<std::size_t>(1 + k);
   }
@@ -171,7 +175,7 @@ std::size_t LayOutSingle(char* out, char sign, std::uint64_t digits, int c, int 
 DigitString DecimalDigits(double value) {
   DigitString result;
   result.digits[0] = '0';
-  if (value == 0) return result;  // the blank sign position whatever the sign bit says
+  if (value == 0) return result;  // Zero gets the blank sign whatever the sign bit says.
   result.sign = value < 0 ? '-' : ' ';
   const detail::ScaledMagnitude scaled = [&] {
     const ConversionGuard guard;
@@ -213,7 +217,8 @@ NumberText FormatSingle(single value) {
       detail::LeadingDigits(scaled.fraction, PowerOfTen(kSingleDigits + 1)));
   std::uint32_t kept = (with_rounding_digit + 5) / 10;
   int k = scaled.exponent;
-  if (kept == kPastSingleDigits) {  // all nines carried all the way: the digit 1, a decade up
+  // All nines carried all the way give the digit 1, a decade up.
+  if (kept == kPastSingleDigits) {
     kept = kSmallestOfSingleDigits;
     ++k;
   }
@@ -228,7 +233,8 @@ NumberText FormatSingle(single value) {
 
 NumberText FormatDouble(double value) {
   if (value == 0) return ZeroText();
-  // As many digits as the text carries, so the rounding to them drops none.
+  // DecimalDigits gives as many digits as the text carries, so the text needs no rounding of its
+  // own.
   const DigitString d = DecimalDigits(value);
   return NumberText(
       [&](char* out) { return LayOutDouble(out, d.sign, d.digits.data(), d.count, d.exponent); });

@@ -34,7 +34,8 @@ DescriptorLayout ReadDescriptor(InputDescriptor descriptor) {
   return {bytes[2], count - 1};
 }
 
-// How a line fared in the field check: accepted, refused, or refused by a scan error.
+// The line check says how a line fared in the field check: accepted, refused, or refused by a
+// scan error.
 struct LineCheck {
   bool accepted = false;
   std::optional<ErrorCode> error;
@@ -75,8 +76,8 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
       const ConsoleState& state = console_.state();
       if (state.output_redirected && !state.input_redirected) {
         console_.WriteCharOnScreen(control_code::kCarriageReturn);
-        // Out before the copy of the line and the next prompt leave by standard output, which
-        // another process may show on the same terminal after this line end.
+        // The line end must be out before the copy of the line and the next prompt leave by
+        // standard output, which another process may show on the same terminal after it.
         platform.screen.Flush();
       }
     }

@@ -3,7 +3,7 @@
 namespace tevlan::detail {
 namespace {
 
-// The value of c as a digit of the base, or the base itself when it is none.
+// DigitOfBase gives the value of c as a digit of the base, or the base itself when it is none.
 [[nodiscard]] unsigned DigitOfBase(int c, unsigned base) {
   const int upper = ToUpper(c);
   unsigned digit = base;

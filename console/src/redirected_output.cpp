@@ -1,5 +1,5 @@
-// The redirected path of the character output: bytes to standard output, with a column count
-// of their own that the screen never sees.
+// The redirected path of the character output writes bytes to standard output and keeps a
+// column count of its own that the screen never sees.
 #include <string_view>
 
 #include "console/console_output.hpp"
@@ -9,10 +9,10 @@ namespace tevlan {
 
 namespace {
 
-// The bytes that the path does not pass through as they are, or that reset the column.
+// Special bytes are those that the path does not pass through as they are, or that reset the
+// column.
 bool IsSpecial(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  // Most bytes are above the carriage return, and leave at the first test.
   return byte <= control_code::kCarriageReturn &&
          (byte == control_code::kNull || byte >= control_code::kTab);
 }

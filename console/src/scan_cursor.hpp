@@ -1,5 +1,5 @@
-// The read position inside one field of an input line, and the character classes that the two
-// number forms share.
+// The scan cursor keeps the read position inside one field of an input line. The character
+// classes below are shared by the two number forms.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +10,8 @@
 
 namespace tevlan::detail {
 
-// Reads the line one 8-bit character at a time; past the last character it reads kEndOfLine,
-// which belongs to no character class below.
+// The cursor reads the line one 8-bit character at a time. Past the last character it reads
+// kEndOfLine, which belongs to no character class below.
 class ScanCursor {
  public:
   ScanCursor(std::string_view line, std::size_t position)
@@ -22,11 +22,11 @@ class ScanCursor {
   [[nodiscard]] int Peek() const {
     return next_ != end_ ? static_cast<unsigned char>(*next_) : kEndOfLine;
   }
-  // Only after a Peek that did not give kEndOfLine.
+  // Advance may be called only after a Peek that did not give kEndOfLine.
   void Advance() { ++next_; }
   [[nodiscard]] std::size_t Position() const { return static_cast<std::size_t>(next_ - begin_); }
 
-  // Blanks, tabs and line feeds: skipped before a field and before its terminator.
+  // Blanks, tabs and line feeds are skipped before a field and before its terminator.
   void SkipFieldBlanks() {
     while (next_ != end_ &&
            (*next_ == ' ' || *next_ == control_code::kTab || *next_ == control_code::kLineFeed))
@@ -50,7 +50,7 @@ class ScanCursor {
   return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
 }
 
-// What a number may be checked against when a "%" or "&" suffix asks for an integer.
+// A "%" or "&" suffix asks for an integer, and a number is checked against these kinds.
 enum class IntegerLiteral : unsigned char { kNone, kInt32, kInt16 };
 
 [[nodiscard]] constexpr IntegerLiteral ClassifyInteger(long long value) {

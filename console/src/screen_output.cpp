@@ -1,5 +1,5 @@
-// The screen path of the character output: positions come from `row` and `column` of the run's
-// output state, not from the screen, and the screen's cursor is only told where they ended.
+// The screen path of the character output takes its positions from `row` and `column` of the
+// run's output state, not from the screen, and only tells the screen's cursor where they ended.
 #include <algorithm>
 #include <string_view>
 
@@ -75,7 +75,7 @@ void Console::ApplyOnScreen(std::uint8_t c) {
       if (out.row < out.area_bottom) ++out.row;
       break;
     default:
-      // Printable characters, and the remaining control codes shown as their glyphs.
+      // Printable characters and the remaining control codes show as their glyphs.
       DrawGlyph(c);
       break;
   }
@@ -101,8 +101,8 @@ void Console::NewLine() {
   }
 }
 
-// A full line (column = line_width + 1) counts as standing at its last column, where the
-// visible cursor is.
+// A full line (column = line_width + 1) counts as standing at its last column, because the
+// visible cursor is there.
 void Console::CursorRight() {
   ConsoleState& out = state_;
   if (out.column < out.line_width) {

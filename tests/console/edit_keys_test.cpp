@@ -34,7 +34,7 @@ const MappingCase kMapping[] = {
     {Char('[', kAlt), kIgnored}, {Char('!', kAlt), kIgnored}, {Char(' ', kAlt), kIgnored},
     {Char(13, kAlt), kIgnored}, {Char(8, kAlt), kIgnored}, {Char(27, kAlt), kIgnored},
     {Char(3, kAlt), kIgnored}, {Char(9, kAlt | kShift), kIgnored}, {Char(130, kAlt), kIgnored},
-    // The cursor and editing blocks: Shift leaves a key what it is.
+    // In the cursor and editing blocks Shift leaves a key what it is.
     {Named(KeyName::kDelete), kDelete}, {Named(KeyName::kDelete, kShift), kDelete},
     {Named(KeyName::kDelete, kCtrl), kIgnored}, {Named(KeyName::kDelete, kAlt), kIgnored},
     {Named(KeyName::kInsert), kInsertMode}, {Named(KeyName::kInsert, kShift), kInsertMode},

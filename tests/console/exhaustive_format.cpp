@@ -71,7 +71,7 @@ class Run {
   std::atomic<std::uint64_t> chunks_done_{0};
   std::atomic<std::uint64_t> checked_{0};
   std::mutex mutex_;
-  std::uint64_t failure_count_ = 0;  // guarded by mutex_
+  std::uint64_t failure_count_ = 0;  // mutex_ guards it.
 };
 
 }  // namespace
@@ -99,7 +99,7 @@ int main() {
     std::printf("%3u%% after %.0f s\n", static_cast<unsigned>(tenth * 10), elapsed());
     std::fflush(stdout);
   }
-  threads.clear();  // joins
+  threads.clear();  // Clearing the threads joins them.
 
   const std::uint64_t failures = run.failures();
   std::printf("checked %llu singles, %llu disagreements, %.1f s\n",

@@ -17,7 +17,7 @@ namespace tevlan {
 namespace {
 
 struct SingleCase {
-  std::string_view number;  // what the single is the nearest to
+  std::string_view number;  // The single is the nearest to this number.
   std::uint32_t bits;
   std::string_view text;
 };

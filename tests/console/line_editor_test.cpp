@@ -38,9 +38,9 @@ std::string Zeros(std::size_t count) {
 
 struct EditCase {
   const char* name;
-  std::string input;           // one line of redirected input, ended by a carriage return
-  std::string copied;          // what follows "? " in the output: the bells, then the line's copy
-  std::optional<float> value;  // none: the line is no number and is refused
+  std::string input;           // This is one line of redirected input, ended by a carriage return.
+  std::string copied;          // The bells, then the line's copy, follow "? " in the output.
+  std::optional<float> value;  // None means the line is no number and is refused.
 };
 
 // Both streams redirected: the line reaches the output only as its copy, so the copy shows the
@@ -77,7 +77,7 @@ const std::vector<EditCase> kEditCases = {
     {"BackspaceInside", "123" + Code(kLeft) + Code(kLeft) + "\b\r", "23", 23},
     {"BackspaceAtZeroDeletesUnderCursor", "12" + Code(kHome) + "\b\r", "2", 2},
     {"BackspaceOnEmptyText", "\b5\r", "5", 5},
-    // Tab: blanks to the next multiple of 8, put in like typed characters.
+    // Tab puts in blanks up to the next multiple of 8, as if they were typed.
     {"TabAtThree", "123" + Code(kTab) + "4\r", "123     4", 1234},
     {"TabAtEight", "12345678" + Code(kTab) + "9\r", "12345678        9", 123456789},
     {"TabOverwrites", "1234567890" + Code(kHome) + Code(kTab) + "\r", "        90", 90},
@@ -192,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(WordCharacters, RedirectedEditing, testing::ValuesIn(Wo
 struct KeyCase {
   const char* name;
   std::vector<Key> keys;
-  std::string row;    // screen row 1 while the next key is awaited
-  int cursor_column;  // the cursor's column then (row 1)
+  std::string row;    // This is screen row 1 while the next key is awaited.
+  int cursor_column;  // The cursor stands in this column of row 1 then.
   int bells;
 };
 
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyboardEditing, testing::ValuesIn(kKeyCases),
                            return std::string(info.param.name);
                          });
 
-// The cursor's shape while the next key is awaited: insert mode on or off.
+// The cursor's shape while the next key is awaited shows whether insert mode is on.
 struct ShapeCase {
   const char* name;
   std::vector<Key> keys;

@@ -55,8 +55,8 @@ struct LineModeCase {
   const char* name;
   bool echoes;
   std::string input;
-  std::string output;  // what the program itself writes
-  std::string keys;    // for the key waits and the key prompt, all of them used
+  std::string output;  // This is what the program itself writes.
+  std::string keys;    // The key waits and the key prompt use all of these.
 };
 
 void PrintTo(const LineModeCase& c, std::ostream* os) {

@@ -135,7 +135,7 @@ struct Rig {
   Console console{platform};
 };
 
-// As the dialogue starts: initialised, then the screen cleared.
+// This rig stands as the dialogue starts: the console is initialised, then the screen cleared.
 struct Started : Rig {
   explicit Started(Path path, ScreenGeometry geometry = {}) : Rig(path, geometry) {
     console.ClearScreen();
@@ -370,7 +370,7 @@ TEST(PrintItems, TextsAndNumbersAreWrittenExactly) {
 
 TEST(PrintItems, ZoneStep) {
   struct Case {
-    int column;  // where the comma is applied
+    int column;  // The comma is applied at this column.
     int column_after;
     bool line_end;
   };
@@ -466,7 +466,7 @@ TEST(PrintItems, ATextThatEndsInTheLastColumnCostsOnePut) {
 
 TEST(ScreenOutput, TabsAdvanceToTheNextStop) {
   struct Case {
-    std::string text;  // written from column 1 as one item
+    std::string text;  // The text is written from column 1 as one item.
     std::string screen;
     int row_after;
     int column_after;
@@ -531,7 +531,7 @@ TEST(ScreenOutput, ControlCodes) {
     int column;
     int row_after;
     int column_after;
-    bool glyph;  // shown at (row, column), or at column 1 below when the line was full
+    bool glyph;  // The glyph shows at (row, column), or at column 1 below when the line was full.
     bool cleared;
     int bells;
   };
@@ -693,7 +693,7 @@ TEST(RedirectedOutput, TextAgreesWithItsCharactersOneByOne) {
 TEST(RedirectedOutput, ALineOfTheWidestWidthIsFull) {
   for (const int columns : {254, 255, 1000}) {
     SCOPED_TRACE(columns);
-    // Not cleared: the screen's own mode switch would make the line 80 wide.
+    // The screen is not cleared, because its own mode switch would make the line 80 wide.
     Rig rig(Path::kRedirected, {.columns = columns});
     rig.console.PrintText(Xs(254), Separator::kStayOnLine);
     EXPECT_EQ(rig.out().redirected_column.value(), 255);
@@ -723,7 +723,7 @@ TEST(ClearScreen, StartStates) {
   struct Case {
     const char* name;
     ScreenGeometry geometry;
-    std::vector<std::string> log;  // of two clears in a row
+    std::vector<std::string> log;  // This is the log of two clears in a row.
     int line_width;
   };
   const Case cases[] = {
@@ -832,7 +832,7 @@ TEST(InitConsoleOutput, TakesTheScreenAsFound) {
     EXPECT_EQ(rig.out().screen_rows, c.screen_rows);
     EXPECT_EQ(rig.out().area_top, 1);
     EXPECT_EQ(rig.out().area_bottom, c.screen_rows - 1);
-    EXPECT_TRUE(rig.screen.log().empty());  // nothing is drawn at start
+    EXPECT_TRUE(rig.screen.log().empty());  // Nothing is drawn at the start.
     EXPECT_EQ(rig.screen.puts(), 0);
   }
 }

@@ -89,7 +89,7 @@ TEST(DigitGeneratorConstants, DecadeLimitOneTenthAndHalfUnit) {
   EXPECT_EQ(limit.significand, 0xFFFFFFFFFFFFFC66ULL);
   EXPECT_EQ(limit.biased_exponent, detail::kExponentBias - 1);
   EXPECT_FALSE(limit.negative);
-  // Exact: the difference of two nearby working values.
+  // The difference of two nearby working values is exact.
   EXPECT_EQ(Working(Working::FromInteger(std::uint64_t{1}) - detail::kDecadeLimit).Parts(),
             Working::FromParts(922, -1).Parts());
 

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FlagCase{"Both", 3, "uravnx\r\nRedo from start\r\nuravn5"}),
     [](const testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
 
-// Two single variables: the fields are separated by commas, the last ends the line.
+// With two single variables the fields are separated by commas, and the last ends the line.
 constexpr std::array<std::uint8_t, 5> kTwoSingles = {3, 0, 0, 4, 4};
 
 TEST(PromptedInput, TwoVariablesTakeOneFieldEachInOrder) {

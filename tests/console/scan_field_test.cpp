@@ -16,8 +16,8 @@
 namespace tevlan {
 namespace {
 
-// What one scan gave: the bits of the value or the run-time error, the terminator and the
-// position after the scan.
+// A scan gives the bits of the value or the run-time error, the terminator and the position
+// after the scan.
 struct Scanned {
   std::optional<std::uint32_t> bits;
   std::optional<ErrorCode> error;
@@ -327,7 +327,7 @@ struct TerminatorCase {
   std::string text;
   std::uint32_t bits;
   int terminator;
-  std::size_t position;  // just after the terminator
+  std::size_t position;  // The position stands just after the terminator.
 };
 
 void ExpectTerminators(const std::vector<TerminatorCase>& cases) {

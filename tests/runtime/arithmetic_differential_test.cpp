@@ -32,11 +32,13 @@ constexpr std::uint64_t kConversionSample = 1'000'000;
 constexpr std::uint64_t kWorkingSample = 1'000'000;
 constexpr int kReportedMismatches = 10;
 
-// What one evaluation left behind: the working result, the stored single and the error.
+// An outcome is what one evaluation left behind: the working result, the stored single and
+// the error.
 struct Outcome {
   WorkingParts working{};
   std::uint32_t stored = 0;
-  std::int64_t other = 0;  // a subscript, a comparison, binary64 bits: whatever the case yields
+  // This holds whatever else the case yields: a subscript, a comparison or binary64 bits.
+  std::int64_t other = 0;
   std::uint16_t error = 0;
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };

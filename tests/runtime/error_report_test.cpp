@@ -89,7 +89,7 @@ TEST(ErrorReport, RaiseErrorOnlyThrowsSoTheInputStatementCanTrapIt) {
 
 struct ConsoleReportCase {
   std::string name;
-  int cursor_column;  // on row 2, after the text "12" there
+  int cursor_column;  // The cursor is on row 2, after the text "12" there.
   std::string screen;
 };
 
@@ -109,7 +109,7 @@ TEST(ErrorReportOnConsole, ReportAtTheCursorThenTheKeyPrompt) {
     if (c.cursor_column > 1) rig.screen.Put(2, 1, "12");
     rig.screen.MoveCursor(2, c.cursor_column);
     rig.runtime.state().failing_point = FailingPoint{0x00A5, 0x1234};
-    rig.keyboard.TypeAhead("x");  // typed before the prompt: must not answer it
+    rig.keyboard.TypeAhead("x");  // A key typed before the prompt must not answer it.
     rig.keyboard.Type("y");
 
     EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(kErrorOverflow); }), 0);
@@ -125,7 +125,7 @@ TEST(ErrorReportOnConsole, ReportAtTheCursorThenTheKeyPrompt) {
 
 TEST(ErrorReportOnConsole, WithoutAKeyboardThePromptIsWrittenButNotWaitedFor) {
   RuntimeRig rig(kConsole, {}, /*keyboard_present=*/false);
-  // A read would throw: the script is empty.
+  // The script is empty, so a read would throw.
   EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(ErrorCode{0x9802}); }), 0);
   EXPECT_EQ(rig.screen.Text(), "\nOut of memory\n\nHit any key to return to system\n");
 }

@@ -111,7 +111,8 @@ const std::map<std::uint8_t, std::string> kFatalFaultTexts = {
 constexpr FailingPoint kPoint{0x00A5, 0x1234};
 const std::string kLocation = " in module TEVLAN   at address 00A5:1234";
 
-// The report's line: a line end, the text, the location where the code has one, a line end.
+// The report's line holds a line end, the text, the location where the code has one, and a
+// line end.
 std::string ReportLine(std::string_view text, std::string_view location) {
   std::string line = "\r\n";
   line.append(text).append(location).append("\r\n");

@@ -35,7 +35,7 @@ inline std::uint16_t ResetControlWord() {
   return ReadControlWord();
 }
 
-// A word that differs from the run's in every field: 53-bit precision, round up, projective.
+// This word differs from the run's in every field: 53-bit precision, round up, projective.
 inline constexpr std::uint16_t kForeignControlWord = 0x0A7F;
 
 using Environment = std::map<std::string, std::string, std::less<>>;

@@ -68,7 +68,7 @@ TEST_P(WorkingFormat, ProductIsNotRoundedToSingleBeforeTheDifference) {
 struct StoreCase {
   const char* name;
   Working value;
-  std::optional<float> stored;  // nullopt: the overflow error
+  std::optional<float> stored;  // Nullopt stands for the overflow error.
 };
 
 TEST_P(WorkingFormat, StoreRoundsToSingleAndFaultsOnlyOnOverflow) {

@@ -13,7 +13,7 @@ struct CommandResult {
   std::string error;
   int exit_code = -1;  // -1 when the child did not exit normally (signal, time-out)
   bool timed_out = false;
-  std::size_t input_left = 0;  // bytes of the input that the child never read
+  std::size_t input_left = 0;  // These are the bytes of the input that the child never read.
 };
 
 // `input` must fit into a pipe's buffer: it is written before the child starts.

@@ -26,7 +26,7 @@ class EmulatedTerminal {
   void Feed(std::string_view bytes);
   // What the terminal has answered to the queries among the bytes fed, since the last call.
   [[nodiscard]] std::string TakeReplies();
-  // As a terminal window does: what fits stays, the rest is lost.
+  // Resize keeps what fits and loses the rest, as a terminal window does.
   void Resize(int rows, int columns);
 
   [[nodiscard]] int rows() const { return rows_; }

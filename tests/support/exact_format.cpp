@@ -15,7 +15,8 @@ namespace {
 // 1 - 922 * 2^-64 = (2^64 - 922) / 2^64.
 constexpr unsigned long kHalfUnit = 922;
 
-// Every power of ten a single needs: k lies in -44..39, so 16 - k and -k stay below this.
+// This covers every power of ten a single needs, since k lies in -44..39 and so 16 - k and -k
+// stay below it.
 constexpr int kPowers = 72;
 
 // A finite non-zero single as significand * 2^binary_exponent.
@@ -134,7 +135,7 @@ std::string SevenDigitText(char sign, SixteenDigits sixteen) {
     dx += static_cast<int>(digits.size()) - 7;
     digits.resize(7);
     if (round_up) {
-      // Add one at the last place: trailing nines become zeros and carry.
+      // Adding one at the last place turns trailing nines into zeros and carries.
       std::size_t i = digits.size();
       while (i > 0 && digits[i - 1] == '9')
         digits[--i] = '0';

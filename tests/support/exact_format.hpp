@@ -28,7 +28,7 @@ class FreeFormatReference {
   // The magnitude of a finite, non-zero single.
   [[nodiscard]] SixteenDigits Digits(float value);
 
-  // The text of a finite single: sign position, then the body.
+  // Text gives the text of a finite single: the sign position, then the body.
   [[nodiscard]] std::string Text(float value);
 
  private:

@@ -16,7 +16,7 @@ using JsonMembers = std::vector<std::pair<std::string, JsonValue>>;
 using JsonElements = std::vector<JsonValue>;
 
 struct JsonNumber {
-  std::string text;  // as written, so that its form can be checked too
+  std::string text;  // The text is kept as written, so that its form can be checked too.
   [[nodiscard]] double Value() const { return std::stod(text); }
 };
 

@@ -227,7 +227,7 @@ namespace {
     if (poll(&readable, 1, 10) <= 0) continue;
     char command = 0;
     if (read(commands, &command, 1) != 1) {
-      // The test has gone: so does its job.
+      // The test has gone, so its job goes too.
       kill(job, SIGKILL);
       continue;
     }

@@ -219,7 +219,7 @@ class PtyTerminal {
   int shell_report_ = -1;
   int last_stop_signal_ = 0;
   std::optional<int> shell_end_status_;
-  int shell_commands_ = -1;  // to the stand-in shell: who gets the terminal's foreground
+  int shell_commands_ = -1;  // This tells the stand-in shell who gets the terminal's foreground.
   termios settings_at_start_{};
   std::optional<termios> settings_at_exit_;
   std::optional<int> exit_code_;

@@ -29,15 +29,15 @@ inline constexpr std::string_view kMaskedAddress = "SSSS:OOOO";
 [[nodiscard]] std::string No87Text(const std::optional<std::string>& no87);
 
 enum class Ending {
-  kResults,           // the result lines U 1 .. U k
-  kAfterFirstAnswer,  // the first answer below 1, after which nothing is asked
-  kErrorReport,       // a numbered error's report on a line of its own
+  kResults,           // The run ended with the result lines U 1 .. U k.
+  kAfterFirstAnswer,  // The first answer was below 1, after which nothing is asked.
+  kErrorReport,       // A numbered error's report stands on a line of its own.
   kBreak,             // "*Break*" after the text typed at a prompt
 };
 
 struct RunEnding {
-  std::optional<Ending> ending;  // empty when the output ends in no way a run may end
-  std::string detail;            // the error message, or what is wrong
+  std::optional<Ending> ending;  // It is empty when the output ends in no way a run may end.
+  std::string detail;            // This is the error message, or what is wrong.
 };
 
 // How the redirected output of a whole run (standard output, the NO87 text first) ends. A key

@@ -157,7 +157,7 @@ ProcessResult RunProcessWith(const std::string& program, const std::string& inpu
     CloseIfOpen(to_child.write_end);
   }
   std::optional<TemporaryFile> input_file;
-  int input_fd = -1;  // this process's own descriptor for the child's input
+  int input_fd = -1;  // This is this process's own descriptor for the child's input.
   if (options.input_source == InputSource::kPipe) {
     if (options.input_nonblocking) SetNonBlocking(to_child.read_end);
     setup.input = to_child.read_end;

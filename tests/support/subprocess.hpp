@@ -15,30 +15,31 @@ namespace tevlan::testing {
 
 struct ProcessResult {
   std::string output;
-  std::string error;   // what the child wrote to its standard error
-  int exit_code = -1;  // -1 when the child did not exit normally (signal, time-out)
+  std::string error;   // This is what the child wrote to its standard error.
+  int exit_code = -1;  // It is -1 when the child did not exit normally (signal, time-out).
   bool timed_out = false;
-  int signal = 0;               // the signal that ended the child; 0 when it exited
-  std::size_t input_taken = 0;  // bytes of the input that its pipe accepted, or read from its file
+  int signal = 0;  // This is the signal that ended the child, or 0 when it exited.
+  // This many bytes of the input were accepted by the pipe or read from the file.
+  std::size_t input_taken = 0;
 };
 
 // Where the child's standard input comes from.
 enum class InputSource {
-  kPipe,       // a pipe that this process writes the input into
-  kFile,       // a regular file that holds the input
-  kDirectory,  // a directory, which no read can take bytes from
-  kClosed,     // descriptor 0 is not open at all
+  kPipe,       // This process writes the input into a pipe.
+  kFile,       // A regular file holds the input.
+  kDirectory,  // A directory stands in, which no read can take bytes from.
+  kClosed,     // Descriptor 0 is not open at all.
 };
 
 // Where the child's standard output goes.
 enum class OutputSink {
-  kCaptured,     // a pipe read to its end
-  kFullDevice,   // a device on which every write fails for want of space
-  kClosed,       // descriptor 1 is not open at all
-  kEarlyReader,  // a pipe whose reader closes it after the first bytes
-  kFile,         // a regular file, read back once the child has ended
-  kNoReader,     // a pipe whose reader has closed it before the child starts
-  kReadOnly,     // a regular file opened for reading only, so every write is refused
+  kCaptured,     // A pipe is read to its end.
+  kFullDevice,   // Every write to this device fails for want of space.
+  kClosed,       // Descriptor 1 is not open at all.
+  kEarlyReader,  // The pipe's reader closes it after the first bytes.
+  kFile,         // A regular file is read back once the child has ended.
+  kNoReader,     // The pipe's reader has closed it before the child starts.
+  kReadOnly,     // The file is open for reading only, so every write is refused.
 };
 
 struct ProcessOptions {
@@ -46,7 +47,7 @@ struct ProcessOptions {
   std::map<std::string, std::string> environment;
   InputSource input_source = InputSource::kPipe;
   OutputSink output = OutputSink::kCaptured;
-  std::size_t early_reader_keeps = 1;  // bytes read before an early reader goes away
+  std::size_t early_reader_keeps = 1;  // An early reader reads this many bytes before it goes away.
   int timeout_ms = 10000;
   // The child's ends of its pipes non-blocking, as a parent with an event loop leaves them.
   bool input_nonblocking = false;

@@ -210,7 +210,7 @@ struct HatchCase {
   const char* name;
   std::vector<std::string> answers;
   std::size_t panels;
-  std::set<std::string> hatched;  // every cell id with the hatch
+  std::set<std::string> hatched;  // These are the ids of every cell with the hatch.
 };
 
 void PrintTo(const HatchCase& c, std::ostream* os) {
@@ -254,9 +254,9 @@ struct EarlyEndCase {
   const char* name;
   std::vector<std::string> answers;
   std::size_t panels;
-  std::string last_heading;          // of the last panel, where there is one
-  std::set<std::string> faulted;     // the cell outlined as the faulted statement's
-  std::string first_exact_solution;  // in X(1)'s title, where the system was read whole
+  std::string last_heading;          // This is the heading of the last panel, where there is one.
+  std::set<std::string> faulted;     // This cell is outlined as the faulted statement's.
+  std::string first_exact_solution;  // X(1)'s title holds it where the system was read whole.
 };
 
 void PrintTo(const EarlyEndCase& c, std::ostream* os) {
@@ -345,7 +345,7 @@ TEST(PictureTest, PanelsOfTenEquationsFitABrowserWindow) {
 struct EscapeCase {
   const char* name;
   std::string text;
-  std::string parsed;  // as the document gives it back
+  std::string parsed;  // This is the text as the document gives it back.
 };
 
 void PrintTo(const EscapeCase& c, std::ostream* os) {

@@ -45,7 +45,7 @@ TEST(TraceJsonString, EachByteIsTheCodePointOfTheSameValue) {
   const struct {
     std::string bytes;
     std::string json;
-    std::string utf8;  // what a reader of the JSON text gets
+    std::string utf8;  // A reader of the JSON text gets this.
   } cases[] = {
       {"1.5E3", "\"1.5E3\"", "1.5E3"},
       {"", "\"\"", ""},

@@ -37,8 +37,8 @@ class MemorySink final : public trace::ByteSink {
 struct TracedRun {
   int exit_code = -1;
   std::string transcript;
-  std::vector<std::string> lines;   // the records, each without its line end
-  std::vector<std::string> writes;  // the bytes of each write the trace made
+  std::vector<std::string> lines;   // These are the records, each without its line end.
+  std::vector<std::string> writes;  // These are the bytes of each write the trace made.
 };
 
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -229,8 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, RunTraceFault, ::testing::ValuesIn(kFaults),
 // end, but no solution record.
 struct EarlyEndCase {
   const char* name;
-  bool console;      // typed at the console; else redirected
-  std::string keys;  // the answers as typed or as the input holds them
+  bool console;      // The answers are typed at the console, or else redirected.
+  std::string keys;  // These are the answers as typed or as the input holds them.
   std::size_t answers_recorded;
   std::string end;
 };
@@ -436,7 +436,7 @@ TEST_P(RunTraceSample, EveryStoreAgreesWithItsExactValueAndItsRoundings) {
   const bool software = GetParam();
   std::mt19937 random(20240601);
   std::size_t stores = 0;
-  std::size_t computed = 0;  // quotients and differences, which may round
+  std::size_t computed = 0;  // It counts the quotients and differences, which may round.
   std::size_t rounded = 0;
   for (int system = 0; system < 60; ++system) {
     const std::vector<std::string> answers = RandomSystem(random);

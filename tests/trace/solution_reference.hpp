@@ -14,7 +14,7 @@
 namespace tevlan::reference {
 
 struct System {
-  std::vector<std::vector<float>> a;  // from 0
+  std::vector<std::vector<float>> a;  // The indices count from 0.
   std::vector<float> b;
   [[nodiscard]] std::size_t n() const { return b.size(); }
 };
@@ -25,9 +25,10 @@ struct ReductionFault {
 };
 
 struct Reduction {
-  std::optional<std::vector<float>> x;  // where no statement faulted
+  std::optional<std::vector<float>> x;  // It is set where no statement faulted.
   std::optional<ReductionFault> fault;
-  float largest_forward_magnitude = 0;  // among the entered A and the forward phase's stores
+  // It is taken among the entered A and the forward phase's stores.
+  float largest_forward_magnitude = 0;
 };
 
 // The program's elimination, with or without the partial pivoting of the record.

@@ -1,5 +1,5 @@
-// Console output: print items, the output column, the fit rule and the character output to
-// the screen or to redirected standard output.
+// The console writes print items and characters to the screen or to redirected standard
+// output, and keeps the output column that the fit rule reads.
 #pragma once
 
 #include <cstddef>
@@ -16,11 +16,11 @@ namespace tevlan {
 
 enum class Separator : std::uint8_t { kNextZone = 0, kStayOnLine = 1, kEndLine = 2 };
 
-// What the console knows of the run's screen and streams: where the screen path stands, the
-// redirected path's column, and which paths are in force.
+// The console state is what the console knows of the run's screen and streams: where the
+// screen path stands, the redirected path's column, and which paths are in force.
 struct ConsoleState {
   std::uint8_t row = 1;
-  std::uint8_t column = 1;  // line_width + 1: the line is full
+  std::uint8_t column = 1;  // A column of line_width + 1 means that the line is full.
   std::uint8_t line_width = 80;
   std::uint8_t screen_rows = 25;
   std::uint8_t area_top = 1;
@@ -32,7 +32,7 @@ struct ConsoleState {
   bool input_echoed = false;
   RedirectedColumn redirected_column;
   bool screen_used = false;
-  // Noted at start for the first screen output and for termination.
+  // These are noted at the start because the first screen output and termination need them.
   bool needs_text_mode = false;
   bool started_on_last_row = false;
   CursorShape start_cursor_shape = CursorShape::kUnderline;
@@ -40,8 +40,8 @@ struct ConsoleState {
 
 inline constexpr int kZoneWidth = 14;
 
-// The tests' way in: they place the positions where a case starts and ask the fit rule
-// directly. Defined by the tests alone.
+// This is the tests' way in: they place the positions where a case starts and ask the fit rule
+// directly. Only the tests define it.
 struct ConsoleInternals;
 
 class Console final : public TerminationConsole {
@@ -55,25 +55,26 @@ class Console final : public TerminationConsole {
   void PrintText(std::string_view text, Separator separator);
   void PrintSingle(single value, Separator separator);
 
-  // One character through the rules of the output path in force, the screen's cursor shown
-  // where it ends.
+  // WriteCharOnPath writes one character by the rules of the output path in force and shows the
+  // screen's cursor where it ends.
   void WriteCharOnPath(std::uint8_t c);
-  // WriteCharOnPath for each character in turn; redirected, in one piece where no character
-  // needs a rule of its own.
+  // WriteEachCharOnPath does the same for each character in turn. When output is redirected it
+  // writes the text in one piece where no character needs a rule of its own.
   void WriteEachCharOnPath(std::string_view text);
   void WriteLineEnd() { WriteCharOnPath(control_code::kCarriageReturn); }
-  // The screen path alone, also when output is redirected (the editing echo of typed input
-  // goes to the screen whatever standard output is).
+  // WriteCharOnScreen takes the screen path alone, also when output is redirected, because the
+  // editing echo of typed input goes to the screen whatever standard output is.
   void WriteCharOnScreen(std::uint8_t c);
 
-  // The accepted line, copied to redirected output, and the line end after it. Where the
-  // terminal has echoed them already they are not written again, only counted in the column.
+  // WriteTypedLine copies the accepted line to redirected output, and EndTypedLine writes the
+  // line end after it. Where the terminal has echoed them already, they are only counted in the
+  // column, so that they do not show twice.
   void WriteTypedLine(std::string_view text);
   void EndTypedLine();
 
   [[nodiscard]] const ConsoleState& state() const { return state_; }
 
-  // What termination asks of the console.
+  // Termination asks these of the console.
   [[nodiscard]] bool InputRedirected() const override { return state_.input_redirected; }
   [[nodiscard]] bool OutputRedirected() const override { return state_.output_redirected; }
   [[nodiscard]] bool ScreenUsed() const override { return state_.screen_used; }
@@ -85,36 +86,40 @@ class Console final : public TerminationConsole {
   void FirstScreenOutput();
   void ZoneStep();
   void EndStartedLine();
-  // The fit rule: whether an item of `length` fits on what is left of the line.
+  // The fit rule says whether an item of `length` fits on what is left of the line.
   [[nodiscard]] bool FitsOnLine(std::size_t length) const;
   // An item that does not fit goes on a new line, unless its line is still empty.
   void EndLineUnlessFits(std::size_t length);
-  // What an item's text may hold: a printable text needs no look for control codes.
+  // The kind of an item's text says what it may hold, so that a printable text is not searched
+  // for control codes.
   enum class ItemText : bool { kAny, kPrintable };
   void PrintItem(std::string_view text, Separator separator, ItemText kind = ItemText::kAny);
-  // p: the characters already on the line of the path in force.
+  // LinePosition gives p, the number of characters already on the line of the path in force.
   [[nodiscard]] std::size_t LinePosition() const;
-  // The characters of an item through the path in force, in as few platform calls as the
-  // rules allow: on the screen a printable run that fits is one put and one cursor move.
+  // WriteItemOnPath writes an item's characters by the path in force in as few platform calls
+  // as the rules allow. On the screen a printable run that fits takes one put and one cursor
+  // move.
   void WriteItemOnPath(std::string_view text);
 
-  // The screen path. The steps below change `row` and `column` but leave the screen's cursor
-  // alone; SyncCursor then shows where they ended, so a run of characters costs one move.
+  // The functions below make up the screen path. They change `row` and `column` but leave the
+  // screen's cursor alone; SyncCursor then shows where they ended, so that a run of characters
+  // moves the cursor once.
   void WriteScreenText(std::string_view text);
-  // A control code's effect, or the character's glyph.
+  // ApplyOnScreen carries out a control code, or draws the character's glyph.
   void ApplyOnScreen(std::uint8_t c);
-  // The glyph alone, whatever the code, at the next column, on a new line when this one is
-  // full.
+  // DrawGlyph draws the glyph alone, whatever the code, at the next column. It starts a new line
+  // first when this one is full.
   void DrawGlyph(std::uint8_t c);
   void NewLine();
   void CursorRight();
   void CursorLeft();
   void SyncCursor();
 
-  // The redirected path.
+  // The functions below make up the redirected path.
   void WriteRedirectedChar(std::uint8_t c);
   void WriteRedirectedText(std::string_view text);
-  // Characters that all advance the column by one and go out as they are.
+  // WriteRedirectedRun writes characters that all advance the column by one and go out as they
+  // are.
   void WriteRedirectedRun(std::string_view printable);
 
   TextScreen& screen_;

@@ -1,4 +1,4 @@
-// What the scan of an input line reads past the line's last character.
+// The scan of an input line reads this value past the line's last character.
 #pragma once
 
 namespace tevlan {

@@ -1,4 +1,4 @@
-// The key wait: halts until a key goes down at the console; reads and writes nothing.
+// The key wait halts the run until a key goes down at the console. It reads and writes nothing.
 #pragma once
 
 #include "platform/keyboard.hpp"

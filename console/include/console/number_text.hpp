@@ -1,6 +1,6 @@
-// Free-format number text: a sign position and at most kSingleDigits significant digits
-// (kDoubleDigits for a double), in fixed notation when that needs no more digits than that
-// before the point and no more places after it, in exponent notation otherwise.
+// Free-format number text has a sign position and at most kSingleDigits significant digits
+// (kDoubleDigits for a double). It is in fixed notation when that needs no more digits than
+// that before the point and no more places after it, and in exponent notation otherwise.
 #pragma once
 
 #include <array>
@@ -16,21 +16,24 @@ namespace tevlan {
 inline constexpr int kSingleDigits = 7;
 inline constexpr int kDoubleDigits = 16;
 
-// Up to kDoubleDigits significant decimal digits of a magnitude: 0.d1d2...d{count} * 10^exponent.
+// A digit string holds up to kDoubleDigits significant decimal digits of a magnitude, which is
+// 0.d1d2...d{count} * 10^exponent.
 struct DigitString {
   std::uint8_t count = 1;
   std::array<char, kDoubleDigits> digits{};
   std::int16_t exponent = 0;
-  char sign = ' ';  // ' ', or '-' when the sign bit is set (zero always gets ' ')
+  // The sign is '-' when the sign bit is set and ' ' otherwise; zero always gets ' '.
+  char sign = ' ';
 };
 
-// The text of one number, held in a fixed buffer: a single needs at most 13 characters, a
-// double at most 23.
+// A number text holds the text of one number in a fixed buffer, which is enough because a
+// single needs at most 13 characters and a double at most 23.
 class NumberText {
  public:
   static constexpr std::size_t kCapacity = 24;
   NumberText() = default;
-  // Filled in place by `write`, which gets the storage and returns the length it wrote.
+  // The text is filled in place by `write`, which gets the storage and returns the length it
+  // wrote.
   template <typename Writer>
   requires std::is_invocable_r_v<std::size_t, Writer, char*>
   explicit NumberText(Writer&& write) {  // NOLINT(bugprone-forwarding-reference-overload)

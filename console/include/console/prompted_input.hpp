@@ -1,5 +1,6 @@
-// The input statement: a prompt, one line typed and edited with the line editor, its fields
-// scanned, and either the values held for the caller or the line refused and asked again.
+// The input statement writes a prompt, reads one line typed and edited with the line editor
+// and scans its fields. It then either holds the values for the caller or refuses the line and
+// asks again.
 #pragma once
 
 #include <array>
@@ -16,9 +17,10 @@
 
 namespace tevlan {
 
-// As laid down by the caller: count (16-bit, low byte first), flags, one type code a variable.
-// Only single variables (type code 4) are read, at most kMaxInputVariables of them; any other
-// descriptor is a fault of the caller (std::invalid_argument).
+// The caller lays the descriptor down as a count (16-bit, low byte first), the flags and one
+// type code a variable. Only single variables (type code 4) are read, at most
+// kMaxInputVariables of them; any other descriptor is a fault of the caller
+// (std::invalid_argument).
 struct InputDescriptor {
   std::span<const std::uint8_t> bytes;
 };
@@ -26,7 +28,7 @@ inline constexpr std::uint8_t kNoQuestionMark = 1;
 inline constexpr std::uint8_t kNoLineEnd = 2;
 inline constexpr std::size_t kMaxInputVariables = 16;
 
-// The solver's descriptor: one single, "? " and the line end both written.
+// The solver's descriptor asks for one single and has both "? " and the line end written.
 inline constexpr std::array<std::uint8_t, 4> kOneSingleDescriptor = {0x02, 0x00, 0x00, 0x04};
 
 class PromptedInput {
@@ -35,11 +37,11 @@ class PromptedInput {
   // on its screen; a break ends the run through `runtime`.
   PromptedInput(Console& console, Runtime& runtime) : console_(console), runtime_(runtime) {}
 
-  // Returns only with an accepted line. A break ends the run (ProgramExit); the end of
+  // InputStart returns only with an accepted line. A break ends the run (ProgramExit); the end of
   // redirected input raises error 62 (RunTimeError).
   void InputStart(std::string_view prompt, InputDescriptor descriptor);
-  // Stores the next held value; storing more than were held is a fault of the caller
-  // (std::logic_error).
+  // InputStore stores the next held value; storing more than were held is a fault of the
+  // caller (std::logic_error).
   void InputStore(single& variable);
   void InputEnd();
   // From now on the accepted line is kept, as it was typed, until the next one is accepted.
@@ -56,8 +58,8 @@ class PromptedInput {
   std::size_t next_held_ = 0;
   bool keep_accepted_lines_ = false;
   std::string accepted_line_;
-  // Redirected input: the last line ended with a carriage return, so a line feed that comes
-  // next still belongs to that line end.
+  // This is set when the last line of redirected input ended with a carriage return, because a
+  // line feed that comes next still belongs to that line end.
   bool after_carriage_return_ = false;
 };
 

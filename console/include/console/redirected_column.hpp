@@ -1,5 +1,5 @@
-// The column count of redirected output: where the next byte would stand on a line of a
-// terminal or printer that shows the bytes as they are. The screen never sees it.
+// The redirected column counts where the next byte of redirected output would stand on a line
+// of a terminal or printer that shows the bytes as they are. The screen never sees it.
 #pragma once
 
 #include <algorithm>
@@ -22,9 +22,9 @@ class RedirectedColumn {
   // The first column is 1.
   [[nodiscard]] constexpr std::uint8_t value() const { return column_; }
 
-  // The column after `c`, whether or not the byte is written: a null byte moves nothing, the
-  // codes that end a line or go to the top of the screen start a new line, a tab goes to the
-  // next stop and every other byte takes one column.
+  // Step moves to the column after `c`, whether or not the byte is written. A null byte moves
+  // nothing, the codes that end a line or go to the top of the screen start a new line, a tab
+  // goes to the next stop and every other byte takes one column.
   constexpr void Step(std::uint8_t c) {
     switch (c) {
       case control_code::kNull:
@@ -44,7 +44,7 @@ class RedirectedColumn {
     }
   }
 
-  // `count` characters that each take one column.
+  // Advance counts `count` characters that each take one column.
   constexpr void Advance(std::size_t count) {
     const std::size_t column = column_ + count;
     column_ = static_cast<std::uint8_t>(std::min(column, static_cast<std::size_t>(kLastCountable)));
