@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "code_page_glyphs.hpp"
-#include "key_decoder.hpp"
 #include "key_printing.hpp"
-#include "key_table.hpp"
+#include "terminal_internals/code_page_glyphs.hpp"
+#include "terminal_internals/key_decoder.hpp"
+#include "terminal_internals/key_table.hpp"
 
 namespace tevlan {
 namespace {

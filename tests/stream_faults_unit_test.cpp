@@ -17,17 +17,17 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "line_mode_keyboard.hpp"
 #include "platform/device_error.hpp"
 #include "platform/memory_platform.hpp"
 #include "platform/output_lost.hpp"
-#include "posix_streams.hpp"
+#include "platform/posix_streams.hpp"
+#include "platform/stream_calls.hpp"
 #include "run_ending.hpp"
 #include "solver/run.hpp"
-#include "stream_calls.hpp"
-#include "terminal_cursor_report.hpp"
-#include "terminal_input.hpp"
-#include "terminal_keyboard.hpp"
+#include "terminal_internals/line_mode_keyboard.hpp"
+#include "terminal_internals/terminal_cursor_report.hpp"
+#include "terminal_internals/terminal_input.hpp"
+#include "terminal_internals/terminal_keyboard.hpp"
 #include "terminal_unit_fixture.hpp"
 #include "typical_run.hpp"
 

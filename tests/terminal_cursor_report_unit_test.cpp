@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "terminal_cursor_report.hpp"
+#include "terminal_internals/terminal_cursor_report.hpp"
 #include "terminal_unit_fixture.hpp"
 
 namespace tevlan {

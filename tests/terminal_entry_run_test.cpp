@@ -9,7 +9,7 @@
 
 #include "entry_sequences.hpp"
 #include "pty_terminal.hpp"
-#include "terminal_capabilities.hpp"
+#include "terminal_internals/terminal_capabilities.hpp"
 #include "typical_run.hpp"
 
 namespace tevlan {

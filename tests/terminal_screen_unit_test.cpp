@@ -16,11 +16,11 @@
 #include "entry_sequences.hpp"
 #include "platform/memory_platform.hpp"
 #include "runtime/runtime.hpp"
-#include "terminal_capabilities.hpp"
-#include "terminal_echo_screen.hpp"
-#include "terminal_screen.hpp"
+#include "terminal_internals/terminal_capabilities.hpp"
+#include "terminal_internals/terminal_echo_screen.hpp"
+#include "terminal_internals/terminal_screen.hpp"
+#include "terminal_internals/terminal_window.hpp"
 #include "terminal_unit_fixture.hpp"
-#include "terminal_window.hpp"
 
 namespace tevlan {
 namespace {

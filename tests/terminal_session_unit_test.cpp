@@ -19,10 +19,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "terminal_mode.hpp"
-#include "terminal_output.hpp"
-#include "terminal_screen.hpp"
-#include "terminal_session.hpp"
+#include "terminal_internals/terminal_mode.hpp"
+#include "terminal_internals/terminal_output.hpp"
+#include "terminal_internals/terminal_screen.hpp"
+#include "terminal_internals/terminal_session.hpp"
 #include "terminal_unit_fixture.hpp"
 
 namespace tevlan {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal_capabilities.hpp"
+#include "terminal_internals/terminal_capabilities.hpp"
 
 namespace tevlan::testing {
 

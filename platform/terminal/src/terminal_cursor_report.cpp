@@ -6,8 +6,8 @@
 
 #include <poll.h>
 
-#include "descriptor_io.hpp"
 #include "platform/control_codes.hpp"
+#include "platform/descriptor_io.hpp"
 
 namespace tevlan {
 namespace {

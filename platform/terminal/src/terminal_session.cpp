@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "platform/exit_status.hpp"
-#include "terminal_identity.hpp"
+#include "platform/terminal_identity.hpp"
 #include "terminal_output.hpp"
 
 namespace tevlan {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <span>
 
-#include "stream_calls.hpp"
+#include "platform/stream_calls.hpp"
 
 namespace tevlan {
 

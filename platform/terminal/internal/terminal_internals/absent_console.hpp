@@ -6,8 +6,8 @@
 
 #include "platform/control_codes.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/terminal_identity.hpp"
 #include "platform/text_screen.hpp"
-#include "terminal_identity.hpp"
 #include "terminal_output.hpp"
 
 namespace tevlan {

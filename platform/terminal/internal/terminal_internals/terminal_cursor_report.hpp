@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "stream_calls.hpp"
+#include "platform/stream_calls.hpp"
 
 namespace tevlan {
 
