@@ -626,7 +626,7 @@ TEST(KeyboardFaults, AKeyboardThatFailsEndsTheRunWithTheDeviceError) {
     ScriptedCalls calls{c.keys};
     calls.EndWith(EIO, false);
     TerminalKeyboard keyboard(terminal.fd(), screen, {}, {}, calls);
-    MemoryStreams streams(true, true);
+    MemoryStreams streams(StreamRoute::kConsole);
     MemoryProcess process;
     Platform platform{screen, keyboard, streams, process};
     EXPECT_EQ(RunTevlan(platform), 0);
@@ -663,8 +663,8 @@ TEST(CursorQuestionFaults, AnInterruptionIsMadeAgainAndAnyOtherFailureEndsTheWai
     ScriptedCalls calls{std::string(kCursorAnswer)};
     calls.FailAt(c.at, c.error);
     std::string typed;
-    EXPECT_EQ(AskStartingCursor(terminal.fd(), terminal.fd(), std::chrono::milliseconds(100), typed,
-                                calls)
+    EXPECT_EQ(AskStartingCursor({.screen_fd = terminal.fd(), .key_fd = terminal.fd()},
+                                std::chrono::milliseconds(100), typed, calls)
                   .position,
               c.position);
     EXPECT_EQ(calls.output(), "\x1b[?6n\x1bP$q q\x1b\\\x1b[c") << "the questions, once";

@@ -55,7 +55,7 @@ void OwnFaultHandler(int /*signal_number*/) {
 // The run's side: its terminal in the run's mode, a cursor shape set, and then as `end` says.
 // In a process group of its own, whose parent is in another group of the session, so that a
 // stop stops it.
-[[noreturn]] void RunChild(int device, int ignored_signal, ChildEnd end) {
+[[noreturn]] void RunChild(int device, ChildEnd end, int ignored_signal) {
   setpgid(0, 0);
   dup2(device, STDIN_FILENO);
   dup2(device, STDOUT_FILENO);
@@ -136,7 +136,7 @@ struct Child {
     tcsetattr(pty.device(), TCSANOW, &cooked);
     tcgetattr(pty.device(), &cooked);
     pid = fork();
-    if (pid == 0) RunChild(pty.device(), ignored_signal, end);
+    if (pid == 0) RunChild(pty.device(), end, ignored_signal);
   }
   ~Child() {
     if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
@@ -410,7 +410,8 @@ TEST(TerminalMode, TellsWhetherTheFoundSettingsMadeEnterALineFeed) {
     tcgetattr(pty.device(), &settings);
     settings.c_iflag = c.input_flags;
     tcsetattr(pty.device(), TCSANOW, &settings);
-    const std::optional<TerminalMode> mode = TerminalMode::Enter(pty.device(), true, true);
+    const std::optional<TerminalMode> mode =
+        TerminalMode::Enter(pty.device(), {.keys = true, .drawing = true});
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode->found_enter_as_line_feed(), c.enter_as_line_feed);
     EXPECT_TRUE(mode->Restore(UnreadInput::kKeep));
@@ -430,7 +431,8 @@ TEST(TerminalMode, TheRestoreDropsUnreadInputOnlyWhereTheKeysAreRead) {
     SCOPED_TRACE(std::string(c.keys ? "keys" : "screen only") +
                  (c.unread == UnreadInput::kDrop ? ", dropped" : ", kept"));
     const testing_terminal::PseudoTerminal pty(25, 80);
-    const std::optional<TerminalMode> mode = TerminalMode::Enter(pty.device(), c.keys, true);
+    const std::optional<TerminalMode> mode =
+        TerminalMode::Enter(pty.device(), {.keys = c.keys, .drawing = true});
     ASSERT_TRUE(mode);
     ASSERT_EQ(write(pty.controller(), "abc", 3), 3);
     int queued = 0;

@@ -28,7 +28,8 @@ constexpr std::chrono::milliseconds kCursorAnswerPatience{100};
 // The answers can only be told apart from keys on the terminal the keys come from.
 StartingCursor AskedCursor(TerminalSession& terminal, int screen_fd, std::string& typed_ahead) {
   if (!terminal.KeysAndScreenShareTerminal()) return {};
-  return AskStartingCursor(*terminal.key_fd(), screen_fd, kCursorAnswerPatience, typed_ahead);
+  return AskStartingCursor({.screen_fd = screen_fd, .key_fd = *terminal.key_fd()},
+                           kCursorAnswerPatience, typed_ahead);
 }
 
 TerminalUse UseOf(const TerminalCapabilities& capabilities) {

@@ -24,9 +24,8 @@ class Working {
     return Working(fields::FromFloatBits(std::bit_cast<std::uint32_t>(f)));
   }
 
-  // The value significand * 2^(exponent - 63): a constant given by its bits.
-  static constexpr Working FromParts(std::uint64_t significand, int exponent) {
-    return Working(fields::Normalised(false, significand, exponent));
+  static constexpr Working FromParts(WorkingConstant constant) {
+    return Working(fields::Normalised(false, constant.significand, constant.exponent));
   }
 
   // Any working value given by its fields.

@@ -20,6 +20,12 @@ struct WorkingParts {
   friend constexpr bool operator==(const WorkingParts&, const WorkingParts&) = default;
 };
 
+// A positive working constant given by its bits: significand * 2^(exponent - 63).
+struct WorkingConstant {
+  std::uint64_t significand;
+  int exponent;
+};
+
 enum class Comparison : std::int8_t { kLess = -1, kEqual = 0, kGreater = 1 };
 
 namespace fields {

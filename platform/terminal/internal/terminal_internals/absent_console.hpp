@@ -32,6 +32,8 @@ class AbsentScreen final : public TextScreen {
     }
   }
   void SetTextMode(int) override {}
+  // An override keeps the screen interface's parameters.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
   void MoveCursor(int row, int column) override {
     row_ = row;
     column_ = column;
