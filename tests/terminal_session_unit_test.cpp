@@ -2,10 +2,12 @@
 // terminal, and the test ends it in each way and looks at the terminal afterwards.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -277,6 +279,62 @@ TEST(TerminalSession, ARestoreThatTheTerminalRefusesIsReported) {
   const int status = child.Wait();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), kRefusedExitCode);
+}
+
+// Keys on one terminal and the screen on another, whose other side then goes: at the next
+// continue the screen's terminal refuses the run's settings. The signal handler ends the run as
+// the program would, with the keys' terminal given back and one line on standard error.
+TEST(TerminalSession, ATerminalThatRefusesItsSettingsAtAContinueEndsTheRunWithOneLine) {
+  testing_terminal::PseudoTerminal keys(25, 80);
+  termios cooked{};
+  tcgetattr(keys.device(), &cooked);
+  cooked.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  tcsetattr(keys.device(), TCSANOW, &cooked);
+  tcgetattr(keys.device(), &cooked);
+  ::tevlan::testing::PseudoTerminalPair screen(25, 80);
+  int error_pipe[2];
+  ASSERT_EQ(pipe(error_pipe), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // The screen's terminal hangs up only when no one holds its other side.
+    screen.CloseController();
+    close(error_pipe[0]);
+    dup2(keys.device(), STDIN_FILENO);
+    dup2(screen.device(), STDOUT_FILENO);
+    dup2(error_pipe[1], STDERR_FILENO);
+    const std::unique_ptr<TerminalSession> session = TerminalSession::Open();
+    if (!session || session->KeysAndScreenShareTerminal()) _exit(2);
+    WriteToTerminal(STDOUT_FILENO, kReady);
+    for (;;)
+      pause();
+  }
+  close(error_pipe[1]);
+  std::string drawn;
+  std::array<char, 256> chunk{};
+  while (!drawn.ends_with(kReady)) {
+    pollfd readable{screen.controller(), POLLIN, 0};
+    ASSERT_GT(poll(&readable, 1, 5000), 0) << "the run did not get ready";
+    const ssize_t got = read(screen.controller(), chunk.data(), chunk.size());
+    ASSERT_GT(got, 0);
+    drawn.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  screen.CloseController();
+  kill(pid, SIGCONT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::string error;
+  while (true) {
+    const ssize_t got = read(error_pipe[0], chunk.data(), chunk.size());
+    if (got <= 0) break;
+    error.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  close(error_pipe[0]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_EQ(error, "tevlan: the terminal refuses the settings the run needs\n");
+  termios now{};
+  tcgetattr(keys.device(), &now);
+  EXPECT_EQ(now.c_lflag, cooked.c_lflag) << "the keys' terminal was not given back";
 }
 
 TEST(TerminalSession, AFaultIsNeverHeldOff) {

@@ -5,6 +5,8 @@
 
 #include <sys/ioctl.h>
 
+#include "refused_settings.hpp"
+
 namespace tevlan {
 namespace {
 
@@ -58,7 +60,7 @@ std::optional<TerminalMode> TerminalMode::Enter(int fd, RunSettings settings) {
   if (settings.drawing) run.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   // Keys typed before the run are the run's type-ahead, so they are kept.
   if (!SetAttributes(fd, TCSADRAIN, run)) {
-    throw TerminalRefused(errno, "the terminal refuses the settings the run needs");
+    throw TerminalRefused(errno, kSettingsRefused);
   }
   int queued = 0;
   if (!settings.keys || ioctl(fd, FIONREAD, &queued) != 0 || queued < 0) queued = 0;
@@ -75,7 +77,7 @@ std::optional<TerminalMode> TerminalMode::EnterLineMode(int fd) {
   termios run = found;
   run.c_lflag &= ~static_cast<tcflag_t>(ISIG);
   if (!SetAttributes(fd, TCSADRAIN, run)) {
-    throw TerminalRefused(errno, "the terminal refuses the settings the run needs");
+    throw TerminalRefused(errno, kSettingsRefused);
   }
   // The terminal hands over whole lines, which the run reads as they are.
   return TerminalMode({.fd = fd, .found = found, .run = run, .reads_keys = true});

@@ -10,6 +10,7 @@
 
 #include "platform/exit_status.hpp"
 #include "platform/terminal_identity.hpp"
+#include "refused_settings.hpp"
 #include "terminal_output.hpp"
 
 namespace tevlan {
@@ -17,16 +18,6 @@ namespace {
 
 // CAN: ends a control sequence that was cut off, so the restore's own are read as such.
 constexpr std::string_view kCancelSequence = "\x18";
-// The refusal as a signal handler reports it: made whole beforehand, so that it leaves in one
-// write, as main's own report does.
-constexpr auto kRefusedLine = [] {
-  constexpr std::string_view kRefusal = "the terminal refuses the settings the run needs\n";
-  std::array<char, kDiagnosticPrefix.size() + kRefusal.size()> line{};
-  std::copy(kRefusal.begin(), kRefusal.end(),
-            std::copy(kDiagnosticPrefix.begin(), kDiagnosticPrefix.end(), line.begin()));
-  return line;
-}();
-
 // What the run reaches a terminal's descriptor for.
 enum class Access : int { kRead = O_RDONLY, kWrite = O_WRONLY, kReadWrite = O_RDWR };
 
@@ -324,7 +315,8 @@ void TerminalSession::DropUnread() noexcept {
 // No exception can leave a signal handler, so the run ends here as main would end it.
 void TerminalSession::EndForRefusalFromSignal() noexcept {
   static_cast<void>(GiveBack(GivingBack::kFromSignal));
-  WriteToTerminal(STDERR_FILENO, std::string_view(kRefusedLine.data(), kRefusedLine.size()));
+  WriteToTerminal(STDERR_FILENO,
+                  std::string_view(kSettingsRefusedLine.data(), kSettingsRefusedLine.size()));
   _exit(kExitEnvironmentFailed);
 }
 
