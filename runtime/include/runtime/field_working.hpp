@@ -25,7 +25,7 @@ class Working {
   }
 
   static constexpr Working FromParts(WorkingConstant constant) {
-    return Working(fields::Normalised(false, constant.significand, constant.exponent));
+    return Working(fields::Normalised(/*negative=*/false, constant.significand, constant.exponent));
   }
 
   // Any working value given by its fields.

@@ -42,7 +42,7 @@ constexpr WorkingParts Normalised(bool negative, std::uint64_t significand, int 
 }
 
 constexpr WorkingParts FromUnsigned(std::uint64_t n) {
-  return Normalised(false, n, 63);
+  return Normalised(/*negative=*/false, n, 63);
 }
 
 constexpr WorkingParts FromSigned(std::int64_t n) {
