@@ -6,10 +6,10 @@
 
 #include <unistd.h>
 
-#include "descriptor_io.hpp"
-#include "output_descriptor.hpp"
+#include "platform/descriptor_io.hpp"
 #include "platform/exit_status.hpp"
-#include "stream_calls.hpp"
+#include "platform/output_descriptor.hpp"
+#include "platform/stream_calls.hpp"
 
 namespace tevlan {
 

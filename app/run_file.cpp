@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "descriptor_io.hpp"
-#include "stream_calls.hpp"
+#include "platform/descriptor_io.hpp"
+#include "platform/stream_calls.hpp"
 
 namespace tevlan {
 

@@ -25,12 +25,21 @@ inline constexpr Fraction72 kHalfUnitFraction = Fraction72{kHalfUnit} << (kFract
 
 // 1 - 922 * 2^-64: a scaled value at or above it would give the digits 10000... after the
 // half unit is added, so it belongs to the next decade. Its significand is 2^64 - 922 = ...FC66.
-inline constexpr Working kDecadeLimit = Working::FromParts(0xFFFFFFFFFFFFFC66ULL, -1);
+inline constexpr Working kDecadeLimit =
+    Working::FromParts({.significand = 0xFFFFFFFFFFFFFC66ULL, .exponent = -1});
 
 // The one correction of the estimate multiplies by 0.1 rounded to the working format.
-inline constexpr Working kOneTenth = Working::FromParts(0xCCCCCCCCCCCCCCCDULL, -4);
+inline constexpr Working kOneTenth =
+    Working::FromParts({.significand = 0xCCCCCCCCCCCCCCCDULL, .exponent = -4});
 
 inline constexpr int kExponentBias = 16383;
+
+// The fields of a working value that give the estimate of its decimal exponent: its biased
+// exponent and the top 8 bits of its significand.
+struct WidenedFields {
+  int biased_exponent;
+  unsigned top_bits;
+};
 
 // EstimateDecimalExponent estimates k, the decimal exponent with magnitude / 10^k in [0.1, 1),
 // from the biased exponent e and the top 8 bits m of the 64-bit significand (128 <= m <= 255).
@@ -45,20 +54,14 @@ inline constexpr int kExponentBias = 16383;
 // So the sum stays below k + 1 and not below k - 1, and the estimate is k or k - 1; the tests
 // check this for every single and every double. The sum is taken modulo 2^32 and its upper half
 // read as a signed 16-bit number.
-constexpr int EstimateDecimalExponent(int biased_exponent, unsigned top_bits) {
-  const auto e = static_cast<std::uint32_t>(biased_exponent);
-  const std::uint32_t sum = e * 19728U + 77U * (e >> 8U) + 154U * top_bits - 323162868U;
+constexpr int EstimateDecimalExponent(WidenedFields fields) {
+  const auto e = static_cast<std::uint32_t>(fields.biased_exponent);
+  const std::uint32_t sum = e * 19728U + 77U * (e >> 8U) + 154U * fields.top_bits - 323162868U;
   return static_cast<std::int16_t>(sum >> 16U);
 }
 
-// FieldsOfSingle gives the fields of the working value that a single widens to, its biased
-// exponent and the top 8 bits of its significand, from the single's own bits. The magnitude
-// bits must not be zero.
-struct WidenedFields {
-  int biased_exponent;
-  unsigned top_bits;
-};
-
+// FieldsOfSingle gives the fields of the working value that a single widens to, from the
+// single's own bits. The magnitude bits must not be zero.
 constexpr WidenedFields FieldsOfSingle(std::uint32_t magnitude_bits) {
   const std::uint32_t field = magnitude_bits >> 23U;
   const std::uint32_t fraction = magnitude_bits & 0x7F'FFFFU;

@@ -10,10 +10,7 @@
 
 namespace tevlan::detail {
 
-struct PowerOfTen {
-  std::uint64_t significand;
-  int exponent;
-};
+using PowerOfTen = WorkingConstant;
 
 // Entry [g][d - 1] holds 10^(d * 8^g); the third group uses only d = 1..5.
 using PowerOfTenGroup = std::array<std::array<PowerOfTen, 7>, 3>;
@@ -26,7 +23,7 @@ constexpr WorkingPowers ToWorking(const PowerOfTenGroup& group) {
   WorkingPowers powers{};
   for (std::size_t g = 0; g < group.size(); ++g) {
     for (std::size_t d = 0; d < group[g].size(); ++d) {
-      powers[g][d] = Working::FromParts(group[g][d].significand, group[g][d].exponent);
+      powers[g][d] = Working::FromParts(group[g][d]);
     }
   }
   return powers;

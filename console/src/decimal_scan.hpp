@@ -28,7 +28,8 @@ inline constexpr int kMaxExponent = 32767;
 
 // The largest binary64 value plus half a unit in its last place: anything from here on rounds
 // to infinity. Its exponent field is 43FE and its significand FFFFFFFFFFFFFC00.
-inline constexpr Working kOverflowLimit = Working::FromParts(0xFFFFFFFFFFFFFC00ULL, 1023);
+inline constexpr Working kOverflowLimit =
+    Working::FromParts({.significand = 0xFFFFFFFFFFFFFC00ULL, .exponent = 1023});
 
 inline constexpr std::array<std::uint64_t, kAccumulatorDigits + 1> kPaddingFactors = [] {
   std::array<std::uint64_t, kAccumulatorDigits + 1> factors{};

@@ -135,10 +135,18 @@ void StoreWord(char* out, std::uint64_t word) {
   std::memcpy(out, &word, sizeof word);
 }
 
-// LayOutSingle writes the text of a single, c digits worth 0.d1...dc * 10^k held as characters
-// in the bytes of `digits`. Bytes past the c digits may be written, but they lie past the
-// length.
-std::size_t LayOutSingle(char* out, char sign, std::uint64_t digits, int c, int k) {
+// PackedDigits holds the c digits of a single as characters in the bytes of `characters`, d1 in
+// the lowest, worth 0.d1...dc * 10^k.
+struct PackedDigits {
+  std::uint64_t characters;
+  int c;
+  int k;
+};
+
+// LayOutSingle writes the text of a single: its sign position, then its digits laid out. Bytes
+// past the c digits may be written, but they lie past the length.
+std::size_t LayOutSingle(char* out, char sign, PackedDigits packed) {
+  const auto [digits, c, k] = packed;
   out[0] = sign;
   switch (NotationOf(c, k, kSingleDigits)) {
     case Notation::kExponent: {
@@ -183,7 +191,8 @@ DigitString DecimalDigits(double value) {
     const WorkingParts parts = magnitude.Parts();
     return detail::ScaleMagnitude(
         magnitude, detail::EstimateDecimalExponent(
-                       parts.biased_exponent, static_cast<unsigned>(parts.significand >> 56U)));
+                       {.biased_exponent = parts.biased_exponent,
+                        .top_bits = static_cast<unsigned>(parts.significand >> 56U)}));
   }();
 
   std::uint64_t d = detail::LeadingDigits(scaled.fraction, PowerOfTen(kDoubleDigits));
@@ -206,9 +215,8 @@ NumberText FormatSingle(single value) {
   const detail::WidenedFields fields = detail::FieldsOfSingle(magnitude_bits);
   const detail::ScaledMagnitude scaled = [&] {
     const ConversionGuard guard;
-    return detail::ScaleMagnitude(
-        Working::FromFloat(std::bit_cast<float>(magnitude_bits)),
-        detail::EstimateDecimalExponent(fields.biased_exponent, fields.top_bits));
+    return detail::ScaleMagnitude(Working::FromFloat(std::bit_cast<float>(magnitude_bits)),
+                                  detail::EstimateDecimalExponent(fields));
   }();
 
   // Only one digit past the kept ones matters: it rounds them half up, whatever follows it.
@@ -227,8 +235,9 @@ NumberText FormatSingle(single value) {
   constexpr unsigned kBitsAboveDigits = 8U * (8U - kSingleDigits);
   const int c = kSingleDigits - std::countl_zero(digits << kBitsAboveDigits) / 8;
   const char sign = (value.bits() >> 31U) != 0 ? '-' : ' ';
-  return NumberText(
-      [&](char* out) { return LayOutSingle(out, sign, digits + kZeroCharacters, c, k); });
+  return NumberText([&](char* out) {
+    return LayOutSingle(out, sign, {.characters = digits + kZeroCharacters, .c = c, .k = k});
+  });
 }
 
 NumberText FormatDouble(double value) {

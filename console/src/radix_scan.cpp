@@ -3,9 +3,10 @@
 namespace tevlan::detail {
 namespace {
 
-// DigitOfBase gives the value of c as a digit of the base, or the base itself when it is none.
-[[nodiscard]] unsigned DigitOfBase(int c, unsigned base) {
-  const int upper = ToUpper(c);
+// DigitAt gives the value of the cursor's character as a digit of the base, or the base itself
+// when it is none.
+[[nodiscard]] unsigned DigitAt(const ScanCursor& cursor, unsigned base) {
+  const int upper = ToUpper(cursor.Peek());
   unsigned digit = base;
   if (upper >= '0' && upper <= '9') {
     digit = static_cast<unsigned>(upper - '0');
@@ -35,8 +36,8 @@ RadixNumber ScanRadix(ScanCursor& cursor) {
 
   RadixNumber number;
   std::uint64_t magnitude = 0;
-  for (unsigned digit = DigitOfBase(cursor.Peek(), base); digit < base;
-       cursor.Advance(), digit = DigitOfBase(cursor.Peek(), base)) {
+  for (unsigned digit = DigitAt(cursor, base); digit < base;
+       cursor.Advance(), digit = DigitAt(cursor, base)) {
     number.has_digit = true;
     // Once past 32 bits the digits are only read to the end, so the accumulator stays small.
     if (!number.too_long) {

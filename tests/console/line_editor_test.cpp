@@ -49,7 +49,7 @@ class RedirectedEditing : public testing::TestWithParam<EditCase> {};
 
 TEST_P(RedirectedEditing, LeavesTheText) {
   const EditCase& edit = GetParam();
-  InputHarness harness(false, false, edit.input);
+  InputHarness harness(StreamRoute::kRedirected, edit.input);
   std::optional<single> value;
   std::optional<ErrorCode> error;
   try {
@@ -217,7 +217,7 @@ class KeyboardEditing : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyboardEditing, ShowsTheLine) {
   const KeyCase& edit = GetParam();
-  InputHarness harness(true, true);
+  InputHarness harness(StreamRoute::kConsole);
   for (const Key key : edit.keys)
     harness.keyboard().Press(key);
   EXPECT_THROW(harness.Ask(), KeyboardExhausted);
@@ -277,7 +277,7 @@ struct ShapeCase {
 class CursorShapes : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(CursorShapes, FollowInsertMode) {
-  InputHarness harness(true, true);
+  InputHarness harness(StreamRoute::kConsole);
   for (const Key key : Keys("12 34", GetParam().keys))
     harness.keyboard().Press(key);
   EXPECT_THROW(harness.Ask(), KeyboardExhausted);
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, CursorShapes, testing::ValuesIn(kShapeCases),
                          });
 
 TEST(LineEditorScreen, InsertRedrawsFromTheCursorOn) {
-  InputHarness harness(true, true);
+  InputHarness harness(StreamRoute::kConsole);
   harness.keyboard().Type("1234");
   for (const Key key : {Named(KeyName::kLeft), Named(KeyName::kLeft), kIns}) {
     harness.keyboard().Press(key);
@@ -328,7 +328,7 @@ TEST(LineEditorScreen, InsertRedrawsFromTheCursorOn) {
 }
 
 TEST(LineEditorScreen, CursorHiddenOnceTheLineIsEntered) {
-  InputHarness harness(true, true);
+  InputHarness harness(StreamRoute::kConsole);
   harness.keyboard().Type("7\r");
   EXPECT_EQ(harness.Ask().value(), 7.0F);
   EXPECT_EQ(harness.screen().cursor_shape(), CursorShape::kHidden);
@@ -350,7 +350,7 @@ class WrappedLine : public testing::TestWithParam<WrapCase> {};
 
 TEST_P(WrappedLine, FollowsTheTextAcrossRows) {
   const WrapCase& wrap = GetParam();
-  InputHarness harness(true, true);
+  InputHarness harness(StreamRoute::kConsole);
   harness.keyboard().Paste(std::string(wrap.pasted, '1'));
   for (const Key key : wrap.keys)
     harness.keyboard().Press(key);
@@ -392,7 +392,7 @@ TEST(LineEditorScreen, PasteIsGatheredTypingIsNot) {
     std::string row4;
   };
   for (const Entry& entry : {Entry{true, "00"}, Entry{false, Zeros(17)}}) {
-    InputHarness harness(true, true);
+    InputHarness harness(StreamRoute::kConsole);
     if (entry.pasted) {
       harness.keyboard().Paste(Zeros(256));
     } else {
@@ -407,7 +407,7 @@ TEST(LineEditorScreen, PasteIsGatheredTypingIsNot) {
 // A prompt that leaves the line full: the answer starts on the next row, and the cursor waits
 // there, not at the edge of the prompt's row.
 TEST(LineEditorScreen, AnswerAfterAFullPromptStartsOnTheNextRow) {
-  InputHarness harness(true, true);
+  InputHarness harness(StreamRoute::kConsole);
   const std::string prompt(78, 'p');
   EXPECT_THROW(harness.Ask(prompt), KeyboardExhausted);
   EXPECT_EQ(harness.screen().Row(1), prompt + "?");
@@ -416,7 +416,7 @@ TEST(LineEditorScreen, AnswerAfterAFullPromptStartsOnTheNextRow) {
 
 // One column short of full, the answer starts in the prompt's row, in its last column.
 TEST(LineEditorScreen, AnswerAfterAPromptEndingInTheNextToLastColumnStaysOnItsRow) {
-  InputHarness harness(true, true);
+  InputHarness harness(StreamRoute::kConsole);
   const std::string prompt(77, 'p');
   harness.keyboard().Type("56");
   EXPECT_THROW(harness.Ask(prompt), KeyboardExhausted);
@@ -426,7 +426,7 @@ TEST(LineEditorScreen, AnswerAfterAPromptEndingInTheNextToLastColumnStaysOnItsRo
 }
 
 TEST(LineEditorScreen, AnswerAfterAFullPromptOnTheLastRowScrolls) {
-  InputHarness harness(true, true, {}, ScreenGeometry{.cursor_row = 24});
+  InputHarness harness(StreamRoute::kConsole, {}, ScreenGeometry{.cursor_row = 24});
   const std::string prompt(78, 'p');
   harness.keyboard().Type("5");
   EXPECT_THROW(harness.Ask(prompt), KeyboardExhausted);

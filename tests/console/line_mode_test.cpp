@@ -24,7 +24,7 @@ constexpr std::string_view kKeyPrompt = "\r\nHit any key to return to system\r\n
 class LineModeStreams final : public StandardStreams {
  public:
   LineModeStreams(bool echoes, std::string input)
-      : echoes_(echoes), streams_(false, false, std::move(input)) {}
+      : echoes_(echoes), streams_(StreamRoute::kRedirected, std::move(input)) {}
 
   [[nodiscard]] bool InputIsConsole() const override { return false; }
   [[nodiscard]] bool OutputIsConsole() const override { return false; }

@@ -87,8 +87,7 @@ class RecordingScreen final : public TextScreen {
 
 class CountingStreams final : public StandardStreams {
  public:
-  CountingStreams(bool input_is_console, bool output_is_console)
-      : streams_(input_is_console, output_is_console) {}
+  explicit CountingStreams(StreamRoute route) : streams_(route) {}
 
   [[nodiscard]] bool InputIsConsole() const override { return streams_.InputIsConsole(); }
   [[nodiscard]] bool OutputIsConsole() const override { return streams_.OutputIsConsole(); }
@@ -116,7 +115,8 @@ const char* Name(Path path) {
 // One console on the in-memory platform, after InitConsoleOutput only.
 struct Rig {
   explicit Rig(Path path, ScreenGeometry geometry = {})
-      : screen(geometry), streams(true, path == Path::kScreen) {
+      : screen(geometry),
+        streams(path == Path::kScreen ? StreamRoute::kConsole : StreamRoute::kOutputRedirected) {
     console.InitConsoleOutput();
   }
   Rig(const Rig&) = delete;
@@ -788,20 +788,24 @@ TEST(ClearScreen, RedirectedKeepsTheByteColumn) {
 
 TEST(InitConsoleOutput, RedirectionFlags) {
   struct Case {
-    bool input_is_console;
-    bool output_is_console;
+    const char* name;
+    StreamRoute streams;
+    bool input_redirected;
+    bool output_redirected;
   };
-  for (const Case c :
-       {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
-    SCOPED_TRACE(std::to_string(c.input_is_console) + std::to_string(c.output_is_console));
-    MemoryPlatform memory(MemorySetup().Streams(c.input_is_console, c.output_is_console));
+  for (const Case c : {Case{"console", StreamRoute::kConsole, false, false},
+                       Case{"input redirected", StreamRoute::kInputRedirected, true, false},
+                       Case{"output redirected", StreamRoute::kOutputRedirected, false, true},
+                       Case{"both redirected", StreamRoute::kRedirected, true, true}}) {
+    SCOPED_TRACE(c.name);
+    MemoryPlatform memory(MemorySetup().Streams(c.streams));
     Console console(memory.platform);
     console.InitConsoleOutput();
-    EXPECT_EQ(console.state().input_redirected, !c.input_is_console);
-    EXPECT_EQ(console.state().output_redirected, !c.output_is_console);
+    EXPECT_EQ(console.state().input_redirected, c.input_redirected);
+    EXPECT_EQ(console.state().output_redirected, c.output_redirected);
     const TerminationConsole& termination = console;
-    EXPECT_EQ(termination.InputRedirected(), !c.input_is_console);
-    EXPECT_EQ(termination.OutputRedirected(), !c.output_is_console);
+    EXPECT_EQ(termination.InputRedirected(), c.input_redirected);
+    EXPECT_EQ(termination.OutputRedirected(), c.output_redirected);
     EXPECT_FALSE(termination.ScreenUsed());
     EXPECT_EQ(console.state().redirected_column.value(), 1);
   }

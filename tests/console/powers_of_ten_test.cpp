@@ -91,7 +91,7 @@ TEST(DigitGeneratorConstants, DecadeLimitOneTenthAndHalfUnit) {
   EXPECT_FALSE(limit.negative);
   // The difference of two nearby working values is exact.
   EXPECT_EQ(Working(Working::FromInteger(std::uint64_t{1}) - detail::kDecadeLimit).Parts(),
-            Working::FromParts(922, -1).Parts());
+            Working::FromParts({.significand = 922, .exponent = -1}).Parts());
 
   const PowerOfTen tenth = NearestWorking(-1);
   const WorkingParts one_tenth = detail::kOneTenth.Parts();
@@ -136,8 +136,15 @@ class DecadeTest {
     }
   }
 
-  // x = significand * 2^binary_exponent: x * 2^64 < (2^64 - 922) * 10^k, made integers.
-  bool Below(std::uint64_t significand, int binary_exponent, int k) {
+  // x = significand * 2^binary_exponent.
+  struct Binary {
+    std::uint64_t significand;
+    int binary_exponent;
+  };
+
+  // x * 2^64 < (2^64 - 922) * 10^k, made integers.
+  bool Below(Binary x, int k) {
+    const auto [significand, binary_exponent] = x;
     mpz_set_ui(left_.get(), significand);
     mpz_set_ui(right_.get(), 1);
     mpz_mul_2exp(right_.get(), right_.get(), 64);
@@ -162,17 +169,28 @@ class DecadeTest {
 // For every biased exponent and top byte that a widened single or double can have: the
 // estimate k' satisfies k - 1 <= k' <= k for the true k of the smallest and of the largest
 // value of that format in the bucket, hence for every value in it.
-void ExpectEstimateWithinOne(int precision, int lowest_exponent, int highest_exponent) {
+// A binary format: its precision in bits and the range of its unbiased exponents.
+struct BinaryFormat {
+  int precision;
+  int lowest_exponent;
+  int highest_exponent;
+};
+
+void ExpectEstimateWithinOne(BinaryFormat format) {
+  const auto [precision, lowest_exponent, highest_exponent] = format;
   DecadeTest decade(400);
   int failures = 0;
   for (int e = lowest_exponent; e <= highest_exponent; ++e) {
     for (unsigned m = 128; m <= 255; ++m) {
-      const int estimate = detail::EstimateDecimalExponent(e + detail::kExponentBias, m);
+      const int estimate = detail::EstimateDecimalExponent(
+          {.biased_exponent = e + detail::kExponentBias, .top_bits = m});
       // smallest: m * 2^(e - 7); largest: ((m + 1) * 2^(p - 8) - 1) * 2^(e - p + 1)
-      const bool not_too_high = !decade.Below(m, e - 7, estimate - 1);
+      const bool not_too_high =
+          !decade.Below({.significand = m, .binary_exponent = e - 7}, estimate - 1);
       const std::uint64_t top =
           ((std::uint64_t{m} + 1) << static_cast<unsigned>(precision - 8)) - 1;
-      const bool at_most_one_low = decade.Below(top, e - precision + 1, estimate + 1);
+      const bool at_most_one_low =
+          decade.Below({.significand = top, .binary_exponent = e - precision + 1}, estimate + 1);
       if ((!not_too_high || !at_most_one_low) && ++failures <= 10) {
         ADD_FAILURE() << "binary exponent " << e << ", top byte " << m << ": estimate " << estimate
                       << (not_too_high ? " is two too low" : " is too high");
@@ -183,11 +201,11 @@ void ExpectEstimateWithinOne(int precision, int lowest_exponent, int highest_exp
 }
 
 TEST(DecimalExponentEstimate, NeverTooHighAtMostOneLowForSingles) {
-  ExpectEstimateWithinOne(24, -149, 127);
+  ExpectEstimateWithinOne({.precision = 24, .lowest_exponent = -149, .highest_exponent = 127});
 }
 
 TEST(DecimalExponentEstimate, NeverTooHighAtMostOneLowForDoubles) {
-  ExpectEstimateWithinOne(53, -1074, 1023);
+  ExpectEstimateWithinOne({.precision = 53, .lowest_exponent = -1074, .highest_exponent = 1023});
 }
 
 }  // namespace

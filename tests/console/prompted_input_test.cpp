@@ -27,7 +27,7 @@ struct TranscriptCase {
 class Transcript : public testing::TestWithParam<TranscriptCase> {};
 
 TEST_P(Transcript, OfOneStatement) {
-  InputHarness harness(false, false, GetParam().input);
+  InputHarness harness(StreamRoute::kRedirected, GetParam().input);
   const single value = harness.Ask("b");
   EXPECT_EQ(harness.output(), GetParam().transcript);
   EXPECT_EQ(value.value(), GetParam().value);
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, Transcript, testing::ValuesIn(kTranscripts),
                          });
 
 TEST(PromptedInput, RefusalRepeatsOnlyThePromptNotTheTextBeforeIt) {
-  InputHarness harness(false, false, "x\r5\r");
+  InputHarness harness(StreamRoute::kRedirected, "x\r5\r");
   harness.Write("a( 1 , 1 )");
   EXPECT_EQ(harness.Ask().value(), 5.0F);
   EXPECT_EQ(harness.output(), "a( 1 , 1 )? x\r\n\r\nRedo from start\r\n? 5\r\n");
@@ -71,7 +71,7 @@ struct FlagCase {
 class DescriptorFlags : public testing::TestWithParam<FlagCase> {};
 
 TEST_P(DescriptorFlags, LeaveOutTheQuestionMarkAndTheLineEnd) {
-  InputHarness harness(false, false, "x\r5\r");
+  InputHarness harness(StreamRoute::kRedirected, "x\r5\r");
   const std::array<std::uint8_t, 4> descriptor = {2, 0, GetParam().flags, 4};
   harness.input().InputStart("uravn", InputDescriptor{descriptor});
   single value;
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr std::array<std::uint8_t, 5> kTwoSingles = {3, 0, 0, 4, 4};
 
 TEST(PromptedInput, TwoVariablesTakeOneFieldEachInOrder) {
-  InputHarness harness(false, false, "1\r1,2,3\r 3 , 4 \r");
+  InputHarness harness(StreamRoute::kRedirected, "1\r1,2,3\r 3 , 4 \r");
   harness.input().InputStart("", InputDescriptor{kTwoSingles});
   single first;
   single second;
@@ -108,7 +108,7 @@ TEST(PromptedInput, TwoVariablesTakeOneFieldEachInOrder) {
 }
 
 TEST(PromptedInput, EndDropsTheValuesStillHeld) {
-  InputHarness harness(false, false, "1,2\r");
+  InputHarness harness(StreamRoute::kRedirected, "1,2\r");
   harness.input().InputStart("", InputDescriptor{kTwoSingles});
   single first;
   harness.input().InputStore(first);
@@ -128,7 +128,7 @@ TEST(PromptedInput, DescriptorsOfOtherShapesAreRejectedBeforeAnythingIsWritten) 
       {18, 0, 0, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4},  // 17 variables
   };
   for (const std::vector<std::uint8_t>& descriptor : descriptors) {
-    InputHarness harness(false, false, "5\r");
+    InputHarness harness(StreamRoute::kRedirected, "5\r");
     EXPECT_THROW(harness.input().InputStart("b", InputDescriptor{descriptor}),
                  std::invalid_argument)
         << "descriptor of " << descriptor.size() << " bytes, count " << int{descriptor[0]};
@@ -148,7 +148,7 @@ struct LinesCase {
 class RedirectedLines : public testing::TestWithParam<LinesCase> {};
 
 TEST_P(RedirectedLines, AreReadOneByOne) {
-  InputHarness harness(false, false, GetParam().input);
+  InputHarness harness(StreamRoute::kRedirected, GetParam().input);
   std::vector<float> values;
   for (std::size_t i = 0; i < GetParam().values.size(); ++i) {
     values.push_back(harness.Ask().value());
@@ -177,7 +177,7 @@ struct EndOfInputCase {
 class EndOfInput : public testing::TestWithParam<EndOfInputCase> {};
 
 TEST_P(EndOfInput, RaisesInputPastEndAndLosesTheLine) {
-  InputHarness harness(false, false, GetParam().input);
+  InputHarness harness(StreamRoute::kRedirected, GetParam().input);
   try {
     while (true)
       harness.Ask();
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(PromptedInput, EndOfInputLeavesTheCursorAfterWhatWasRead) {
-  InputHarness harness(false, true, "123" + std::string(2, '\x1D'));
+  InputHarness harness(StreamRoute::kInputRedirected, "123" + std::string(2, '\x1D'));
   EXPECT_THROW(harness.Ask(), RunTimeError);
   EXPECT_EQ(harness.screen().Row(1), "? 123");
   EXPECT_EQ(harness.Cursor(), "1,6");
@@ -216,7 +216,7 @@ std::optional<int> ExitCodeOf(InputHarness& harness) {
 }
 
 TEST(PromptedInputBreak, RedirectedByteThreeWritesBreakAfterTheText) {
-  InputHarness harness(false, false,
+  InputHarness harness(StreamRoute::kRedirected,
                        "12\x03"
                        "5\r");
   EXPECT_EQ(ExitCodeOf(harness), 0);
@@ -224,14 +224,14 @@ TEST(PromptedInputBreak, RedirectedByteThreeWritesBreakAfterTheText) {
 }
 
 TEST(PromptedInputBreak, OnTheScreenFollowsTheWholeText) {
-  InputHarness harness(false, true, "123\x1D\x1D\x03");
+  InputHarness harness(StreamRoute::kInputRedirected, "123\x1D\x1D\x03");
   EXPECT_EQ(ExitCodeOf(harness), 0);
   EXPECT_EQ(harness.screen().Row(1), "? 123*Break*");
 }
 
 TEST(PromptedInputBreak, CtrlCAndCtrlBreakAtTheKeyboard) {
   for (const Key key : {Key::Character(3), Key::Named(KeyName::kBreak, KeyModifiers::kCtrl)}) {
-    InputHarness harness(true, true);
+    InputHarness harness(StreamRoute::kConsole);
     harness.keyboard().Paste("12");
     harness.keyboard().Press(key);
     harness.keyboard().Type("x");  // answers the key prompt that follows
@@ -241,7 +241,7 @@ TEST(PromptedInputBreak, CtrlCAndCtrlBreakAtTheKeyboard) {
 }
 
 TEST(PromptedInputBreak, KeyboardWithRedirectedOutputCopiesTheTextFirst) {
-  InputHarness harness(true, false);
+  InputHarness harness(StreamRoute::kOutputRedirected);
   harness.keyboard().Type("12");
   harness.keyboard().Press(Key::Character(3));
   EXPECT_EQ(ExitCodeOf(harness), 0);
@@ -258,8 +258,8 @@ TEST(PromptedInputLostTerminal, EndsTheRunAsABreakWouldAtTheKeyboard) {
     std::string output;
     CursorShape cursor_shape;
   };
-  const auto end_with = [](bool output_is_console, bool lost) {
-    InputHarness harness(true, output_is_console);
+  const auto end_with = [](StreamRoute streams, bool lost) {
+    InputHarness harness(streams);
     harness.keyboard().Paste("12");
     if (lost) {
       harness.keyboard().LoseTerminalAtEnd();
@@ -271,10 +271,10 @@ TEST(PromptedInputLostTerminal, EndsTheRunAsABreakWouldAtTheKeyboard) {
     return Ending{exit_code, harness.screen().Text(), harness.output(),
                   harness.screen().cursor_shape()};
   };
-  for (const bool output_is_console : {true, false}) {
-    SCOPED_TRACE(output_is_console ? "on the screen" : "output redirected");
-    const Ending lost = end_with(output_is_console, true);
-    const Ending broken = end_with(output_is_console, false);
+  for (const StreamRoute streams : {StreamRoute::kConsole, StreamRoute::kOutputRedirected}) {
+    SCOPED_TRACE(streams == StreamRoute::kConsole ? "on the screen" : "output redirected");
+    const Ending lost = end_with(streams, true);
+    const Ending broken = end_with(streams, false);
     ASSERT_EQ(lost.exit_code, 0);
     EXPECT_EQ(lost.exit_code, broken.exit_code);
     EXPECT_EQ(lost.screen, broken.screen);
@@ -318,8 +318,7 @@ TEST(PromptedInputLostTerminal, WithoutAConsoleKeyboardTheLineIsAcceptedAsEnterW
 // The same answer, typed with a bell key and a correction, under every redirection.
 struct RedirectionCase {
   const char* name;
-  bool input_is_console;
-  bool output_is_console;
+  StreamRoute streams;
   std::string screen;
   std::string output;
   std::string cursor;
@@ -330,7 +329,7 @@ class Redirection : public testing::TestWithParam<RedirectionCase> {};
 
 TEST_P(Redirection, SendsEachPartOfTheDialogueItsWay) {
   const RedirectionCase& route = GetParam();
-  InputHarness harness(route.input_is_console, route.output_is_console,
+  InputHarness harness(route.streams,
                        "1\x07"
                        "2x\b\r");
   harness.keyboard().Type("1");
@@ -346,18 +345,20 @@ TEST_P(Redirection, SendsEachPartOfTheDialogueItsWay) {
 INSTANTIATE_TEST_SUITE_P(
     Streams, Redirection,
     testing::Values(
-        RedirectionCase{"KeyboardAndScreen", true, true, "uravn? 12\n", "", "2,1", 1},
+        RedirectionCase{"KeyboardAndScreen", StreamRoute::kConsole, "uravn? 12\n", "", "2,1", 1},
         // The echo on the screen, then the extra line end there; the dialogue in the output.
-        RedirectionCase{"KeyboardAndRedirectedOutput", true, false, "12\n", "uravn? \a12\r\n",
-                        "2,1", 0},
-        RedirectionCase{"RedirectedInputAndScreen", false, true, "uravn? 12\n", "", "2,1", 1},
-        RedirectionCase{"NeitherConsole", false, false, "", "uravn? \a12\r\n", "1,1", 0}),
+        RedirectionCase{"KeyboardAndRedirectedOutput", StreamRoute::kOutputRedirected, "12\n",
+                        "uravn? \a12\r\n", "2,1", 0},
+        RedirectionCase{"RedirectedInputAndScreen", StreamRoute::kInputRedirected, "uravn? 12\n",
+                        "", "2,1", 1},
+        RedirectionCase{"NeitherConsole", StreamRoute::kRedirected, "", "uravn? \a12\r\n", "1,1",
+                        0}),
     [](const testing::TestParamInfo<RedirectionCase>& info) {
       return std::string(info.param.name);
     });
 
 TEST(PromptedInput, NeitherStreamTheConsoleLeavesTheScreenAlone) {
-  InputHarness harness(false, false,
+  InputHarness harness(StreamRoute::kRedirected,
                        "12\x1D\x1D\x12"
                        "9\r");
   EXPECT_EQ(harness.Ask().value(), 912.0F);
@@ -376,7 +377,7 @@ struct LayoutCase {
 class RefusalLayout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(RefusalLayout, OnTheScreen) {
-  InputHarness harness(true, true);
+  InputHarness harness(StreamRoute::kConsole);
   harness.keyboard().Type(GetParam().answer);
   harness.keyboard().Press(Key::Named(KeyName::kInsert));
   harness.keyboard().Type("\r");

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "code_page_glyphs.hpp"
-#include "key_decoder.hpp"
 #include "key_printing.hpp"
-#include "key_table.hpp"
+#include "terminal_internals/code_page_glyphs.hpp"
+#include "terminal_internals/key_decoder.hpp"
+#include "terminal_internals/key_table.hpp"
 
 namespace tevlan {
 namespace {
@@ -50,16 +50,16 @@ std::vector<Key> DecodeSplit(std::string_view bytes, std::size_t split) {
   return keys;
 }
 
-// `before`, then a pause that settles it, then `after`: every key.
-std::vector<Key> DecodeAcrossPause(std::string_view before, std::string_view after,
-                                   KeyDecoder decoder = {}) {
-  decoder.Feed(before);
+// The bytes before byte `pause`, then a pause that settles them, then the rest: every key.
+std::vector<Key> DecodeAcrossPause(std::string_view bytes, std::size_t pause) {
+  KeyDecoder decoder;
+  decoder.Feed(bytes.substr(0, pause));
   std::vector<Key> keys = Drain(decoder);
   decoder.Settle();
   const std::vector<Key> settled = Drain(decoder);
   keys.insert(keys.end(), settled.begin(), settled.end());
   EXPECT_TRUE(decoder.Empty()) << "the pause left bytes held";
-  decoder.Feed(after);
+  decoder.Feed(bytes.substr(pause));
   const std::vector<Key> rest = Drain(decoder);
   keys.insert(keys.end(), rest.begin(), rest.end());
   return keys;
@@ -461,11 +461,11 @@ TEST(KeyDecoder, APauseSettlesWhatIsHeldAndTakesNoByteTypedAfterIt) {
     std::vector<Key> expected = c.keys;
     expected.push_back(Char('2'));
     expected.push_back(Char(13));
-    EXPECT_EQ(DecodeAcrossPause(c.bytes, "2\r"), expected);
+    EXPECT_EQ(DecodeAcrossPause(std::string(c.bytes) + "2\r", c.bytes.size()), expected);
     // A sequence after the pause is a key of its own too.
     expected.resize(c.keys.size());
     expected.push_back(Named(kUp));
-    EXPECT_EQ(DecodeAcrossPause(c.bytes, "\x1b[A"), expected);
+    EXPECT_EQ(DecodeAcrossPause(std::string(c.bytes) + "\x1b[A", c.bytes.size()), expected);
   }
 }
 
@@ -485,8 +485,7 @@ TEST(KeyDecoder, EverySequenceCutByAPauseLosesNoByte) {
         expected.push_back(Char(static_cast<std::uint8_t>(bytes[at])));
       }
       expected.push_back(Char('5'));
-      EXPECT_EQ(DecodeAcrossPause(bytes.substr(0, split), std::string(bytes.substr(split)) + "5"),
-                expected);
+      EXPECT_EQ(DecodeAcrossPause(std::string(bytes) + "5", split), expected);
     }
   }
 }
@@ -501,8 +500,7 @@ TEST(KeyDecoder, ALateAnswerCutByAPauseIsNoTypedText) {
       if (split == 1) expected.push_back(kEsc);
       if (split == 2) expected.push_back(Char('[', kAlt));
       expected.push_back(Char('5'));
-      EXPECT_EQ(DecodeAcrossPause(answer.substr(0, split), std::string(answer.substr(split)) + "5"),
-                expected);
+      EXPECT_EQ(DecodeAcrossPause(std::string(answer) + "5", split), expected);
     }
   }
 }
@@ -510,11 +508,11 @@ TEST(KeyDecoder, ALateAnswerCutByAPauseIsNoTypedText) {
 // Only the whole rest of an answer is taken for one: what breaks the form off, and a second
 // pause, leave keys.
 TEST(KeyDecoder, WhatOnlyBeginsLikeTheRestOfAnAnswerIsKeys) {
-  EXPECT_EQ(DecodeAcrossPause("\x1b", "[x"), (std::vector<Key>{kEsc, Char('['), Char('x')}));
-  EXPECT_EQ(DecodeAcrossPause("\x1b", "[A"), (std::vector<Key>{kEsc, Char('['), Char('A')}));
-  EXPECT_EQ(DecodeAcrossPause("\x1b[", "5~"),
+  EXPECT_EQ(DecodeAcrossPause("\x1b[x", 1), (std::vector<Key>{kEsc, Char('['), Char('x')}));
+  EXPECT_EQ(DecodeAcrossPause("\x1b[A", 1), (std::vector<Key>{kEsc, Char('['), Char('A')}));
+  EXPECT_EQ(DecodeAcrossPause("\x1b[5~", 2),
             (std::vector<Key>{Char('[', kAlt), Char('5'), Char('~')}));
-  EXPECT_EQ(DecodeAcrossPause("\x1b[?1;", "2\r"), (std::vector<Key>{Char('2'), Char(13)}));
+  EXPECT_EQ(DecodeAcrossPause("\x1b[?1;2\r", 5), (std::vector<Key>{Char('2'), Char(13)}));
 
   KeyDecoder decoder;
   decoder.Feed("\x1b");

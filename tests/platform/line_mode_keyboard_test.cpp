@@ -12,8 +12,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "line_mode_keyboard.hpp"
 #include "pseudo_terminal.hpp"
+#include "terminal_internals/line_mode_keyboard.hpp"
 
 namespace tevlan {
 namespace {

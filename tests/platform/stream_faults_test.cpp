@@ -17,17 +17,17 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "line_mode_keyboard.hpp"
 #include "platform/device_error.hpp"
 #include "platform/memory_platform.hpp"
 #include "platform/output_lost.hpp"
-#include "posix_streams.hpp"
+#include "platform/posix_streams.hpp"
+#include "platform/stream_calls.hpp"
 #include "run_ending.hpp"
 #include "solver/run.hpp"
-#include "stream_calls.hpp"
-#include "terminal_cursor_report.hpp"
-#include "terminal_input.hpp"
-#include "terminal_keyboard.hpp"
+#include "terminal_internals/line_mode_keyboard.hpp"
+#include "terminal_internals/terminal_cursor_report.hpp"
+#include "terminal_internals/terminal_input.hpp"
+#include "terminal_internals/terminal_keyboard.hpp"
 #include "terminal_unit_fixture.hpp"
 #include "typical_run.hpp"
 
@@ -633,7 +633,7 @@ TEST(KeyboardFaults, AKeyboardThatFailsEndsTheRunWithTheDeviceError) {
     ScriptedCalls calls{c.keys};
     calls.EndWith(EIO, false);
     TerminalKeyboard keyboard(terminal.fd(), screen, {}, {}, calls);
-    MemoryStreams streams(true, true);
+    MemoryStreams streams(StreamRoute::kConsole);
     MemoryProcess process;
     Platform platform{screen, keyboard, streams, process};
     EXPECT_EQ(RunTevlan(platform), 0);
@@ -670,8 +670,8 @@ TEST(CursorQuestionFaults, AnInterruptionIsMadeAgainAndAnyOtherFailureEndsTheWai
     ScriptedCalls calls{std::string(kCursorAnswer)};
     calls.FailAt(c.at, c.error);
     std::string typed;
-    EXPECT_EQ(AskStartingCursor(terminal.fd(), terminal.fd(), std::chrono::milliseconds(100), typed,
-                                calls)
+    EXPECT_EQ(AskStartingCursor({.screen_fd = terminal.fd(), .key_fd = terminal.fd()},
+                                std::chrono::milliseconds(100), typed, calls)
                   .position,
               c.position);
     EXPECT_EQ(calls.output(), "\x1b[?6n\x1bP$q q\x1b\\\x1b[c") << "the questions, once";

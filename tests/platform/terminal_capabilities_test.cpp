@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "terminal_capabilities.hpp"
+#include "terminal_internals/terminal_capabilities.hpp"
 
 namespace tevlan {
 namespace {

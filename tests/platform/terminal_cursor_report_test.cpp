@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "terminal_cursor_report.hpp"
+#include "terminal_internals/terminal_cursor_report.hpp"
 #include "terminal_unit_fixture.hpp"
 
 namespace tevlan {
@@ -85,7 +85,9 @@ TEST(CursorReport, TheAnswerIsReadAndKeysTypedMeanwhileAreKeptInOrder) {
   std::string typed = "0";
   const auto start = std::chrono::steady_clock::now();
   const std::optional<CursorPosition> position =
-      AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 2000ms, typed).position;
+      AskStartingCursor({.screen_fd = terminal.pty.device(), .key_fd = terminal.pty.device()},
+                        2000ms, typed)
+          .position;
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms) << "the answers ended the wait";
   EXPECT_EQ(position, (CursorPosition{3, 9}));
   EXPECT_EQ(terminal.pty.Sent(), "\x1b[?6n\x1bP$q q\x1b\\\x1b[c");
@@ -104,7 +106,9 @@ TEST(CursorReport, AnAnswerInPiecesIsPutTogether) {
   });
   std::string typed;
   const std::optional<CursorPosition> position =
-      AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 1000ms, typed).position;
+      AskStartingCursor({.screen_fd = terminal.pty.device(), .key_fd = terminal.pty.device()},
+                        1000ms, typed)
+          .position;
   answer.join();
   EXPECT_EQ(position, (CursorPosition{17, 2}));
   EXPECT_EQ(typed, "");
@@ -128,7 +132,9 @@ TEST_P(CursorReportCut, IsPutTogetherAfterThePatience) {
   });
   std::string typed;
   const std::optional<CursorPosition> position =
-      AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 100ms, typed).position;
+      AskStartingCursor({.screen_fd = terminal.pty.device(), .key_fd = terminal.pty.device()},
+                        100ms, typed)
+          .position;
   rest.join();
   EXPECT_EQ(position, (CursorPosition{7, 3}));
   EXPECT_EQ(typed, "");
@@ -158,8 +164,8 @@ TEST_P(StartingCursorCut, IsPutTogetherWhereAnAnswerHasBegun) {
     terminal.Type(answers.substr(cut));
   });
   std::string typed;
-  const StartingCursor found =
-      AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 100ms, typed);
+  const StartingCursor found = AskStartingCursor(
+      {.screen_fd = terminal.pty.device(), .key_fd = terminal.pty.device()}, 100ms, typed);
   rest.join();
   const bool after_cursor = cut == kCursorAnswer.size();
   const bool after_style = cut == kCursorAnswer.size() + kStyleAnswer.size();
@@ -180,7 +186,9 @@ TEST(CursorReport, ABeginningLeftAloneIsKeptForTheKeyboard) {
   terminal.Type("x\x1b[?5");
   std::string typed;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 100ms, typed).position,
+  EXPECT_EQ(AskStartingCursor({.screen_fd = terminal.pty.device(), .key_fd = terminal.pty.device()},
+                              100ms, typed)
+                .position,
             std::nullopt);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(typed, "x\x1b[?5");
@@ -194,7 +202,9 @@ TEST(CursorReport, ASilentTerminalCostsOnlyThePatienceAndKeepsItsKeys) {
   std::string typed;
   const auto start = std::chrono::steady_clock::now();
   const std::optional<CursorPosition> position =
-      AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 100ms, typed).position;
+      AskStartingCursor({.screen_fd = terminal.pty.device(), .key_fd = terminal.pty.device()},
+                        100ms, typed)
+          .position;
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(position, std::nullopt);
   EXPECT_EQ(typed, "\x1b[5;7R");
@@ -207,7 +217,9 @@ TEST(CursorReport, ATerminalThatKnowsOnlyTheOtherQuestionEndsTheWaitAtOnce) {
   terminal.Type("q\x1b[?6c");
   std::string typed;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(AskStartingCursor(terminal.pty.device(), terminal.pty.device(), 2000ms, typed).position,
+  EXPECT_EQ(AskStartingCursor({.screen_fd = terminal.pty.device(), .key_fd = terminal.pty.device()},
+                              2000ms, typed)
+                .position,
             std::nullopt);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
   EXPECT_EQ(typed, "q");
@@ -220,7 +232,8 @@ TEST(CursorReport, AKeyboardThatIsGoneEndsTheWaitAtOnce) {
   const int nowhere = open("/dev/null", O_WRONLY);
   std::string typed;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(AskStartingCursor(ends[0], nowhere, 5000ms, typed).position, std::nullopt);
+  EXPECT_EQ(AskStartingCursor({.screen_fd = nowhere, .key_fd = ends[0]}, 5000ms, typed).position,
+            std::nullopt);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
   close(ends[0]);
   close(nowhere);

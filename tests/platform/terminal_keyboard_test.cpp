@@ -13,7 +13,7 @@
 
 #include "key_printing.hpp"
 #include "platform/memory_platform.hpp"
-#include "terminal_keyboard.hpp"
+#include "terminal_internals/terminal_keyboard.hpp"
 #include "terminal_unit_fixture.hpp"
 
 namespace tevlan {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "edit_keys.hpp"
-#include "key_decoder.hpp"
+#include "terminal_internals/key_decoder.hpp"
 
 namespace tevlan {
 namespace {

@@ -17,11 +17,11 @@
 #include "platform/memory_platform.hpp"
 #include "row_cut.hpp"
 #include "runtime/runtime.hpp"
-#include "terminal_capabilities.hpp"
-#include "terminal_echo_screen.hpp"
-#include "terminal_screen.hpp"
+#include "terminal_internals/terminal_capabilities.hpp"
+#include "terminal_internals/terminal_echo_screen.hpp"
+#include "terminal_internals/terminal_screen.hpp"
+#include "terminal_internals/terminal_window.hpp"
 #include "terminal_unit_fixture.hpp"
-#include "terminal_window.hpp"
 
 namespace tevlan {
 namespace {
@@ -84,11 +84,12 @@ TEST(TerminalWindow, FollowsTheCursor) {
   };
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TerminalWindow window(25, 80, c.rows, c.columns);
+    TerminalWindow window({.rows = 25, .columns = 80});
+    window.Resize({.rows = c.rows, .columns = c.columns});
     for (const Step& step : c.steps) {
       SCOPED_TRACE("cursor at " + std::to_string(step.row) + "," + std::to_string(step.column));
       const TerminalWindow before = window;
-      const bool moved = window.Follow(step.row, step.column);
+      const bool moved = window.Follow({.row = step.row, .column = step.column});
       EXPECT_EQ(moved, !(window == before));
       EXPECT_EQ(window.top(), step.top);
       EXPECT_EQ(window.left(), step.left);
@@ -100,26 +101,26 @@ TEST(TerminalWindow, FollowsTheCursor) {
 }
 
 TEST(TerminalWindow, AResizeKeepsItsPlaceAsFarAsItFits) {
-  TerminalWindow window(25, 80, 25, 80);
-  EXPECT_FALSE(window.Follow(12, 5));
-  window.Resize(10, 80);
+  TerminalWindow window({.rows = 25, .columns = 80});
+  EXPECT_FALSE(window.Follow({.row = 12, .column = 5}));
+  window.Resize({.rows = 10, .columns = 80});
   EXPECT_EQ(window.rows(), 10);
   EXPECT_EQ(window.top(), 1);
-  EXPECT_TRUE(window.Follow(12, 5));
+  EXPECT_TRUE(window.Follow({.row = 12, .column = 5}));
   EXPECT_EQ(window.top(), 3);
   EXPECT_EQ(window.TerminalRow(12), 10);
-  window.Resize(5, 40);
+  window.Resize({.rows = 5, .columns = 40});
   EXPECT_EQ(window.top(), 3);
-  EXPECT_TRUE(window.Follow(12, 5));
+  EXPECT_TRUE(window.Follow({.row = 12, .column = 5}));
   EXPECT_EQ(window.top(), 8);
   EXPECT_EQ(window.columns(), 40);
   EXPECT_TRUE(window.FillsTerminalRows());
-  window.Resize(30, 100);
+  window.Resize({.rows = 30, .columns = 100});
   EXPECT_EQ(window.top(), 1);
   EXPECT_EQ(window.rows(), 25);
   EXPECT_EQ(window.columns(), 80);
   EXPECT_FALSE(window.FillsTerminalRows());
-  EXPECT_FALSE(window.Follow(12, 5));
+  EXPECT_FALSE(window.Follow({.row = 12, .column = 5}));
 }
 
 // --- The screen on a pseudo-terminal
@@ -131,7 +132,7 @@ struct Terminal {
       : pty(rows, columns),
         emulator(rows == 0 ? 25 : rows, columns == 0 ? 80 : columns),
         entry(std::move(terminal_entry)),
-        sequences(entry, std::max(rows, 25), std::max(columns, 80)) {}
+        sequences(entry, {.rows = std::max(rows, 25), .columns = std::max(columns, 80)}) {}
 
   // Flushes the screen, checks that it sent only the entry's sequences, and hands what it
   // sent to the emulated terminal.
@@ -195,7 +196,8 @@ class Drawing {
     }
     for (int shown = 1; shown <= window.rows(); ++shown) {
       const int screen_row = window.top() + shown - 1;
-      const std::string expected = Cut(mirror_.Row(screen_row), window.left(), window.columns());
+      const std::string expected =
+          Cut(mirror_.Row(screen_row), {.left = window.left(), .count = window.columns()});
       if (terminal_.emulator.Row(shown) != expected) {
         return ::testing::AssertionFailure()
                << "terminal row " << shown << " shows \"" << terminal_.emulator.Row(shown)
@@ -747,7 +749,7 @@ TEST(TerminalScreen, APasteOfAFullAnswerCostsAboutAByteACharacter) {
   Terminal terminal(25, 80);
   TerminalScreen screen(terminal.pty.device(), terminal.entry, terminal.state);
   ScriptedKeyboard keyboard;
-  MemoryStreams streams(true, true);
+  MemoryStreams streams(StreamRoute::kConsole);
   MemoryProcess process;
   Platform platform{screen, keyboard, streams, process};
   Runtime runtime(platform);

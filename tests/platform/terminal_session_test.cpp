@@ -2,10 +2,12 @@
 // terminal, and the test ends it in each way and looks at the terminal afterwards.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,10 +21,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "terminal_mode.hpp"
-#include "terminal_output.hpp"
-#include "terminal_screen.hpp"
-#include "terminal_session.hpp"
+#include "terminal_internals/terminal_mode.hpp"
+#include "terminal_internals/terminal_output.hpp"
+#include "terminal_internals/terminal_screen.hpp"
+#include "terminal_internals/terminal_session.hpp"
 #include "terminal_unit_fixture.hpp"
 
 namespace tevlan {
@@ -55,7 +57,7 @@ void OwnFaultHandler(int /*signal_number*/) {
 // The run's side: its terminal in the run's mode, a cursor shape set, and then as `end` says.
 // In a process group of its own, whose parent is in another group of the session, so that a
 // stop stops it.
-[[noreturn]] void RunChild(int device, int ignored_signal, ChildEnd end) {
+[[noreturn]] void RunChild(int device, ChildEnd end, int ignored_signal) {
   setpgid(0, 0);
   dup2(device, STDIN_FILENO);
   dup2(device, STDOUT_FILENO);
@@ -136,7 +138,7 @@ struct Child {
     tcsetattr(pty.device(), TCSANOW, &cooked);
     tcgetattr(pty.device(), &cooked);
     pid = fork();
-    if (pid == 0) RunChild(pty.device(), ignored_signal, end);
+    if (pid == 0) RunChild(pty.device(), end, ignored_signal);
   }
   ~Child() {
     if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
@@ -279,6 +281,62 @@ TEST(TerminalSession, ARestoreThatTheTerminalRefusesIsReported) {
   EXPECT_EQ(WEXITSTATUS(status), kRefusedExitCode);
 }
 
+// Keys on one terminal and the screen on another, whose other side then goes: at the next
+// continue the screen's terminal refuses the run's settings. The signal handler ends the run as
+// the program would, with the keys' terminal given back and one line on standard error.
+TEST(TerminalSession, ATerminalThatRefusesItsSettingsAtAContinueEndsTheRunWithOneLine) {
+  testing_terminal::PseudoTerminal keys(25, 80);
+  termios cooked{};
+  tcgetattr(keys.device(), &cooked);
+  cooked.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  tcsetattr(keys.device(), TCSANOW, &cooked);
+  tcgetattr(keys.device(), &cooked);
+  ::tevlan::testing::PseudoTerminalPair screen(25, 80);
+  int error_pipe[2];
+  ASSERT_EQ(pipe(error_pipe), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // The screen's terminal hangs up only when no one holds its other side.
+    screen.CloseController();
+    close(error_pipe[0]);
+    dup2(keys.device(), STDIN_FILENO);
+    dup2(screen.device(), STDOUT_FILENO);
+    dup2(error_pipe[1], STDERR_FILENO);
+    const std::unique_ptr<TerminalSession> session = TerminalSession::Open();
+    if (!session || session->KeysAndScreenShareTerminal()) _exit(2);
+    WriteToTerminal(STDOUT_FILENO, kReady);
+    for (;;)
+      pause();
+  }
+  close(error_pipe[1]);
+  std::string drawn;
+  std::array<char, 256> chunk{};
+  while (!drawn.ends_with(kReady)) {
+    pollfd readable{screen.controller(), POLLIN, 0};
+    ASSERT_GT(poll(&readable, 1, 5000), 0) << "the run did not get ready";
+    const ssize_t got = read(screen.controller(), chunk.data(), chunk.size());
+    ASSERT_GT(got, 0);
+    drawn.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  screen.CloseController();
+  kill(pid, SIGCONT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::string error;
+  while (true) {
+    const ssize_t got = read(error_pipe[0], chunk.data(), chunk.size());
+    if (got <= 0) break;
+    error.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  close(error_pipe[0]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_EQ(error, "tevlan: the terminal refuses the settings the run needs\n");
+  termios now{};
+  tcgetattr(keys.device(), &now);
+  EXPECT_EQ(now.c_lflag, cooked.c_lflag) << "the keys' terminal was not given back";
+}
+
 TEST(TerminalSession, AFaultIsNeverHeldOff) {
   Child child(0, ChildEnd::kFaultWhenHeld);
   ASSERT_TRUE(EndsWith(child.pty.Sent(), kReady));
@@ -410,7 +468,8 @@ TEST(TerminalMode, TellsWhetherTheFoundSettingsMadeEnterALineFeed) {
     tcgetattr(pty.device(), &settings);
     settings.c_iflag = c.input_flags;
     tcsetattr(pty.device(), TCSANOW, &settings);
-    const std::optional<TerminalMode> mode = TerminalMode::Enter(pty.device(), true, true);
+    const std::optional<TerminalMode> mode =
+        TerminalMode::Enter(pty.device(), {.keys = true, .drawing = true});
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode->found_enter_as_line_feed(), c.enter_as_line_feed);
     EXPECT_TRUE(mode->Restore(UnreadInput::kKeep));
@@ -430,7 +489,8 @@ TEST(TerminalMode, TheRestoreDropsUnreadInputOnlyWhereTheKeysAreRead) {
     SCOPED_TRACE(std::string(c.keys ? "keys" : "screen only") +
                  (c.unread == UnreadInput::kDrop ? ", dropped" : ", kept"));
     const testing_terminal::PseudoTerminal pty(25, 80);
-    const std::optional<TerminalMode> mode = TerminalMode::Enter(pty.device(), c.keys, true);
+    const std::optional<TerminalMode> mode =
+        TerminalMode::Enter(pty.device(), {.keys = c.keys, .drawing = true});
     ASSERT_TRUE(mode);
     ASSERT_EQ(write(pty.controller(), "abc", 3), 3);
     int queued = 0;

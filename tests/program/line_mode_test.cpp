@@ -56,7 +56,7 @@ class LineModeRun : public TerminalRunFixture {
   // A key wait goes on through a typed character and ends at Enter.
   void EndKeyWaitWithEnter(const std::function<bool()>& waiting_done) {
     t().Type("x");
-    ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(150)));
+    ASSERT_TRUE(t().WaitUntilQuiet({.quiet = milliseconds(150)}));
     EXPECT_FALSE(waiting_done()) << "a character without Enter ended the key wait";
     EXPECT_TRUE(t().Running());
     t().Type("\r");
@@ -291,7 +291,7 @@ TEST_F(LineModeStop, AKeyWaitKeepsTheEchoOffAfterTheContinue) {
   EXPECT_EQ(t().CurrentSettings().c_lflag & ECHO, 0U) << "typing would show";
   const std::size_t written_before = t().bytes_written();
   t().Type("k");
-  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(150)));
+  ASSERT_TRUE(t().WaitUntilQuiet({.quiet = milliseconds(150)}));
   EXPECT_EQ(t().bytes_written(), written_before) << "the key was echoed";
   t().Type("\r");
   ASSERT_TRUE(t().WaitFor([&] { return t().ScreenContains(" 0  1  1.4"); }));

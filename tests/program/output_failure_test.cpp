@@ -86,7 +86,7 @@ TEST_P(FailingOutput, RunReadsAllItsInputAndThenReportsTheLoss) {
   ProcessOptions options;
   options.output = sink.sink;
   options.early_reader_keeps = 7;
-  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, dialogue.input, options);
+  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, options, dialogue.input);
   ExpectNotKilled(result);
   EXPECT_EQ(result.exit_code, sink.exit_code);
   EXPECT_EQ(result.error, sink.error);
@@ -220,7 +220,7 @@ TEST_P(LostOutput, EndsWithItsExitCodeAndReportsTheFirstFailure) {
   const LossCase& c = GetParam();
   ProcessOptions options = c.options;
   options.arguments = c.arguments;
-  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, *c.input, options);
+  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, options, *c.input);
   ExpectNotKilled(result);
   EXPECT_EQ(result.exit_code, c.exit_code);
   if (c.error_begins.empty()) {
@@ -240,12 +240,12 @@ INSTANTIATE_TEST_SUITE_P(Outputs, LostOutput, ::testing::ValuesIn(kLossCases),
 TEST(LostOutput, ANearlyFullNonBlockingPipeReceivesAllOfTheHelp) {
   ProcessOptions plain_options;
   plain_options.arguments = {"--help"};
-  const ProcessResult plain = RunProcessWith(TEVLAN_BINARY, "", plain_options);
+  const ProcessResult plain = RunProcessWith(TEVLAN_BINARY, plain_options, "");
   ASSERT_EQ(plain.exit_code, 0);
   ASSERT_TRUE(plain.output.starts_with("Usage: tevlan")) << plain.output;
   ProcessOptions options = NearlyFullPipe();
   options.arguments = plain_options.arguments;
-  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, "", options);
+  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, options, "");
   ExpectNotKilled(result);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output.size(), options.output_prefill + plain.output.size());

@@ -106,7 +106,7 @@ long RedirectedPeak(const std::string& input, const char* what) {
   ProcessOptions options;
   options.environment = report.Environment();
   options.timeout_ms = kRunLimitMs;
-  const ProcessResult result = RunProcessWith(PEAK_RESIDENT_LAUNCHER, input, options);
+  const ProcessResult result = RunProcessWith(PEAK_RESIDENT_LAUNCHER, options, input);
   EXPECT_FALSE(result.timed_out) << what;
   EXPECT_EQ(result.exit_code, 0) << what;
   EXPECT_TRUE(result.output.ends_with("U 1 = .8 \r\nU 2 = 1.4 \r\n")) << what;
@@ -142,7 +142,9 @@ long TerminalPeak(const std::string& paste, const char* what) {
     EXPECT_TRUE(terminal.WaitForText("uravn?")) << what;
     EXPECT_TRUE(terminal.Paste(paste, kPasteTime)) << what;
     for (const char* key : {"x", "y"}) {
-      EXPECT_TRUE(terminal.WaitUntilQuiet(::tevlan::testing::kPtySettle, kPasteTime)) << what;
+      EXPECT_TRUE(
+          terminal.WaitUntilQuiet({.quiet = ::tevlan::testing::kPtySettle, .timeout = kPasteTime}))
+          << what;
       terminal.Type(key);
     }
     EXPECT_EQ(terminal.WaitForExit(kPasteTime), 0) << what;

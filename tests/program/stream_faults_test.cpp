@@ -38,7 +38,7 @@ const std::string kLongDialogue = Refusals() + TenEquations();
 ProcessResult FromFile(const std::string& input) {
   ProcessOptions options;
   options.input_source = InputSource::kFile;
-  return RunProcessWith(TEVLAN_BINARY, input, options);
+  return RunProcessWith(TEVLAN_BINARY, options, input);
 }
 
 void ExpectEndedWell(const ProcessResult& result) {
@@ -57,12 +57,20 @@ void PrintTo(const StreamCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-ProcessOptions NonBlockingInput(int delay_ms, std::size_t chunk = 0, int pause_ms = 0) {
+// How the writer of a non-blocking input writes: after a delay, then in chunks of that many
+// bytes at most (0: as many as the pipe takes) with a pause between the writes.
+struct InputWriter {
+  int delay_ms = 0;
+  std::size_t chunk = 0;
+  int pause_ms = 0;
+};
+
+ProcessOptions NonBlockingInput(InputWriter writer) {
   ProcessOptions options;
   options.input_nonblocking = true;
-  options.input_delay_ms = delay_ms;
-  options.input_chunk = chunk;
-  options.input_pause_ms = pause_ms;
+  options.input_delay_ms = writer.delay_ms;
+  options.input_chunk = writer.chunk;
+  options.input_pause_ms = writer.pause_ms;
   return options;
 }
 
@@ -74,7 +82,7 @@ ProcessOptions NonBlockingOutput(int delay_ms) {
 }
 
 ProcessOptions NonBlockingBoth() {
-  ProcessOptions options = NonBlockingInput(200, 4099, 1);
+  ProcessOptions options = NonBlockingInput({.delay_ms = 200, .chunk = 4099, .pause_ms = 1});
   options.output_nonblocking = true;
   options.output_delay_ms = 300;
   return options;
@@ -90,11 +98,14 @@ const std::string kTypical = TypicalAnswers();
 const std::string kNothing;
 
 const StreamCase kStreamCases[] = {
-    {"late_writer_to_a_nonblocking_input", &kTypical, NonBlockingInput(300)},
-    {"late_writer_to_a_nonblocking_input_long", &kLongDialogue, NonBlockingInput(300)},
+    {"late_writer_to_a_nonblocking_input", &kTypical, NonBlockingInput({.delay_ms = 300})},
+    {"late_writer_to_a_nonblocking_input_long", &kLongDialogue,
+     NonBlockingInput({.delay_ms = 300})},
     // A byte at a time: every line end, CR LF pairs included, split from what follows.
-    {"stuttering_writer_to_a_nonblocking_input", &kTypical, NonBlockingInput(0, 1, 2)},
-    {"stuttering_writer_to_a_nonblocking_input_long", &kLongDialogue, NonBlockingInput(0, 1000, 1)},
+    {"stuttering_writer_to_a_nonblocking_input", &kTypical,
+     NonBlockingInput({.chunk = 1, .pause_ms = 2})},
+    {"stuttering_writer_to_a_nonblocking_input_long", &kLongDialogue,
+     NonBlockingInput({.chunk = 1000, .pause_ms = 1})},
     {"late_reader_of_a_nonblocking_output", &kLongDialogue, NonBlockingOutput(500)},
     {"both_nonblocking_both_late", &kLongDialogue, NonBlockingBoth()},
     // An empty input: the end at the first prompt.
@@ -109,7 +120,7 @@ TEST_P(StreamRun, IsTheRunOfTheSameInputFromAFile) {
   ExpectEndedWell(expected);
   ASSERT_EQ(expected.input_taken, c.input->size());
 
-  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, *c.input, c.options);
+  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, c.options, *c.input);
   ExpectEndedWell(result);
   EXPECT_EQ(result.input_taken, c.input->size());
   EXPECT_EQ(result.output.size(), expected.output.size());
@@ -120,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, StreamRun, ::testing::ValuesIn(kStreamCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StreamRun, ClosedInputEndsAtTheFirstPrompt) {
-  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, "", ClosedInput());
+  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, ClosedInput(), "");
   ExpectEndedWell(result);
   EXPECT_EQ(MaskAddresses(result.output),
             "uravn? \r\nInput past end of file in module TEVLAN   at address SSSS:OOOO\r\n");
@@ -131,7 +142,7 @@ TEST(StreamRun, ClosedOutputTakesTheWholeInput) {
   for (const std::string* input : {&kTypical, &kLongDialogue}) {
     ProcessOptions options;
     options.output = OutputSink::kClosed;
-    const ProcessResult result = RunProcessWith(TEVLAN_BINARY, *input, options);
+    const ProcessResult result = RunProcessWith(TEVLAN_BINARY, options, *input);
     ExpectEndedWell(result);
     EXPECT_EQ(result.input_taken, input->size());
   }
@@ -141,7 +152,7 @@ TEST(StreamRun, ClosedOutputTakesTheWholeInput) {
 TEST(StreamRun, ADirectoryAsInputIsTheDeviceError) {
   ProcessOptions options;
   options.input_source = InputSource::kDirectory;
-  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, "", options);
+  const ProcessResult result = RunProcessWith(TEVLAN_BINARY, options, "");
   ExpectEndedWell(result);
   EXPECT_EQ(MaskAddresses(result.output),
             "uravn? \r\nDevice I/O error in module TEVLAN   at address SSSS:OOOO\r\n");
@@ -157,7 +168,7 @@ TEST(StreamRun, AFileSizeLimitKeepsTheFirstBytes) {
     ProcessOptions options;
     options.output = OutputSink::kFile;
     options.file_size_limit = limit;
-    const ProcessResult result = RunProcessWith(TEVLAN_BINARY, kLongDialogue, options);
+    const ProcessResult result = RunProcessWith(TEVLAN_BINARY, options, kLongDialogue);
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.signal, 0) << (result.signal == SIGXFSZ ? "SIGXFSZ" : "");
     EXPECT_EQ(result.exit_code, 255);

@@ -120,12 +120,12 @@ TEST_P(TerminalRunEnding, ShowsTheEndThenTheKeyPromptAndAKeyEndsTheRun) {
   AwaitRow(prompt_row, kKeyPrompt);
   ASSERT_FALSE(HasFatalFailure());
   ExpectScreenWithAnyAddress(c.rows);
-  ASSERT_TRUE(t().WaitUntilQuiet(kKeyPromptPause));
+  ASSERT_TRUE(t().WaitUntilQuiet({.quiet = kKeyPromptPause}));
   EXPECT_TRUE(t().Running()) << "a key typed before the prompt answered it";
 
   if (c.kind == TerminalKind::kLineMode) {
     t().Type("k");
-    ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(150)));
+    ASSERT_TRUE(t().WaitUntilQuiet({.quiet = milliseconds(150)}));
     EXPECT_TRUE(t().Running()) << "a character without Enter answered the key prompt";
     t().Type("\r");
   } else {

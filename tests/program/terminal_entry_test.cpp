@@ -9,7 +9,7 @@
 
 #include "entry_sequences.hpp"
 #include "pty_terminal.hpp"
-#include "terminal_capabilities.hpp"
+#include "terminal_internals/terminal_capabilities.hpp"
 #include "typical_run.hpp"
 
 namespace tevlan {
@@ -72,7 +72,8 @@ TEST_P(TerminalEntryRun, DrawsTheTypicalRunWithTheEntrysSequencesOnly) {
   EXPECT_EQ(terminal.Cursor(), (CursorPosition{22, 1}));
   EXPECT_TRUE(terminal.CursorVisible());
 
-  EntrySequences sequences(run.entry(), PtyTerminal::kRows, PtyTerminal::kColumns);
+  EntrySequences sequences(run.entry(),
+                           {.rows = PtyTerminal::kRows, .columns = PtyTerminal::kColumns});
   sequences.Allow(kStartUpQuestions);
   for (const std::string& sequence : sequences.Foreign(terminal.written()))
     ADD_FAILURE() << "not in the entry of " << run.term << ": " << Visible(sequence);

@@ -102,7 +102,7 @@ TEST_F(TerminalKeys, TheKeypadInApplicationModeTypesTheAnswers) {
   ASSERT_FALSE(HasFatalFailure());
   ExpectRows({"uravn? 0123456789.+-*/=,", "", "Redo from start", "uravn? 1", "a( 1 , 1 )? -.5",
               "b? 2", " 1 -4"});
-  ASSERT_TRUE(t().WaitUntilQuiet(kStillWaiting));
+  ASSERT_TRUE(t().WaitUntilQuiet({.quiet = kStillWaiting}));
   EXPECT_TRUE(t().Running());
 
   t().Type(OnTheKeypad("5"));
@@ -135,16 +135,16 @@ TEST_P(TerminalReport, IsNoKeyAtAPromptAKeyWaitOrTheKeyPrompt) {
               "a( 2 , 2 )? 1", "b? 2", " 1  1  1", "", " 0  0  1", "", "", ""});
 
   t().Type(report);
-  ASSERT_TRUE(t().WaitUntilQuiet(kStillWaiting));
+  ASSERT_TRUE(t().WaitUntilQuiet({.quiet = kStillWaiting}));
   EXPECT_TRUE(t().Running());
   EXPECT_EQ(t().Row(13), "") << "the report ended the key wait";
 
   t().Type("k");
   AwaitRow(15, kKeyPrompt);
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(t().WaitUntilQuiet(kStillWaiting));
+  ASSERT_TRUE(t().WaitUntilQuiet({.quiet = kStillWaiting}));
   t().Type(report);
-  ASSERT_TRUE(t().WaitUntilQuiet(kStillWaiting));
+  ASSERT_TRUE(t().WaitUntilQuiet({.quiet = kStillWaiting}));
   EXPECT_TRUE(t().Running()) << "the report answered the key prompt";
 
   t().Type("z");

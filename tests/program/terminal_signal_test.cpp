@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -58,9 +59,9 @@ void Take(PtyTerminal& terminal, const Step& step) {
   ASSERT_TRUE(terminal.WaitUntilQuiet());
 }
 
-void TakeSteps(PtyTerminal& terminal, std::size_t from, std::size_t to) {
-  for (std::size_t step = from; step < to; ++step) {
-    Take(terminal, kDialogue[step]);
+void TakeEach(PtyTerminal& terminal, std::span<const Step> steps) {
+  for (const Step& step : steps) {
+    Take(terminal, step);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
@@ -69,7 +70,7 @@ void TakeSteps(PtyTerminal& terminal, std::size_t from, std::size_t to) {
 std::vector<std::string> UninterruptedScreen() {
   PtyTerminal terminal(TEVLAN_BINARY);
   AwaitFirstPrompt(terminal);
-  TakeSteps(terminal, 0, kDialogue.size());
+  TakeEach(terminal, kDialogue);
   return terminal.Rows();
 }
 
@@ -82,7 +83,9 @@ class TerminalSignalRun : public ::testing::Test {
 
   PtyTerminal& t() { return *terminal_; }
 
-  void TakeSteps(std::size_t from, std::size_t to) { ::tevlan::TakeSteps(t(), from, to); }
+  // The dialogue's first `count` steps, or its steps from `first` on to the end.
+  void TakeFirstSteps(std::size_t count) { TakeEach(t(), std::span(kDialogue).first(count)); }
+  void TakeStepsFrom(std::size_t first) { TakeEach(t(), std::span(kDialogue).subspan(first)); }
 
   void ExpectSettingsAsAtStart(const termios& settings) {
     EXPECT_EQ(SettingsText(settings), SettingsText(t().settings_at_start()));
@@ -150,7 +153,7 @@ TEST_P(TerminalEndingSignal, GivesTheTerminalBackAndEndsByTheSignal) {
   }
   Start();
   ASSERT_FALSE(HasFatalFailure());
-  TakeSteps(0, standing.steps);
+  TakeFirstSteps(standing.steps);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_NE(SettingsText(t().CurrentSettings()), SettingsText(t().settings_at_start()));
   // At a prompt the cursor is an underline, in a key wait it is hidden.
@@ -181,14 +184,14 @@ TEST_F(TerminalSignalRun, SignalsIgnoredAtTheStartStayIgnored) {
   const std::vector<int> ignored = {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGTSTP};
   Start({.input = {}, .placement = Placement::kForegroundJob, .ignored_signals = ignored});
   ASSERT_FALSE(HasFatalFailure());
-  TakeSteps(0, kHalfAnswerTyped);
+  TakeFirstSteps(kHalfAnswerTyped);
   ASSERT_FALSE(HasFatalFailure());
   for (const int signal_number : ignored)
     t().Signal(signal_number);
-  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(200)));
+  ASSERT_TRUE(t().WaitUntilQuiet({.quiet = milliseconds(200)}));
   EXPECT_TRUE(t().Running());
   EXPECT_FALSE(t().Stopped());
-  TakeSteps(kHalfAnswerTyped, kDialogue.size());
+  TakeStepsFrom(kHalfAnswerTyped);
 }
 
 // --- Stop and continue -------------------------------------------------------------------------
@@ -214,7 +217,7 @@ TEST_P(TerminalStop, LendsTheTerminalAndTheRunGoesOnWhenContinued) {
 
   Start({.input = {}, .placement = Placement::kForegroundJob});
   ASSERT_FALSE(HasFatalFailure());
-  TakeSteps(0, GetParam().steps);
+  TakeFirstSteps(GetParam().steps);
   ASSERT_FALSE(HasFatalFailure());
   const std::vector<std::string> before = t().Rows();
   const auto cursor = t().Cursor();
@@ -241,7 +244,7 @@ TEST_P(TerminalStop, LendsTheTerminalAndTheRunGoesOnWhenContinued) {
   EXPECT_TRUE(t().Running());
   EXPECT_FALSE(t().Stopped());
 
-  TakeSteps(GetParam().steps, kDialogue.size());
+  TakeStepsFrom(GetParam().steps);
   ASSERT_FALSE(HasFatalFailure());
   ExpectScreen(uninterrupted);
   ASSERT_TRUE(t().settings_at_exit().has_value());
@@ -264,7 +267,7 @@ TEST_F(TerminalSignalRun, ContinuedInTheBackgroundLeavesTheTerminalAloneUntilThe
 
   Start({.input = {}, .placement = Placement::kForegroundJob});
   ASSERT_FALSE(HasFatalFailure());
-  TakeSteps(0, kHalfAnswerTyped);
+  TakeFirstSteps(kHalfAnswerTyped);
   ASSERT_FALSE(HasFatalFailure());
   const std::vector<std::string> before = t().Rows();
   t().Signal(SIGTSTP);
@@ -277,7 +280,7 @@ TEST_F(TerminalSignalRun, ContinuedInTheBackgroundLeavesTheTerminalAloneUntilThe
   const std::size_t written_before = t().bytes_written();
   t().Signal(SIGCONT);
   ASSERT_TRUE(t().WaitFor([&] { return !t().Stopped(); }));
-  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(200)));
+  ASSERT_TRUE(t().WaitUntilQuiet({.quiet = milliseconds(200)}));
   EXPECT_TRUE(t().Running());
   EXPECT_FALSE(t().Stopped()) << "touched the terminal from the background";
   EXPECT_EQ(SettingsText(t().CurrentSettings()), SettingsText(shell));
@@ -285,7 +288,7 @@ TEST_F(TerminalSignalRun, ContinuedInTheBackgroundLeavesTheTerminalAloneUntilThe
   // A change of size told to the job itself in the background is no reason to draw either.
   t().Resize(20, 80);
   t().Signal(SIGWINCH);
-  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(200)));
+  ASSERT_TRUE(t().WaitUntilQuiet({.quiet = milliseconds(200)}));
   EXPECT_EQ(t().bytes_written(), written_before) << "drew after a resize in the background";
   t().Resize(PtyTerminal::kRows, PtyTerminal::kColumns);
 
@@ -302,7 +305,7 @@ TEST_F(TerminalSignalRun, ContinuedInTheBackgroundLeavesTheTerminalAloneUntilThe
   ASSERT_TRUE(t().WaitFor([&] { return t().Rows() == before; })) << "the screen was not redrawn";
   // A key typed before the run's mode is back would meet the shell's settings.
   ASSERT_TRUE(t().WaitFor([&] { return (t().CurrentSettings().c_lflag & kLineDiscipline) == 0; }));
-  TakeSteps(kHalfAnswerTyped, kDialogue.size());
+  TakeStepsFrom(kHalfAnswerTyped);
   ASSERT_FALSE(HasFatalFailure());
   ExpectScreen(uninterrupted);
   ASSERT_TRUE(t().settings_at_exit().has_value());

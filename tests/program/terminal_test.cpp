@@ -453,13 +453,13 @@ TEST_F(TerminalRun, KeysTypedBeforeAKeyWaitDoNotEndIt) {
   t().Type("2\r2\r1\r3\r1\r3\r5\rx");
   AwaitRow(10, " 0  2.5  3.5");
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(150)));
+  ASSERT_TRUE(t().WaitUntilQuiet({.quiet = milliseconds(150)}));
   EXPECT_EQ(t().Row(12), "") << "the x typed with the answers ended the first wait";
 
   t().Type("y");
   AwaitRow(14, " 0  1  1.4");
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(150)));
+  ASSERT_TRUE(t().WaitUntilQuiet({.quiet = milliseconds(150)}));
   EXPECT_EQ(t().Row(16), "") << "a key typed before the second wait ended it";
   EXPECT_TRUE(t().Running());
 
@@ -509,7 +509,7 @@ TEST_P(TerminalPause, SwallowsNoKeyTypedAfterIt) {
   Start();
   ASSERT_FALSE(HasFatalFailure());
   t().Type(pause.beginning);
-  ASSERT_TRUE(t().WaitUntilQuiet(milliseconds(150)));
+  ASSERT_TRUE(t().WaitUntilQuiet({.quiet = milliseconds(150)}));
   t().Type("2");
   AwaitRow(1, pause.row);
   ASSERT_FALSE(HasFatalFailure());
@@ -554,10 +554,16 @@ TEST_P(TerminalSettings, AreGivenBack) {
   ExpectSettingsRestored();
 }
 
-void KeyAfter(PtyTerminal& terminal, const char* keys, const char* awaited) {
-  terminal.Type(keys);
-  terminal.WaitForText(awaited);
-  terminal.WaitUntilQuiet(kKeyPromptPause);
+// Keys that lead to a key wait, and the text that shows the wait has come.
+struct ToKeyWait {
+  const char* keys;
+  const char* awaited;
+};
+
+void KeyAfter(PtyTerminal& terminal, ToKeyWait wait) {
+  terminal.Type(wait.keys);
+  terminal.WaitForText(wait.awaited);
+  terminal.WaitUntilQuiet({.quiet = kKeyPromptPause});
   terminal.Type("k");
 }
 
@@ -568,9 +574,14 @@ void SignalAtPrompt(PtyTerminal& terminal, int signal_number) {
 }
 
 const Ending kEndings[] = {
-    {"normal_end", [](PtyTerminal& terminal) { KeyAfter(terminal, "1\r2\r4\r", " 1  2"); }},
-    {"error", [](PtyTerminal& terminal) { KeyAfter(terminal, "1\r0\r1\r", kKeyPrompt); }},
-    {"break", [](PtyTerminal& terminal) { KeyAfter(terminal, "12\x03", kKeyPrompt); }},
+    {"normal_end",
+     [](PtyTerminal& terminal) { KeyAfter(terminal, {.keys = "1\r2\r4\r", .awaited = " 1  2"}); }},
+    {"error",
+     [](PtyTerminal& terminal) {
+       KeyAfter(terminal, {.keys = "1\r0\r1\r", .awaited = kKeyPrompt});
+     }},
+    {"break",
+     [](PtyTerminal& terminal) { KeyAfter(terminal, {.keys = "12\x03", .awaited = kKeyPrompt}); }},
     {"sigterm_at_a_prompt", [](PtyTerminal& terminal) { SignalAtPrompt(terminal, SIGTERM); }},
     {"sighup_at_a_prompt", [](PtyTerminal& terminal) { SignalAtPrompt(terminal, SIGHUP); }},
     {"sigquit_at_a_prompt", [](PtyTerminal& terminal) { SignalAtPrompt(terminal, SIGQUIT); }},

@@ -53,7 +53,7 @@ class TerminalWindowRun : public ::testing::Test {
   bool Shows(const Window& window, const std::function<std::string(int)>& screen_row) {
     for (int row = 1; row <= t().rows(); ++row) {
       const std::string expected =
-          Cut(screen_row(window.top + row - 1), window.left, t().columns());
+          Cut(screen_row(window.top + row - 1), {.left = window.left, .count = t().columns()});
       if (t().Row(row) != expected) return false;
     }
     return t().Cursor() == CursorPosition{window.cursor.row - window.top + 1,
@@ -67,7 +67,8 @@ class TerminalWindowRun : public ::testing::Test {
     t().WaitFor([&] { return Shows(window, screen_row); });
     ASSERT_TRUE(t().WaitUntilQuiet());
     for (int row = 1; row <= t().rows(); ++row) {
-      EXPECT_EQ(t().Row(row), Cut(screen_row(window.top + row - 1), window.left, t().columns()))
+      EXPECT_EQ(t().Row(row), Cut(screen_row(window.top + row - 1),
+                                  {.left = window.left, .count = t().columns()}))
           << "terminal row " << row;
     }
     EXPECT_EQ(t().Cursor(), (CursorPosition{window.cursor.row - window.top + 1,
@@ -229,7 +230,7 @@ TEST_F(TerminalWindowRun, TypingPastTheRightEdgeKeepsTheLastCharactersInView) {
       const int left = static_cast<int>(prompt.size() + typed.size()) + 1 - at.column + 1;
       return before >= in_view &&
              row.substr(before - in_view, in_view) == typed.substr(typed.size() - in_view) &&
-             row == Cut(prompt + typed, left, 40);
+             row == Cut(prompt + typed, {.left = left, .count = 40});
     });
     ASSERT_TRUE(shown) << "after " << typed.size() << " characters the terminal shows \""
                        << t().Row(1) << "\", cursor at column " << t().Cursor().column;
@@ -281,7 +282,7 @@ TEST_F(TerminalWindowRun, AResizeWithoutASignalIsSeenAtTheNextKey) {
   t().Type("\x03");
   ASSERT_TRUE(t().WaitForText("Hit any key"));
   // The key prompt drops what comes during its first moments.
-  ASSERT_TRUE(t().WaitUntilQuiet(::tevlan::testing::milliseconds(400)));
+  ASSERT_TRUE(t().WaitUntilQuiet({.quiet = ::tevlan::testing::milliseconds(400)}));
   t().Type("k");
   EXPECT_EQ(t().WaitForExit(), 0);
 }

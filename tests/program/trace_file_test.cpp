@@ -76,7 +76,7 @@ std::vector<std::string> Records(const std::string& path) {
 ProcessResult RunTevlan(const std::string& input, std::vector<std::string> arguments = {},
                         ProcessOptions options = {}) {
   options.arguments = std::move(arguments);
-  return RunProcessWith(TEVLAN_BINARY, input, options);
+  return RunProcessWith(TEVLAN_BINARY, options, input);
 }
 
 // Dialogues of every kind, with refused answers among them: systems of random sizes with
@@ -149,9 +149,8 @@ PtyOptions WithArguments(std::vector<std::string> arguments) {
   return options;
 }
 
-TerminalOutcome RunOnTerminal(const std::vector<std::string>& keys,
-                              std::vector<std::string> arguments) {
-  PtyTerminal terminal(TEVLAN_BINARY, WithArguments(std::move(arguments)));
+TerminalOutcome RunOnTerminal(const std::vector<std::string>& keys, PtyOptions options) {
+  PtyTerminal terminal(TEVLAN_BINARY, std::move(options));
   EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(1) == "uravn?"; }));
   for (const std::string& key : keys) {
     EXPECT_TRUE(terminal.WaitUntilQuiet());
@@ -168,8 +167,9 @@ TerminalOutcome RunOnTerminal(const std::vector<std::string>& keys,
 TEST_P(TraceFileTerminalRun, DrawsTheSameBytes) {
   const ScratchDirectory scratch;
   const std::string trace = scratch.File("trace.jsonl");
-  const TerminalOutcome plain = RunOnTerminal(GetParam().keys, {});
-  const TerminalOutcome traced = RunOnTerminal(GetParam().keys, {"--trace=" + trace});
+  const TerminalOutcome plain = RunOnTerminal(GetParam().keys, WithArguments({}));
+  const TerminalOutcome traced =
+      RunOnTerminal(GetParam().keys, WithArguments({"--trace=" + trace}));
   EXPECT_EQ(traced.exit_code, plain.exit_code);
   EXPECT_EQ(traced.exit_code, 0);
   EXPECT_EQ(traced.rows, plain.rows);

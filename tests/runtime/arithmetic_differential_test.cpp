@@ -161,9 +161,17 @@ class OperandSource {
     return {negative, exponent, significand};
   }
 
-  // A working value around the range of `binade_low`..`binade_high` (unbiased exponents),
-  // often with the bits below `precision` on or next to a tie.
-  WorkingParts AroundFormat(int binade_low, int binade_high, int precision) {
+  // A format's binades (unbiased exponents) and the bits of its significand.
+  struct FormatRange {
+    int binade_low;
+    int binade_high;
+    int precision;
+  };
+
+  // A working value around the format's range of binades, often with the bits below its
+  // precision on or next to a tie.
+  WorkingParts AroundFormat(FormatRange format) {
+    const auto [binade_low, binade_high, precision] = format;
     const bool negative = (Bits() & 1U) != 0;
     const int exponent =
         binade_low + static_cast<int>(Below(static_cast<unsigned>(binade_high - binade_low + 1)));
@@ -383,7 +391,8 @@ TEST_F(WorkingOperations, RoundingsToNarrowerFormatsAgree) {
   OperandSource source(0x5707E);
   Disagreements disagreements;
   for (std::uint64_t i = 0; i < kWorkingSample; ++i) {
-    const WorkingParts to_single = source.AroundFormat(-155, 129, 24);
+    const WorkingParts to_single =
+        source.AroundFormat({.binade_low = -155, .binade_high = 129, .precision = 24});
     disagreements.Check(
         [&](Outcome& o) {
           single stored;
@@ -391,13 +400,15 @@ TEST_F(WorkingOperations, RoundingsToNarrowerFormatsAgree) {
           o.stored = stored.bits();
         },
         [&] { return Operands({to_single}); });
-    const WorkingParts to_double = source.AroundFormat(-1080, 1025, 53);
+    const WorkingParts to_double =
+        source.AroundFormat({.binade_low = -1080, .binade_high = 1025, .precision = 53});
     disagreements.Check(
         [&](Outcome& o) {
           o.other = std::bit_cast<std::int64_t>(RoundToDouble(Working::FromFields(to_double)));
         },
         [&] { return Operands({to_double}); });
-    const WorkingParts to_subscript = source.AroundFormat(-3, 16, 63 - 48);
+    const WorkingParts to_subscript =
+        source.AroundFormat({.binade_low = -3, .binade_high = 16, .precision = 63 - 48});
     disagreements.Check(
         [&](Outcome& o) { o.other = ToSubscript(Working::FromFields(to_subscript)); },
         [&] { return Operands({to_subscript}); });

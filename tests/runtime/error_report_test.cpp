@@ -40,7 +40,7 @@ TEST(ErrorReport, RedirectedBytesForEachKindOfCode) {
   };
   for (const ReportCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RuntimeRig rig(kRedirected);
+    RuntimeRig rig(StreamRoute::kRedirected);
     rig.runtime.state().failing_point = c.failing_point;
     EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(ErrorCode{c.code}); }), 0);
     EXPECT_EQ(rig.streams.output(), c.output);
@@ -56,7 +56,7 @@ TEST(ErrorReport, AddressIsTwoGroupsOfFourUpperCaseHexDigits) {
       {{0xBEEF, 0x0C0D}, "BEEF:0C0D"},
   };
   for (const auto& [point, address] : cases) {
-    RuntimeRig rig(kRedirected);
+    RuntimeRig rig(StreamRoute::kRedirected);
     rig.runtime.state().failing_point = point;
     rig.ExitCodeOf([&] { rig.runtime.ReportError(kErrorDivisionByZero); });
     EXPECT_EQ(rig.streams.output(),
@@ -66,7 +66,7 @@ TEST(ErrorReport, AddressIsTwoGroupsOfFourUpperCaseHexDigits) {
 
 TEST(ErrorReport, ResetsTheFloatingPointEnvironmentBeforeReporting) {
   const std::uint16_t run_word = ResetControlWord();
-  RuntimeRig rig(kRedirected);
+  RuntimeRig rig(StreamRoute::kRedirected);
   LoadControlWord(kForeignControlWord);
   rig.ExitCodeOf([&] { rig.runtime.ReportError(kErrorOverflow); });
   const std::uint16_t after = ReadControlWord();
@@ -75,7 +75,7 @@ TEST(ErrorReport, ResetsTheFloatingPointEnvironmentBeforeReporting) {
 }
 
 TEST(ErrorReport, RaiseErrorOnlyThrowsSoTheInputStatementCanTrapIt) {
-  RuntimeRig rig(kRedirected);
+  RuntimeRig rig(StreamRoute::kRedirected);
   rig.runtime.state().failing_point = FailingPoint{1, 2};
   try {
     RaiseError(kErrorTypeMismatch);
@@ -102,7 +102,7 @@ TEST(ErrorReportOnConsole, ReportAtTheCursorThenTheKeyPrompt) {
   };
   for (const ConsoleReportCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RuntimeRig rig(kConsole);
+    RuntimeRig rig(StreamRoute::kConsole);
     FakeTerminationConsole console;
     rig.runtime.AttachConsole(console);
     rig.screen.Put(1, 1, "uravn? 2");
@@ -124,7 +124,7 @@ TEST(ErrorReportOnConsole, ReportAtTheCursorThenTheKeyPrompt) {
 }
 
 TEST(ErrorReportOnConsole, WithoutAKeyboardThePromptIsWrittenButNotWaitedFor) {
-  RuntimeRig rig(kConsole, {}, /*keyboard_present=*/false);
+  RuntimeRig rig(StreamRoute::kConsole, {}, /*keyboard_present=*/false);
   // The script is empty, so a read would throw.
   EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(ErrorCode{0x9802}); }), 0);
   EXPECT_EQ(rig.screen.Text(), "\nOut of memory\n\nHit any key to return to system\n");
@@ -132,7 +132,7 @@ TEST(ErrorReportOnConsole, WithoutAKeyboardThePromptIsWrittenButNotWaitedFor) {
 
 struct RedirectionCase {
   std::string name;
-  StreamSetup streams;
+  StreamRoute streams;
   bool attach_console;
   bool input_redirected;
   bool output_redirected;
@@ -141,13 +141,15 @@ struct RedirectionCase {
 
 TEST(Termination, KeyPromptOnlyWhenNeitherStreamIsRedirected) {
   const std::vector<RedirectionCase> cases = {
-      {"console flags: nothing redirected", kConsole, true, false, false, true},
-      {"console flags: input redirected", kConsole, true, true, false, false},
-      {"console flags: output redirected", kConsole, true, false, true, false},
-      {"console flags: both redirected", kConsole, true, true, true, false},
-      {"no console yet: both streams console", kConsole, false, false, false, true},
-      {"no console yet: input redirected", {false, true}, false, false, false, false},
-      {"no console yet: output redirected", {true, false}, false, false, false, false},
+      {"console flags: nothing redirected", StreamRoute::kConsole, true, false, false, true},
+      {"console flags: input redirected", StreamRoute::kConsole, true, true, false, false},
+      {"console flags: output redirected", StreamRoute::kConsole, true, false, true, false},
+      {"console flags: both redirected", StreamRoute::kConsole, true, true, true, false},
+      {"no console yet: both streams console", StreamRoute::kConsole, false, false, false, true},
+      {"no console yet: input redirected", StreamRoute::kInputRedirected, false, false, false,
+       false},
+      {"no console yet: output redirected", StreamRoute::kOutputRedirected, false, false, false,
+       false},
   };
   for (const RedirectionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,14 +168,14 @@ TEST(Termination, KeyPromptOnlyWhenNeitherStreamIsRedirected) {
 }
 
 TEST(Termination, RedirectedReportEndsWithItsOwnLineEnd) {
-  RuntimeRig rig({true, false});
+  RuntimeRig rig(StreamRoute::kOutputRedirected);
   rig.runtime.state().failing_point = FailingPoint{0x1000, 0x0042};
   rig.ExitCodeOf([&] { rig.runtime.ReportError(kErrorOverflow); });
   EXPECT_EQ(rig.streams.output(), "\r\nOverflow" + std::string(kLocationPrefix) + "1000:0042\r\n");
 }
 
 TEST(Termination, EndProgramWritesNothingAndAsksForNoKey) {
-  RuntimeRig rig(kConsole);
+  RuntimeRig rig(StreamRoute::kConsole);
   FakeTerminationConsole console;
   rig.runtime.AttachConsole(console);
   rig.screen.Put(1, 1, "U 1 = .8");
@@ -190,7 +192,7 @@ TEST(Termination, EndProgramWritesNothingAndAsksForNoKey) {
 
 TEST(Termination, GivesTheCursorItsShapeBackOnlyWhenTheScreenWasUsed) {
   for (const bool screen_used : {false, true}) {
-    RuntimeRig rig(kConsole);
+    RuntimeRig rig(StreamRoute::kConsole);
     FakeTerminationConsole console;
     console.screen_used = screen_used;
     rig.runtime.AttachConsole(console);
@@ -200,7 +202,7 @@ TEST(Termination, GivesTheCursorItsShapeBackOnlyWhenTheScreenWasUsed) {
 }
 
 TEST(Termination, BreakRedirectedEndsWithTheBreakTextAlone) {
-  RuntimeRig rig({false, false});
+  RuntimeRig rig(StreamRoute::kRedirected);
   rig.keyboard.TypeAhead("z");
   EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.BreakAtPrompt(); }), 0);
   EXPECT_EQ(rig.streams.output(), "*Break*");
@@ -209,7 +211,7 @@ TEST(Termination, BreakRedirectedEndsWithTheBreakTextAlone) {
 }
 
 TEST(Termination, BreakOnConsoleStandsAfterTheTypedTextThenTheKeyPrompt) {
-  RuntimeRig rig(kConsole);
+  RuntimeRig rig(StreamRoute::kConsole);
   FakeTerminationConsole console;
   rig.runtime.AttachConsole(console);
   rig.screen.Put(1, 1, "uravn? 12");
@@ -246,7 +248,7 @@ TEST(FatalFault, HeadingThenTheFaultTextAndExitCode255) {
       {1, "\r\nrun-time error Unprintable error"},
   };
   for (const FatalCase& c : cases) {
-    RuntimeRig rig(kRedirected);
+    RuntimeRig rig(StreamRoute::kRedirected);
     EXPECT_EQ(RunRaisingFatalFault(rig, c.number), 255);
     EXPECT_EQ(rig.streams.output(), c.output);
     EXPECT_EQ(rig.runtime.state().error_code, std::nullopt);
@@ -254,7 +256,7 @@ TEST(FatalFault, HeadingThenTheFaultTextAndExitCode255) {
 }
 
 TEST(FatalFault, OnTheConsoleNoKeyIsAskedFor) {
-  RuntimeRig rig(kConsole);
+  RuntimeRig rig(StreamRoute::kConsole);
   rig.keyboard.Type("k");
   EXPECT_EQ(RunRaisingFatalFault(rig, 3), 255);
   EXPECT_EQ(rig.screen.Text(), "\nrun-time error R6003\n- integer divide by 0\n");

@@ -121,7 +121,7 @@ std::string ReportLine(std::string_view text, std::string_view location) {
 
 // What a redirected run writes when `code` ends it at kPoint.
 std::string RedirectedReport(ErrorCode code, int expected_exit_code) {
-  RuntimeRig rig(kRedirected);
+  RuntimeRig rig(StreamRoute::kRedirected);
   rig.runtime.state().failing_point = kPoint;
   EXPECT_EQ(rig.ExitCodeOf([&] { rig.runtime.ReportError(code); }), expected_exit_code)
       << "code 0x" << std::hex << code.value();

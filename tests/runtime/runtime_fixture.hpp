@@ -40,20 +40,12 @@ inline constexpr std::uint16_t kForeignControlWord = 0x0A7F;
 
 using Environment = std::map<std::string, std::string, std::less<>>;
 
-struct StreamSetup {
-  bool input_is_console = false;
-  bool output_is_console = false;
-};
-
-inline constexpr StreamSetup kRedirected{false, false};
-inline constexpr StreamSetup kConsole{true, true};
-
 class RuntimeRig {
  public:
-  explicit RuntimeRig(StreamSetup streams, Environment environment = {},
+  explicit RuntimeRig(StreamRoute streams, Environment environment = {},
                       bool keyboard_present = true)
       : memory(MemorySetup()
-                   .Streams(streams.input_is_console, streams.output_is_console)
+                   .Streams(streams)
                    .KeyboardPresent(keyboard_present)
                    .Environment(std::move(environment))) {
     runtime.SetKeyPromptPause(std::chrono::milliseconds(0));

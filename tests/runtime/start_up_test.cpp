@@ -36,7 +36,7 @@ TEST(StartUp, No87TextIsTheFirstLineAndTheRunComputesInSoftware) {
   constexpr bool kOnlySoftware = TEVLAN_SOFTWARE_FLOAT != 0;
   for (const No87Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RuntimeRig rig(kRedirected, c.environment);
+    RuntimeRig rig(StreamRoute::kRedirected, c.environment);
     std::string at_init;
     std::string at_main;
     bool software_in_main = false;
@@ -58,7 +58,7 @@ TEST(StartUp, No87TextIsTheFirstLineAndTheRunComputesInSoftware) {
 }
 
 TEST(StartUp, No87TextGoesToTheScreenAtTheCursorOnTheConsole) {
-  RuntimeRig rig(kConsole, {{"NO87", " software"}});
+  RuntimeRig rig(StreamRoute::kConsole, {{"NO87", " software"}});
   rig.screen.MoveCursor(4, 1);
   EXPECT_EQ(RunProgram(rig.runtime, {.init_console = [] {}, .main = [] {}}), 0);
   EXPECT_EQ(rig.screen.Row(4), "software");
@@ -66,7 +66,7 @@ TEST(StartUp, No87TextGoesToTheScreenAtTheCursorOnTheConsole) {
 }
 
 TEST(StartUp, ANormalRunEndsWithExitCodeZeroAndNoKeyPrompt) {
-  RuntimeRig rig(kConsole);
+  RuntimeRig rig(StreamRoute::kConsole);
   rig.keyboard.Type("k");
   int main_calls = 0;
   int init_calls = 0;
@@ -83,7 +83,7 @@ TEST(StartUp, ANormalRunEndsWithExitCodeZeroAndNoKeyPrompt) {
 }
 
 TEST(StartUp, AnErrorEscapingTheProgramIsReportedWithItsFailingPoint) {
-  RuntimeRig rig(kRedirected);
+  RuntimeRig rig(StreamRoute::kRedirected);
   const int exit_code = RunProgram(
       rig.runtime, {.init_console = [] {},
                     .main =
@@ -97,7 +97,7 @@ TEST(StartUp, AnErrorEscapingTheProgramIsReportedWithItsFailingPoint) {
 }
 
 TEST(StartUp, TheRunStateIsClearedSoAnEarlyErrorHasNoLocation) {
-  RuntimeRig rig(kRedirected);
+  RuntimeRig rig(StreamRoute::kRedirected);
   rig.runtime.state().failing_point = FailingPoint{0x1111, 0x2222};
   rig.runtime.state().error_code = kBreakCode;
   const int exit_code =
@@ -111,7 +111,7 @@ TEST(StartUp, TheRunStateIsClearedSoAnEarlyErrorHasNoLocation) {
 }
 
 TEST(StartUp, AnErrorWhileTheConsoleIsSetUpIsAStartUpReport) {
-  RuntimeRig rig(kConsole);
+  RuntimeRig rig(StreamRoute::kConsole);
   rig.keyboard.Type("k");
   bool main_ran = false;
   const int exit_code = RunProgram(
@@ -124,12 +124,12 @@ TEST(StartUp, AnErrorWhileTheConsoleIsSetUpIsAStartUpReport) {
 }
 
 TEST(StartUp, TheProgramsOwnEndsPassTheirExitCodeThrough) {
-  RuntimeRig fatal(kRedirected);
+  RuntimeRig fatal(StreamRoute::kRedirected);
   EXPECT_EQ(RunProgram(fatal.runtime, {.init_console = [] {}, .main = [] { RaiseFatalFault(2); }}),
             255);
   EXPECT_EQ(fatal.streams.output(), "\r\nrun-time error R6002\r\n- floating point not loaded\r\n");
 
-  RuntimeRig broken(kRedirected);
+  RuntimeRig broken(StreamRoute::kRedirected);
   EXPECT_EQ(RunProgram(broken.runtime,
                        {.init_console = [] {}, .main = [&] { broken.runtime.BreakAtPrompt(); }}),
             0);
@@ -138,7 +138,7 @@ TEST(StartUp, TheProgramsOwnEndsPassTheirExitCodeThrough) {
 
 TEST(StartUp, TheProgramBeginsUnderTheRunsControlWord) {
   const std::uint16_t run_word = ResetControlWord();
-  RuntimeRig rig(kRedirected);
+  RuntimeRig rig(StreamRoute::kRedirected);
   LoadControlWord(kForeignControlWord);
   std::uint16_t at_init = 0;
   std::uint16_t at_main = 0;

@@ -24,7 +24,7 @@ single Exact(double v) {
 
 // m * 2^e exactly, as a working value.
 constexpr Working Dyadic(std::uint64_t m, int e) {
-  return Working::FromParts(m, e + 63);
+  return Working::FromParts({.significand = m, .exponent = e + 63});
 }
 
 // Each case runs on the processor's arithmetic and on the software one that NO87 selects, so

@@ -56,7 +56,8 @@ std::string Visible(std::string_view bytes) {
   return text;
 }
 
-EntrySequences::EntrySequences(const TerminalCapabilities& entry, int rows, int columns) {
+EntrySequences::EntrySequences(const TerminalCapabilities& entry, CellCount size) {
+  const auto [rows, columns] = size;
   for (const std::string* plain :
        {&entry.clear_to_line_end, &entry.scroll_forward, &entry.hide_cursor, &entry.show_cursor,
         &entry.reset_cursor_style, &entry.bell, &entry.clear_screen, &entry.save_cursor,

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal_capabilities.hpp"
+#include "terminal_internals/terminal_capabilities.hpp"
+#include "terminal_internals/terminal_window.hpp"
 
 namespace tevlan::testing {
 
@@ -20,9 +21,9 @@ namespace tevlan::testing {
 
 class EntrySequences {
  public:
-  // Every sequence of the entry's strings that a screen of up to `rows` by `columns` may send,
-  // with every row, column and cursor style it may put into the parameterized ones.
-  EntrySequences(const TerminalCapabilities& entry, int rows, int columns);
+  // Every sequence of the entry's strings that a screen of up to `size` may send, with every
+  // row, column and cursor style it may put into the parameterized ones.
+  EntrySequences(const TerminalCapabilities& entry, CellCount size);
 
   // Sends that are not the screen's own, such as the start-up's questions.
   void Allow(std::string_view bytes);

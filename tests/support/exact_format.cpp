@@ -19,12 +19,6 @@ constexpr unsigned long kHalfUnit = 922;
 // stay below it.
 constexpr int kPowers = 72;
 
-// A finite non-zero single as significand * 2^binary_exponent.
-struct ExactSingle {
-  std::uint32_t significand;
-  int binary_exponent;
-};
-
 ExactSingle Decompose(float value) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFF'FFFFU;
   const std::uint32_t field = bits >> 23U;
@@ -67,10 +61,10 @@ FreeFormatReference::~FreeFormatReference() = default;
 
 // v / 10^k < (2^64 - 922) / 2^64 for v = significand * 2^binary_exponent, compared as
 // significand * 2^(binary_exponent + 64) * 10^-k < (2^64 - 922), both sides made integers.
-bool FreeFormatReference::BelowDecadeLimit(std::uint32_t significand, int binary_exponent, int k) {
+bool FreeFormatReference::BelowDecadeLimit(const ExactSingle& v, int k) {
   Numbers& n = *numbers_;
-  const int shift = binary_exponent + 64;
-  mpz_set_ui(n.left.get(), significand);
+  const int shift = v.binary_exponent + 64;
+  mpz_set_ui(n.left.get(), v.significand);
   if (k < 0) mpz_mul(n.left.get(), n.left.get(), n.ten.at(static_cast<std::size_t>(-k)).get());
   mpz_set(n.right.get(), n.limit.at(static_cast<std::size_t>(k > 0 ? k : 0)).get());
   if (shift >= 0) {
@@ -87,9 +81,9 @@ SixteenDigits FreeFormatReference::Digits(float value) {
 
   // A first guess from the library logarithm, then the exact conditions decide.
   int k = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(value))))) + 1;
-  while (!BelowDecadeLimit(v.significand, v.binary_exponent, k))
+  while (!BelowDecadeLimit(v, k))
     ++k;
-  while (BelowDecadeLimit(v.significand, v.binary_exponent, k - 1))
+  while (BelowDecadeLimit(v, k - 1))
     --k;
 
   // (v / 10^k + 922 / 2^64) * 10^16 = (s * 2^(e + 64) * 10^(16 - k) + 922 * 10^16) / 2^64;

@@ -16,6 +16,12 @@ struct SixteenDigits {
   int exponent = 0;
 };
 
+// A finite non-zero single as significand * 2^binary_exponent.
+struct ExactSingle {
+  std::uint32_t significand;
+  int binary_exponent;
+};
+
 // Holds its own powers of ten and scratch numbers, so that repeated conversions allocate
 // nothing; one per thread.
 class FreeFormatReference {
@@ -33,7 +39,7 @@ class FreeFormatReference {
 
  private:
   struct Numbers;
-  [[nodiscard]] bool BelowDecadeLimit(std::uint32_t significand, int binary_exponent, int k);
+  [[nodiscard]] bool BelowDecadeLimit(const ExactSingle& v, int k);
   std::unique_ptr<Numbers> numbers_;
 };
 

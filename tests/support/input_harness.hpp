@@ -15,12 +15,8 @@ namespace tevlan {
 
 class InputHarness {
  public:
-  InputHarness(bool input_is_console, bool output_is_console, std::string input = {},
-               ScreenGeometry geometry = {})
-      : memory_(MemorySetup()
-                    .Streams(input_is_console, output_is_console)
-                    .Input(std::move(input))
-                    .Geometry(geometry)),
+  explicit InputHarness(StreamRoute streams, std::string input = {}, ScreenGeometry geometry = {})
+      : memory_(MemorySetup().Streams(streams).Input(std::move(input)).Geometry(geometry)),
         runtime_(memory_.platform),
         console_(memory_.platform),
         input_(console_, runtime_) {

@@ -11,13 +11,6 @@
 namespace tevlan::testing {
 namespace {
 
-winsize Size(int rows, int columns) {
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(columns);
-  return size;
-}
-
 void CloseIfOpen(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
@@ -26,7 +19,10 @@ void CloseIfOpen(int& fd) {
 }  // namespace
 
 PseudoTerminalPair::PseudoTerminalPair(int rows, int columns) {
-  winsize size = Size(rows, columns);
+  winsize size{.ws_row = static_cast<unsigned short>(rows),
+               .ws_col = static_cast<unsigned short>(columns),
+               .ws_xpixel = 0,
+               .ws_ypixel = 0};
   if (openpty(&controller_, &device_, nullptr, nullptr, &size) != 0) {
     throw std::system_error(errno, std::generic_category(), "no pseudo-terminal");
   }
@@ -48,7 +44,10 @@ void PseudoTerminalPair::CloseDevice() {
 }
 
 void PseudoTerminalPair::Resize(int rows, int columns) const {
-  const winsize size = Size(rows, columns);
+  const winsize size{.ws_row = static_cast<unsigned short>(rows),
+                     .ws_col = static_cast<unsigned short>(columns),
+                     .ws_xpixel = 0,
+                     .ws_ypixel = 0};
   ioctl(controller_, TIOCSWINSZ, &size);
 }
 

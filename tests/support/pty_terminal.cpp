@@ -212,9 +212,17 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
 
 namespace {
 
+// The pipes between the test and the stand-in shell: the commands it reads, the reports it
+// writes.
+struct ShellPipes {
+  int commands;
+  int report;
+};
+
 // The stand-in shell of a job: hands the terminal's foreground to whom the test
 // says, and reports the job's end. Runs in the forked child, until the job has ended.
-[[noreturn]] void RunStandInShell(pid_t job, int commands, int report) {
+[[noreturn]] void RunStandInShell(pid_t job, ShellPipes pipes) {
+  const auto [commands, report] = pipes;
   for (;;) {
     int status = 0;
     if (waitpid(job, &status, WNOHANG | WUNTRACED) == job) {
@@ -269,7 +277,7 @@ void PtyTerminal::StartAsJob(const std::function<void()>& exec_program) {
     if (foreground) tcsetpgrp(STDIN_FILENO, job);
     CloseAllBut(report[1], commands[0]);
     WriteAll(report[1], std::string_view(reinterpret_cast<const char*>(&job), sizeof job));
-    RunStandInShell(job, commands[0], report[1]);
+    RunStandInShell(job, {.commands = commands[0], .report = report[1]});
   }
   close(report[1]);
   close(commands[0]);
@@ -566,7 +574,8 @@ bool PtyTerminal::WaitForText(std::string_view text, milliseconds timeout) {
   return WaitFor([&] { return ScreenContains(text); }, timeout);
 }
 
-bool PtyTerminal::WaitUntilQuiet(milliseconds quiet, milliseconds timeout) {
+bool PtyTerminal::WaitUntilQuiet(QuietWait wait) {
+  const auto [quiet, timeout] = wait;
   const auto deadline = Clock::now() + timeout;
   auto last_output = Clock::now();
   while (!exit_code_) {

@@ -31,6 +31,12 @@ inline constexpr milliseconds kPtyWait{5000};
 // and waits for the next key.
 inline constexpr milliseconds kPtySettle{60};
 
+// A wait until nothing has arrived for `quiet`, for `timeout` at most.
+struct QuietWait {
+  milliseconds quiet = kPtySettle;
+  milliseconds timeout = kPtyWait;
+};
+
 struct CursorPosition {
   int row = 0;  // 1-based, like the program's own rows and columns
   int column = 0;
@@ -150,8 +156,9 @@ class PtyTerminal {
   // Takes in output until `done` holds for the screen, or the time runs out; true when it held.
   bool WaitFor(const std::function<bool()>& done, milliseconds timeout = kPtyWait);
   bool WaitForText(std::string_view text, milliseconds timeout = kPtyWait);
-  // Until nothing has arrived for `quiet`; false when output still flowed at the time-out.
-  bool WaitUntilQuiet(milliseconds quiet = kPtySettle, milliseconds timeout = kPtyWait);
+  // Until nothing has arrived for the wait's `quiet`; false when output still flowed at its
+  // time-out.
+  bool WaitUntilQuiet(QuietWait wait = {});
   // The exit code once the program has ended (-1 after a signal), nothing at the time-out.
   std::optional<int> WaitForExit(milliseconds timeout = kPtyWait);
   [[nodiscard]] bool Running();

@@ -131,11 +131,11 @@ ProcessResult RunProcess(const std::string& program, const std::string& input,
   ProcessOptions options;
   options.environment = environment;
   options.timeout_ms = timeout_ms;
-  return RunProcessWith(program, input, options);
+  return RunProcessWith(program, options, input);
 }
 
-ProcessResult RunProcessWith(const std::string& program, const std::string& input,
-                             const ProcessOptions& options) {
+ProcessResult RunProcessWith(const std::string& program, const ProcessOptions& options,
+                             const std::string& input) {
   // The child may end before it has read all its input; that must not end the test.
   signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> env_strings;

@@ -75,8 +75,8 @@ ProcessResult RunProcess(const std::string& program, const std::string& input,
 
 // The child starts with the default action for SIGPIPE and SIGXFSZ whatever this process does
 // with them, so a child that does not guard against a vanished reader or a size limit dies of
-// it.
-ProcessResult RunProcessWith(const std::string& program, const std::string& input,
-                             const ProcessOptions& options);
+// it. The program, then how it runs, then what it reads.
+ProcessResult RunProcessWith(const std::string& program, const ProcessOptions& options,
+                             const std::string& input);
 
 }  // namespace tevlan::testing

@@ -34,11 +34,16 @@ mpz_class FromUnsigned(std::uint64_t value) {
 // rounding to it is the format's rounding, subnormals included.
 class FormatRounding {
  public:
-  FormatRounding(mpfr_prec_t precision, mpfr_exp_t emin, mpfr_exp_t emax)
-      : old_emin_(mpfr_get_emin()), old_emax_(mpfr_get_emax()) {
-    mpfr_init2(value_, precision);
-    mpfr_set_emin(emin);
-    mpfr_set_emax(emax);
+  struct Format {
+    mpfr_prec_t precision;
+    mpfr_exp_t emin;
+    mpfr_exp_t emax;
+  };
+
+  explicit FormatRounding(Format format) : old_emin_(mpfr_get_emin()), old_emax_(mpfr_get_emax()) {
+    mpfr_init2(value_, format.precision);
+    mpfr_set_emin(format.emin);
+    mpfr_set_emax(format.emax);
   }
   FormatRounding(const FormatRounding&) = delete;
   FormatRounding& operator=(const FormatRounding&) = delete;
@@ -83,13 +88,13 @@ std::string RationalText(const mpq_class& value) {
 std::optional<single> NearestSingle(const mpq_class& value) {
   // binary32 has 24 bits, normal exponents 2^-126..2^127 and the least subnormal 2^-149; the
   // range is given in MPFR's convention of significands in [1/2, 1).
-  FormatRounding rounding(24, -148, 128);
+  FormatRounding rounding({.precision = 24, .emin = -148, .emax = 128});
   if (!rounding.Round(value)) return std::nullopt;
   return single::FromFloat(mpfr_get_flt(rounding.value(), MPFR_RNDN));
 }
 
 std::optional<double> NearestDouble(const mpq_class& value) {
-  FormatRounding rounding(53, -1073, 1024);
+  FormatRounding rounding({.precision = 53, .emin = -1073, .emax = 1024});
   if (!rounding.Round(value)) return std::nullopt;
   return mpfr_get_d(rounding.value(), MPFR_RNDN);
 }

@@ -32,12 +32,16 @@ void JsonObject::Key(std::string_view key) {
   text_ += ':';
 }
 
+// A member's key and its value, in the order the text has them; every caller gives the key as
+// a literal, so a swap would show in any record at once.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 JsonObject& JsonObject::String(std::string_view key, std::string_view value) {
   Key(key);
   text_ += JsonString(value);
   return *this;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as String
 JsonObject& JsonObject::Json(std::string_view key, std::string_view value) {
   Key(key);
   text_ += value;

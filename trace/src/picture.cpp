@@ -119,10 +119,12 @@ CellLook CompareWithExact(std::string name, single stored, const ExactCell& exac
   return look;
 }
 
-// `kind` is "cell" for a value of the run, "key" for the legend's.
-void DrawCell(SvgWriter& svg, std::string_view kind, std::string_view id, double x, double y,
+// What a cell shows: a value of the run, or one of the legend's keys.
+enum class CellUse : bool { kValue, kLegend };
+
+void DrawCell(SvgWriter& svg, CellUse use, std::string_view id, double x, double y,
               const CellLook& look) {
-  SvgAttributes group{{"class", kind}};
+  SvgAttributes group{{"class", use == CellUse::kValue ? "cell" : "key"}};
   if (!id.empty()) group.emplace_back("id", id);
   svg.Open("g", group);
   svg.Element("title", {}, look.title);
@@ -154,8 +156,13 @@ void DrawCell(SvgWriter& svg, std::string_view kind, std::string_view id, double
   svg.Element("text", label, look.label);
   // The outline is drawn inside the cell, so that a neighbour drawn later does not cover half
   // of it.
-  const auto outline = [&](std::string_view kind, std::string_view colour,
-                           std::string_view dashes) {
+  struct Outline {
+    std::string_view kind = {};
+    std::string_view colour = {};
+    std::string_view dashes = {};  // No dashes draw a solid line.
+  };
+  const auto outline = [&](const Outline& line) {
+    const auto [kind, colour, dashes] = line;
     SvgAttributes attributes{{"class", kind},
                              {"x", Coordinate(x + 1.5)},
                              {"y", Coordinate(y + 1.5)},
@@ -167,8 +174,8 @@ void DrawCell(SvgWriter& svg, std::string_view kind, std::string_view id, double
     if (!dashes.empty()) attributes.emplace_back("stroke-dasharray", dashes);
     svg.Element("rect", attributes);
   };
-  if (look.written) outline("written", kWrittenColour, "");
-  if (look.faulted) outline("faulted", "#000000", "5 3");
+  if (look.written) outline({.kind = "written", .colour = kWrittenColour});
+  if (look.faulted) outline({.kind = "faulted", .colour = "#000000", .dashes = "5 3"});
   svg.Close();
 }
 
@@ -216,15 +223,22 @@ double PanelHeight(std::size_t n) {
   return kPanelHeading + static_cast<double>(n) * kCellHeight;
 }
 
-void DrawPanel(SvgWriter& svg, const Panel& panel, std::size_t index, std::size_t n, double x,
-               double y) {
-  const std::string id = "panel-" + std::to_string(index);
+// Where a panel goes: its number, from 1, and its top left corner.
+struct PanelPlace {
+  std::size_t number;
+  double x;
+  double y;
+};
+
+void DrawPanel(SvgWriter& svg, const Panel& panel, std::size_t n, PanelPlace place) {
+  const auto [number, x, y] = place;
+  const std::string id = "panel-" + std::to_string(number);
   svg.Open("g", {{"class", "panel"}, {"id", id}});
   svg.Element("text", {{"x", Coordinate(x)}, {"y", Coordinate(y + 14)}, {"font-weight", "bold"}},
               panel.heading);
   const double top = y + kPanelHeading;
   std::string id_prefix = "p";
-  id_prefix += std::to_string(index);
+  id_prefix += std::to_string(number);
   id_prefix += '-';
   for (std::size_t i = 1; i <= n; ++i) {
     for (std::size_t k = 1; k <= n + 1; ++k) {
@@ -241,7 +255,7 @@ void DrawPanel(SvgWriter& svg, const Panel& panel, std::size_t index, std::size_
       }
       std::string cell_id = id_prefix;
       cell_id += name;
-      DrawCell(svg, "cell", cell_id, cell_x, cell_y, look);
+      DrawCell(svg, CellUse::kValue, cell_id, cell_x, cell_y, look);
     }
   }
   const double bar_x = x + static_cast<double>(n) * kCellWidth + kGapBeforeB / 2;
@@ -261,9 +275,10 @@ double DrawPanels(SvgWriter& svg, const std::vector<Panel>& panels, std::size_t 
   for (std::size_t index = 0; index < panels.size(); ++index) {
     const std::size_t column = index % per_row;
     const std::size_t row = index / per_row;
-    DrawPanel(svg, panels[index], index + 1, n,
-              kMargin + static_cast<double>(column) * (width + kPanelSpacingX),
-              y + static_cast<double>(row) * (PanelHeight(n) + kPanelSpacingY));
+    DrawPanel(svg, panels[index], n,
+              {.number = index + 1,
+               .x = kMargin + static_cast<double>(column) * (width + kPanelSpacingX),
+               .y = y + static_cast<double>(row) * (PanelHeight(n) + kPanelSpacingY)});
   }
   const std::size_t rows = (panels.size() + per_row - 1) / per_row;
   return y + static_cast<double>(rows) * (PanelHeight(n) + kPanelSpacingY);
@@ -305,7 +320,7 @@ double DrawSolutionStrip(SvgWriter& svg, const PictureInputs& inputs, double y) 
       look.title += exact ? "\nexact " + ExactText((*exact)[i])
                           : std::string("\nexact: none, the system as entered is singular");
     }
-    DrawCell(svg, "cell", name, x, top, look);
+    DrawCell(svg, CellUse::kValue, name, x, top, look);
   }
   svg.Close();
   return top + kCellHeight + kPanelSpacingY;
@@ -364,7 +379,7 @@ double DrawLegend(SvgWriter& svg, double y) {
     look.title = key.meaning;
     look.written = key.written;
     look.faulted = key.faulted;
-    DrawCell(svg, "key", "", kMargin, key_y, look);
+    DrawCell(svg, CellUse::kLegend, "", kMargin, key_y, look);
     svg.Element("text",
                 {{"x", Coordinate(kMargin + kCellWidth + 10)},
                  {"y", Coordinate(key_y + kCellHeight / 2 + 4)}},

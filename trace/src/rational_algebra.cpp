@@ -38,7 +38,7 @@ mpq_class MaximumNorm(const RationalMatrix& m, std::size_t n) {
   return largest;
 }
 
-RationalVector Residual(const RationalMatrix& a, const RationalVector& b, const RationalVector& x,
+RationalVector Residual(const RationalVector& b, const RationalMatrix& a, const RationalVector& x,
                         std::size_t n) {
   RationalVector residual;
   for (std::size_t i = 1; i <= n; ++i) {

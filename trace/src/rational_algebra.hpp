@@ -24,7 +24,7 @@ using RationalMatrix = std::array<RationalVector, kMaxSubscript + 1>;
 [[nodiscard]] mpq_class MaximumNorm(const RationalMatrix& m, std::size_t n);
 
 // Residual gives b - A x exactly.
-[[nodiscard]] RationalVector Residual(const RationalMatrix& a, const RationalVector& b,
+[[nodiscard]] RationalVector Residual(const RationalVector& b, const RationalMatrix& a,
                                       const RationalVector& x, std::size_t n);
 
 }  // namespace tevlan::trace

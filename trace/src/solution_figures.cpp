@@ -33,7 +33,7 @@ SolutionFigures ComputeSolutionFigures(const SolutionInputs& inputs) {
   figures.exact = ExactSolution(system);
   if (inputs.computed) {
     const RationalVector x = ExactVector(*inputs.computed, n);
-    figures.residual = Residual(a, b, x, n);
+    figures.residual = Residual(b, a, x, n);
     const mpq_class denominator = a_norm * MaximumNorm(x, n) + MaximumNorm(b, n);
     if (sgn(denominator) != 0)
       figures.backward_error = MaximumNorm(*figures.residual, n) / denominator;

@@ -8,6 +8,9 @@
 namespace tevlan::trace {
 
 struct SvgAttribute {
+  // A name and its value, in the order the markup has them; every caller gives the name as a
+  // literal, so a swap would show in any picture at once.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
   SvgAttribute(std::string_view attribute_name, std::string_view attribute_value)
       : name(attribute_name), value(attribute_value) {}
   std::string name;

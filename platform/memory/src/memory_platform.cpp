@@ -12,6 +12,8 @@ MemoryScreen::MemoryScreen(ScreenGeometry geometry)
       cursor_column_(geometry.cursor_column),
       cursor_shape_(geometry.cursor_shape) {}
 
+// An override keeps the screen interface's parameters, which every screen takes in this order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void MemoryScreen::Put(int row, int column, std::string_view characters) {
   if (row < 1 || row > geometry_.rows) return;
   std::string& line = rows_[static_cast<std::size_t>(row - 1)];
@@ -31,6 +33,7 @@ void MemoryScreen::ScrollUp(int top, int bottom) {
   *(last - 1) = std::string(static_cast<std::size_t>(geometry_.columns), ' ');
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the interface's, as for Put
 void MemoryScreen::Clear(int top, int bottom) {
   for (int row = std::max(top, 1); row <= std::min(bottom, geometry_.rows); ++row) {
     rows_[static_cast<std::size_t>(row - 1)].assign(static_cast<std::size_t>(geometry_.columns),

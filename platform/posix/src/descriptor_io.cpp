@@ -1,4 +1,4 @@
-#include "descriptor_io.hpp"
+#include "platform/descriptor_io.hpp"
 
 #include <cerrno>
 

@@ -1,10 +1,10 @@
-#include "output_descriptor.hpp"
+#include "platform/output_descriptor.hpp"
 
 #include <cerrno>
 
-#include "descriptor_io.hpp"
+#include "platform/descriptor_io.hpp"
 #include "platform/output_lost.hpp"
-#include "terminal_identity.hpp"
+#include "platform/terminal_identity.hpp"
 
 namespace tevlan {
 

@@ -1,4 +1,4 @@
-#include "posix_process.hpp"
+#include "platform/posix_process.hpp"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "posix_streams.hpp"
+#include "platform/posix_streams.hpp"
 
 #include <algorithm>
 #include <string>
@@ -6,8 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "descriptor_io.hpp"
-#include "terminal_identity.hpp"
+#include "platform/descriptor_io.hpp"
+#include "platform/terminal_identity.hpp"
 
 namespace tevlan {
 

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "descriptor_io.hpp"
+#include "platform/descriptor_io.hpp"
 
 namespace tevlan {
 namespace {

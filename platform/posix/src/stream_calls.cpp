@@ -1,4 +1,4 @@
-#include "stream_calls.hpp"
+#include "platform/stream_calls.hpp"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -1,150 +1,45 @@
 #include "platform/posix_platform.hpp"
 
-#include <chrono>
-#include <cstdlib>
-#include <optional>
-#include <string>
+#include <memory>
 #include <utility>
 
 #include <unistd.h>
 
-#include "absent_console.hpp"
-#include "line_mode_keyboard.hpp"
-#include "line_mode_stream_calls.hpp"
-#include "posix_process.hpp"
-#include "posix_streams.hpp"
-#include "terminal_capabilities.hpp"
-#include "terminal_cursor_report.hpp"
-#include "terminal_echo_screen.hpp"
-#include "terminal_identity.hpp"
-#include "terminal_keyboard.hpp"
-#include "terminal_screen.hpp"
-#include "terminal_session.hpp"
+#include "platform/posix_process.hpp"
+#include "platform/posix_streams.hpp"
 
 namespace tevlan {
 namespace {
 
-// A terminal that answers at all answers at once; a start that waits longer would be felt.
-constexpr std::chrono::milliseconds kCursorAnswerPatience{100};
-
-// The answers can only be told apart from keys on the terminal the keys come from.
-StartingCursor AskedCursor(TerminalSession& terminal, int screen_fd, std::string& typed_ahead) {
-  if (!terminal.KeysAndScreenShareTerminal()) return {};
-  return AskStartingCursor(*terminal.key_fd(), screen_fd, kCursorAnswerPatience, typed_ahead);
-}
-
-TerminalUse UseOf(const TerminalCapabilities& capabilities) {
-  return capabilities.addressable ? TerminalUse::kScreen : TerminalUse::kLines;
-}
-
-// In line mode nothing is drawn, not even the clear: the terminal shows what the streams
-// write, as a transcript.
-std::unique_ptr<TextScreen> MakeScreen(TerminalSession* terminal,
-                                       const TerminalCapabilities& capabilities,
-                                       std::string& typed_ahead) {
-  if (terminal == nullptr || UseOf(capabilities) == TerminalUse::kLines) {
-    return std::make_unique<AbsentScreen>();
-  }
-  if (const std::optional<int> fd = terminal->screen_fd()) {
-    const StartingCursor cursor = AskedCursor(*terminal, *fd, typed_ahead);
-    // Standard output elsewhere may still be shown on this terminal by another process: only
-    // the echo is drawn, by relative moves.
-    if (!IsTerminal(STDOUT_FILENO)) {
-      return std::make_unique<TerminalEchoScreen>(*fd, capabilities, terminal->display_state(),
-                                                  cursor.position, cursor.style);
-    }
-    return std::make_unique<TerminalScreen>(*fd, capabilities, terminal->display_state(),
-                                            cursor.position, cursor.style);
-  }
-  if (const std::optional<int> fd = terminal->key_fd()) {
-    return std::make_unique<AbsentScreen>(*fd, capabilities.clear_screen);
-  }
-  return std::make_unique<AbsentScreen>();
-}
-
-std::unique_ptr<Keyboard> MakeKeyboard(TerminalSession* terminal,
-                                       const TerminalCapabilities& capabilities, TextScreen& screen,
-                                       std::string_view typed_ahead) {
-  if (terminal != nullptr) {
-    if (const std::optional<int> fd = terminal->key_fd()) {
-      if (UseOf(capabilities) == TerminalUse::kLines) {
-        return std::make_unique<LineModeKeyboard>(*fd, SystemStreamCalls(), terminal);
-      }
-      return std::make_unique<TerminalKeyboard>(
-          *fd, screen, KeyTable(capabilities.keys),
-          TypedAhead{typed_ahead, terminal->queued_at_entry(),
-                     terminal->typed_ahead_enter_as_line_feed()},
-          SystemStreamCalls(), terminal);
-    }
-  }
-  return std::make_unique<AbsentKeyboard>();
-}
-
-// Line mode shows the dialogue through the streams themselves, which write again after a stop
-// the line the program had begun on the terminal.
-std::unique_ptr<LineModeStreamCalls> LineModeCalls(TerminalSession* terminal,
-                                                   const TerminalCapabilities& capabilities) {
-  if (terminal == nullptr || UseOf(capabilities) != TerminalUse::kLines ||
-      !IsTerminal(STDOUT_FILENO)) {
-    return nullptr;
-  }
-  return std::make_unique<LineModeStreamCalls>(STDOUT_FILENO,
-                                               terminal->display_state().redraw_needed);
-}
-
-std::unique_ptr<PosixStreams> MakeStreams(const TerminalCapabilities& capabilities,
-                                          LineModeStreamCalls* line_mode_calls) {
-  const bool line_mode = UseOf(capabilities) == TerminalUse::kLines;
-  if (line_mode_calls == nullptr) return std::make_unique<PosixStreams>(line_mode);
-  return std::make_unique<PosixStreams>(line_mode, *line_mode_calls, STDIN_FILENO, STDOUT_FILENO);
+std::unique_ptr<PosixStreams> MakeStreams(TerminalConsole& console) {
+  StreamCalls* const line_mode_calls = console.line_mode_calls();
+  if (line_mode_calls == nullptr) return std::make_unique<PosixStreams>(console.line_mode());
+  return std::make_unique<PosixStreams>(console.line_mode(), *line_mode_calls, STDIN_FILENO,
+                                        STDOUT_FILENO);
 }
 
 }  // namespace
 
 PosixPlatform PosixPlatform::Open() {
-  std::optional<ReachedTerminal> reached = ReachedTerminal::Find();
-  // The terminal's entry is read only when the run reaches a terminal: without one, what TERM
-  // names would change nothing, and reading its entry costs more than the whole dialogue.
-  // Without a terminal the capabilities are those of none.
-  const TerminalCapabilities capabilities =
-      reached ? LoadCapabilities(std::getenv("TERM")) : TerminalCapabilities();
-  std::unique_ptr<TerminalSession> terminal =
-      reached ? TerminalSession::Open(std::move(*reached), UseOf(capabilities)) : nullptr;
-  // Keys that arrived while the screen asked the terminal where its cursor stands, for the
-  // keyboard to take as typed ahead.
-  std::string typed_before_keyboard;
-  std::unique_ptr<TextScreen> screen =
-      MakeScreen(terminal.get(), capabilities, typed_before_keyboard);
-  std::unique_ptr<Keyboard> keyboard =
-      MakeKeyboard(terminal.get(), capabilities, *screen, typed_before_keyboard);
-  std::unique_ptr<LineModeStreamCalls> line_mode_calls =
-      LineModeCalls(terminal.get(), capabilities);
-  std::unique_ptr<PosixStreams> streams = MakeStreams(capabilities, line_mode_calls.get());
-  return {std::move(terminal),        std::move(screen),  std::move(keyboard),
-          std::move(line_mode_calls), std::move(streams), std::make_unique<PosixProcess>()};
+  TerminalConsole console = TerminalConsole::Open();
+  std::unique_ptr<PosixStreams> streams = MakeStreams(console);
+  return {std::move(console), std::move(streams), std::make_unique<PosixProcess>()};
 }
 
-PosixPlatform::PosixPlatform(std::unique_ptr<TerminalSession> terminal,
-                             std::unique_ptr<TextScreen> screen, std::unique_ptr<Keyboard> keyboard,
-                             std::unique_ptr<LineModeStreamCalls> line_mode_calls,
-                             std::unique_ptr<PosixStreams> streams,
+PosixPlatform::PosixPlatform(TerminalConsole console, std::unique_ptr<PosixStreams> streams,
                              std::unique_ptr<Process> process)
-    : terminal_(std::move(terminal)),
-      screen_(std::move(screen)),
-      keyboard_(std::move(keyboard)),
-      line_mode_calls_(std::move(line_mode_calls)),
+    : console_(std::move(console)),
       streams_(std::move(streams)),
       process_(std::move(process)),
-      platform_{*screen_, *keyboard_, *streams_, *process_} {}
+      platform_{console_.screen(), console_.keyboard(), *streams_, *process_} {}
 
 void PosixPlatform::Close() {
-  screen_->Flush();
-  if (terminal_) terminal_->Close();
+  console_.Close();
   streams_->Close();
 }
 
-// The members go in reverse order: the screen sends what it holds before the terminal is
-// restored.
+// The members go in reverse order: the streams, which may flush through the console's calls,
+// end before the console.
 PosixPlatform::~PosixPlatform() = default;
 
 }  // namespace tevlan

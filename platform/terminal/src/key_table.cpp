@@ -143,7 +143,9 @@ std::optional<Key> ModifiedKeyOfCapability(std::string_view name) {
 // A keypad key in a form of three bytes whose last says which it is (ESC O q, and ESC ? q of
 // the oldest terminals) types that key's character; any other is a key that types nothing,
 // as the middle key does with Num Lock off.
-std::optional<Key> KeypadKeyOfCapability(std::string_view name, std::string_view bytes) {
+std::optional<Key> KeypadKeyOfCapability(const KeyString& entry) {
+  const std::string_view name = entry.capability;
+  const std::string_view bytes = entry.bytes;
   for (const Capability& keypad : kKeypadCharacters) {
     if (keypad.name == name) return keypad.key;
   }
@@ -211,7 +213,7 @@ std::optional<Key> KeyOfCapability(std::string_view name) {
 KeyTable::KeyTable(std::span<const KeyString> entry_keys) {
   for (const KeyString& entry : entry_keys) {
     std::optional<Key> key = KeyOfCapability(entry.capability);
-    if (!key) key = KeypadKeyOfCapability(entry.capability, entry.bytes);
+    if (!key) key = KeypadKeyOfCapability(entry);
     if (key && IsKeyString(entry.bytes)) Add(entry.bytes, *key);
   }
   for (const Variant& variant : kVariants)

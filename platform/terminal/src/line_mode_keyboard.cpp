@@ -57,8 +57,8 @@ WaitEnd LineModeKeyboard::WaitForKeyDown() {
 std::size_t LineModeKeyboard::Receive(int timeout_ms, std::size_t at_most) {
   std::array<char, kReadSize> bytes{};
   while (!gone_) {
-    const TerminalInput got = ReadTerminal(calls_, fd_, timeout_ms,
-                                           std::span(bytes.data(), std::min(at_most, kReadSize)));
+    const TerminalInput got = ReadTerminal(
+        calls_, fd_, std::span(bytes.data(), std::min(at_most, kReadSize)), timeout_ms);
     if (got.interrupted) continue;
     if (!got.ready) return 0;
     if (got.hung_up) {

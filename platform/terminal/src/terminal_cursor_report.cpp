@@ -6,8 +6,8 @@
 
 #include <poll.h>
 
-#include "descriptor_io.hpp"
 #include "platform/control_codes.hpp"
+#include "platform/descriptor_io.hpp"
 
 namespace tevlan {
 namespace {
@@ -166,8 +166,9 @@ CursorReportSearch FindCursorReport(std::string_view received) {
   return search;
 }
 
-StartingCursor AskStartingCursor(int key_fd, int screen_fd, std::chrono::milliseconds patience,
+StartingCursor AskStartingCursor(CursorQuery query, std::chrono::milliseconds patience,
                                  std::string& typed_ahead, StreamCalls& calls) {
+  const auto [screen_fd, key_fd] = query;
   const Clock::time_point deadline = Clock::now() + patience;
   const Clock::time_point last_chance = deadline + kAnswerRestPatience;
   WriteAll(calls, screen_fd, kQuestions);

@@ -7,7 +7,7 @@
 
 namespace tevlan {
 
-TerminalInput ReadTerminal(StreamCalls& calls, int fd, int timeout_ms, std::span<char> into) {
+TerminalInput ReadTerminal(StreamCalls& calls, int fd, std::span<char> into, int timeout_ms) {
   pollfd readable{fd, POLLIN, 0};
   const int ready = calls.Poll(&readable, 1, timeout_ms);
   if (ready < 0) {

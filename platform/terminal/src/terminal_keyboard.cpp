@@ -110,8 +110,8 @@ void TerminalKeyboard::TakeKeys() {
 std::size_t TerminalKeyboard::Receive(int timeout_ms, std::size_t at_most) {
   std::array<char, kReadSize> bytes{};
   while (!gone_) {
-    const TerminalInput got = ReadTerminal(calls_, fd_, timeout_ms,
-                                           std::span(bytes.data(), std::min(at_most, kReadSize)));
+    const TerminalInput got = ReadTerminal(
+        calls_, fd_, std::span(bytes.data(), std::min(at_most, kReadSize)), timeout_ms);
     if (got.interrupted) {
       // A signal woke the wait: if the terminal changed its size, or was taken back after a
       // stop (which may have let the shell read the bytes that woke the wait), the screen is

@@ -5,6 +5,8 @@
 
 #include <sys/ioctl.h>
 
+#include "refused_settings.hpp"
+
 namespace tevlan {
 namespace {
 
@@ -50,19 +52,23 @@ bool SameSettings(const termios& a, const termios& b) noexcept {
 
 }  // namespace
 
-std::optional<TerminalMode> TerminalMode::Enter(int fd, bool keys, bool drawing) {
+std::optional<TerminalMode> TerminalMode::Enter(int fd, RunSettings settings) {
   termios found{};
   if (tcgetattr(fd, &found) != 0) return std::nullopt;
   termios run = found;
-  if (keys) SetKeysMode(run);
-  if (drawing) run.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (settings.keys) SetKeysMode(run);
+  if (settings.drawing) run.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   // Keys typed before the run are the run's type-ahead, so they are kept.
   if (!SetAttributes(fd, TCSADRAIN, run)) {
-    throw TerminalRefused(errno, "the terminal refuses the settings the run needs");
+    throw TerminalRefused(errno, kSettingsRefused);
   }
   int queued = 0;
-  if (!keys || ioctl(fd, FIONREAD, &queued) != 0 || queued < 0) queued = 0;
-  return TerminalMode(fd, found, run, keys, static_cast<std::size_t>(queued));
+  if (!settings.keys || ioctl(fd, FIONREAD, &queued) != 0 || queued < 0) queued = 0;
+  return TerminalMode({.fd = fd,
+                       .found = found,
+                       .run = run,
+                       .reads_keys = settings.keys,
+                       .queued_at_entry = static_cast<std::size_t>(queued)});
 }
 
 std::optional<TerminalMode> TerminalMode::EnterLineMode(int fd) {
@@ -71,10 +77,10 @@ std::optional<TerminalMode> TerminalMode::EnterLineMode(int fd) {
   termios run = found;
   run.c_lflag &= ~static_cast<tcflag_t>(ISIG);
   if (!SetAttributes(fd, TCSADRAIN, run)) {
-    throw TerminalRefused(errno, "the terminal refuses the settings the run needs");
+    throw TerminalRefused(errno, kSettingsRefused);
   }
   // The terminal hands over whole lines, which the run reads as they are.
-  return TerminalMode(fd, found, run, true, 0);
+  return TerminalMode({.fd = fd, .found = found, .run = run, .reads_keys = true});
 }
 
 std::optional<TerminalMode> TerminalMode::EnterForWait(int fd, WaitSettings wait,
@@ -95,7 +101,8 @@ std::optional<TerminalMode> TerminalMode::EnterForWait(int fd, WaitSettings wait
   if (!SetAttributes(fd, unread == UnreadInput::kDrop ? TCSAFLUSH : TCSADRAIN, waiting)) {
     return std::nullopt;
   }
-  return TerminalMode(fd, run != nullptr ? run->found_ : now, waiting, true, 0);
+  return TerminalMode(
+      {.fd = fd, .found = run != nullptr ? run->found_ : now, .run = waiting, .reads_keys = true});
 }
 
 bool TerminalMode::found_enter_as_line_feed() const {

@@ -1,6 +1,6 @@
 #include "terminal_output.hpp"
 
-#include "descriptor_io.hpp"
+#include "platform/descriptor_io.hpp"
 
 namespace tevlan {
 

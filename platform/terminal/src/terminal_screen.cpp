@@ -45,10 +45,11 @@ TerminalScreen::TerminalScreen(int fd, TerminalCapabilities capabilities,
     : fd_(fd),
       capabilities_(std::move(capabilities)),
       display_state_(display_state),
-      window_(kRows, kColumns, kRows, kColumns),
+      window_({.rows = kRows, .columns = kColumns}),
       cursor_look_(capabilities_, found_style) {
   const TerminalSize size = SizeOf(fd);
-  window_.Resize(size.rows == 0 ? kRows : size.rows, size.columns == 0 ? kColumns : size.columns);
+  window_.Resize({.rows = size.rows == 0 ? kRows : size.rows,
+                  .columns = size.columns == 0 ? kColumns : size.columns});
   cells_.assign(kRows, Row{BlankRow(), false});
   // A cursor beyond the screen's cells is taken to stand on its nearest cell.
   start_ = start.value_or(CursorPosition{});
@@ -86,7 +87,7 @@ void TerminalScreen::Put(int row, int column, std::string_view characters) {
   Row& cells = cells_[static_cast<std::size_t>(row - 1)];
   cells.codes.replace(static_cast<std::size_t>(column - 1), characters.size(), characters);
   cells.drawn = true;
-  SendCodes(row, column, characters);
+  SendCodes({.row = row, .column = column}, characters);
 }
 
 void TerminalScreen::ScrollUp(int top, int bottom) {
@@ -192,7 +193,7 @@ void TerminalScreen::Flush() {
   // The size is read anew after a stop too: it may have changed meanwhile. After a key it is
   // read in case no signal came: one system call for each key the user sees answered.
   const bool resized = (size_noted || taken_back || after_key) && FollowTerminalSize();
-  window_.Follow(cursor_row_, cursor_column_);
+  window_.Follow({.row = cursor_row_, .column = cursor_column_});
   if (taken_back || resized) {
     DropPending();
     // A terminal may move its cursor and reset its region when it changes size.
@@ -221,7 +222,7 @@ bool TerminalScreen::FollowTerminalSize() {
   const int rows = size.rows == 0 ? window_.terminal_rows() : size.rows;
   const int columns = size.columns == 0 ? window_.terminal_columns() : size.columns;
   if (rows == window_.terminal_rows() && columns == window_.terminal_columns()) return false;
-  window_.Resize(rows, columns);
+  window_.Resize({.rows = rows, .columns = columns});
   return true;
 }
 
@@ -301,7 +302,7 @@ void TerminalScreen::DrawRow(int row, bool blank_on_terminal) {
   }
   if (shown.empty() && blank_on_terminal) return;
   PlaceTerminalCursor({window_.TerminalRow(row), 1});
-  SendCodes(row, window_.left(), shown);
+  SendCodes({.row = row, .column = window_.left()}, shown);
   // A terminal wider than the window has columns beyond it on every row.
   if (!blank_on_terminal && static_cast<int>(shown.size()) < window_.terminal_columns()) {
     BlankRestOfRow();
@@ -309,7 +310,8 @@ void TerminalScreen::DrawRow(int row, bool blank_on_terminal) {
 }
 
 // The part of a row's run of codes that the window shows.
-void TerminalScreen::SendCodes(int row, int column, std::string_view codes) {
+void TerminalScreen::SendCodes(ScreenCell from, std::string_view codes) {
+  const auto [row, column] = from;
   if (!window_.ShowsRow(row) || codes.empty()) return;
   const int first = std::max(column, window_.left());
   const int last = std::min(column + static_cast<int>(codes.size()) - 1, window_.right());

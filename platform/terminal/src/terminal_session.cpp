@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 #include "platform/exit_status.hpp"
-#include "terminal_identity.hpp"
+#include "platform/terminal_identity.hpp"
+#include "refused_settings.hpp"
 #include "terminal_output.hpp"
 
 namespace tevlan {
@@ -17,29 +18,22 @@ namespace {
 
 // CAN: ends a control sequence that was cut off, so the restore's own are read as such.
 constexpr std::string_view kCancelSequence = "\x18";
-// The refusal as a signal handler reports it: made whole beforehand, so that it leaves in one
-// write, as main's own report does.
-constexpr auto kRefusedLine = [] {
-  constexpr std::string_view kRefusal = "the terminal refuses the settings the run needs\n";
-  std::array<char, kDiagnosticPrefix.size() + kRefusal.size()> line{};
-  std::copy(kRefusal.begin(), kRefusal.end(),
-            std::copy(kDiagnosticPrefix.begin(), kDiagnosticPrefix.end(), line.begin()));
-  return line;
-}();
+// What the run reaches a terminal's descriptor for.
+enum class Access : int { kRead = O_RDONLY, kWrite = O_WRONLY, kReadWrite = O_RDWR };
 
-bool Allows(int fd, int access) {
+bool Allows(int fd, Access access) {
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0) return false;
   const int mode = flags & O_ACCMODE;
-  return mode == O_RDWR || mode == access;
+  return mode == O_RDWR || mode == static_cast<int>(access);
 }
 
 // Never on descriptors 0 to 2: where one of them is closed (and no null device could be
 // opened on it), the terminal would become that stream.
-int OpenTerminal(const char* path, int access) {
+int OpenTerminal(const char* path, Access access) {
   int fd = -1;
   do {
-    fd = open(path, access | O_NOCTTY | O_CLOEXEC);
+    fd = open(path, static_cast<int>(access) | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 || fd > STDERR_FILENO) return fd;
   const int above = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
@@ -48,7 +42,7 @@ int OpenTerminal(const char* path, int access) {
 }
 
 // `fd` when it is open for `access`; otherwise its terminal opened anew for it.
-int Reach(int fd, int access, OwnedDescriptor& opened) {
+int Reach(int fd, Access access, OwnedDescriptor& opened) {
   if (Allows(fd, access)) return fd;
   std::array<char, 256> name{};
   if (ttyname_r(fd, name.data(), name.size()) != 0) return -1;
@@ -83,16 +77,16 @@ OwnedDescriptor& OwnedDescriptor::operator=(OwnedDescriptor&& other) noexcept {
 std::optional<ReachedTerminal> ReachedTerminal::Find() {
   const bool input_is_terminal = IsTerminal(STDIN_FILENO);
   const bool output_is_terminal = IsTerminal(STDOUT_FILENO);
-  if (output_is_terminal && !Allows(STDOUT_FILENO, O_WRONLY)) {
+  if (output_is_terminal && !Allows(STDOUT_FILENO, Access::kWrite)) {
     throw TerminalRefused(EBADF, "the terminal of standard output cannot be written");
   }
   if (input_is_terminal || output_is_terminal) {
-    return ReachedTerminal(input_is_terminal, output_is_terminal, OwnedDescriptor());
+    return ReachedTerminal({.input = input_is_terminal, .output = output_is_terminal});
   }
   // Both streams redirected: the key wait still waits at the terminal the run came from.
-  OwnedDescriptor controlling(OpenTerminal("/dev/tty", O_RDWR));
+  OwnedDescriptor controlling(OpenTerminal("/dev/tty", Access::kReadWrite));
   if (controlling.get() < 0) return std::nullopt;
-  return ReachedTerminal(false, false, std::move(controlling));
+  return ReachedTerminal(std::move(controlling));
 }
 
 std::unique_ptr<TerminalSession> TerminalSession::Open(TerminalUse use) {
@@ -127,15 +121,16 @@ void TerminalSession::Choose(ReachedTerminal reached, TerminalUse use) {
     taken_for_waits_only_ = true;
     return;
   }
-  key_fd_ =
-      reached.input_is_terminal_ ? STDIN_FILENO : Reach(STDOUT_FILENO, O_RDONLY, opened_for_keys_);
+  key_fd_ = reached.input_is_terminal_ ? STDIN_FILENO
+                                       : Reach(STDOUT_FILENO, Access::kRead, opened_for_keys_);
   // In line mode the streams themselves reach the terminal.
   if (use_ == TerminalUse::kLines) {
     taken_for_waits_only_ = !reached.input_is_terminal_;
     return;
   }
-  screen_fd_ = reached.output_is_terminal_ ? STDOUT_FILENO
-                                           : Reach(STDIN_FILENO, O_WRONLY, opened_for_screen_);
+  screen_fd_ = reached.output_is_terminal_
+                   ? STDOUT_FILENO
+                   : Reach(STDIN_FILENO, Access::kWrite, opened_for_screen_);
 }
 
 void TerminalSession::EnterModes() {
@@ -146,12 +141,13 @@ void TerminalSession::EnterModes() {
   const bool one_terminal = key_fd_ >= 0 && screen_fd_ >= 0 && SameTerminal(key_fd_, screen_fd_);
   try {
     if (key_fd_ >= 0) {
-      key_mode_ = use_ == TerminalUse::kLines ? TerminalMode::EnterLineMode(key_fd_)
-                                              : TerminalMode::Enter(key_fd_, true, one_terminal);
+      key_mode_ = use_ == TerminalUse::kLines
+                      ? TerminalMode::EnterLineMode(key_fd_)
+                      : TerminalMode::Enter(key_fd_, {.keys = true, .drawing = one_terminal});
       if (!key_mode_) key_fd_ = -1;
     }
     if (screen_fd_ >= 0 && !(one_terminal && key_mode_)) {
-      screen_mode_ = TerminalMode::Enter(screen_fd_, false, true);
+      screen_mode_ = TerminalMode::Enter(screen_fd_, {.drawing = true});
       if (!screen_mode_) screen_fd_ = -1;
     }
   } catch (const TerminalRefused&) {
@@ -197,7 +193,7 @@ int TerminalSession::Finish() noexcept {
   int error = 0;
   {
     const TerminalSignals::Held held;
-    if (!GiveBack(false)) error = errno != 0 ? errno : EIO;
+    if (!GiveBack(GivingBack::kAtTheEnd)) error = errno != 0 ? errno : EIO;
   }
   // A signal that came during the restore is delivered now, as the run found it set.
   signals_.Release();
@@ -205,7 +201,7 @@ int TerminalSession::Finish() noexcept {
 }
 
 void TerminalSession::RestoreFromSignal() noexcept {
-  static_cast<void>(GiveBack(true));
+  static_cast<void>(GiveBack(GivingBack::kFromSignal));
 }
 
 void TerminalSession::NoteResizeFromSignal() noexcept {
@@ -219,7 +215,7 @@ void TerminalSession::LendFromSignal() noexcept {
   if (!hold_.compare_exchange_strong(taken, Hold::kLent)) return;
   display_state_.lent.store(true);
   if (!foreground) return;
-  SendRestoreBytes(true);
+  SendRestoreBytes(GivingBack::kFromSignal);
   static_cast<void>(RestoreModes(UnreadInput::kDrop));
 }
 
@@ -318,21 +314,22 @@ void TerminalSession::DropUnread() noexcept {
 
 // No exception can leave a signal handler, so the run ends here as main would end it.
 void TerminalSession::EndForRefusalFromSignal() noexcept {
-  static_cast<void>(GiveBack(true));
-  WriteToTerminal(STDERR_FILENO, std::string_view(kRefusedLine.data(), kRefusedLine.size()));
+  static_cast<void>(GiveBack(GivingBack::kFromSignal));
+  WriteToTerminal(STDERR_FILENO,
+                  std::string_view(kSettingsRefusedLine.data(), kSettingsRefusedLine.size()));
   _exit(kExitEnvironmentFailed);
 }
 
-bool TerminalSession::GiveBack(bool interrupted) noexcept {
+bool TerminalSession::GiveBack(GivingBack when) noexcept {
   // Lent, the terminal already has its found settings, and someone else may be using it.
   if (hold_.exchange(Hold::kGivenBack) != Hold::kTaken) return true;
-  SendRestoreBytes(interrupted);
+  SendRestoreBytes(when);
   return RestoreModes(UnreadInput::kDrop);
 }
 
-void TerminalSession::SendRestoreBytes(bool interrupted) const noexcept {
+void TerminalSession::SendRestoreBytes(GivingBack when) const noexcept {
   if (screen_fd_ < 0) return;
-  if (interrupted) WriteToTerminal(screen_fd_, kCancelSequence);
+  if (when == GivingBack::kFromSignal) WriteToTerminal(screen_fd_, kCancelSequence);
   WriteToTerminal(screen_fd_, display_state_.RestoreBytes());
 }
 

@@ -12,21 +12,21 @@ int StepsToCover(int distance, int step) {
 
 }  // namespace
 
-TerminalWindow::TerminalWindow(int screen_rows, int screen_columns, int terminal_rows,
-                               int terminal_columns)
-    : screen_rows_(std::max(screen_rows, 1)), screen_columns_(std::max(screen_columns, 1)) {
-  Resize(terminal_rows, terminal_columns);
+TerminalWindow::TerminalWindow(CellCount screen)
+    : screen_rows_(std::max(screen.rows, 1)), screen_columns_(std::max(screen.columns, 1)) {
+  Resize(screen);
 }
 
-void TerminalWindow::Resize(int terminal_rows, int terminal_columns) {
-  terminal_rows_ = std::max(terminal_rows, 1);
-  terminal_columns_ = std::max(terminal_columns, 1);
+void TerminalWindow::Resize(CellCount terminal) {
+  terminal_rows_ = std::max(terminal.rows, 1);
+  terminal_columns_ = std::max(terminal.columns, 1);
   rows_ = std::min(screen_rows_, terminal_rows_);
   columns_ = std::min(screen_columns_, terminal_columns_);
   KeepWithinScreen();
 }
 
-bool TerminalWindow::Follow(int row, int column) {
+bool TerminalWindow::Follow(ScreenCell cell) {
+  const auto [row, column] = cell;
   const int old_top = top_;
   const int old_left = left_;
   if (row < top_) {

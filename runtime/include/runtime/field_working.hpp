@@ -27,8 +27,8 @@ class Working {
 
   // FromParts makes the value significand * 2^(exponent - 63), so that a constant can be given
   // by its bits.
-  static constexpr Working FromParts(std::uint64_t significand, int exponent) {
-    return Working(fields::Normalised(false, significand, exponent));
+  static constexpr Working FromParts(WorkingConstant constant) {
+    return Working(fields::Normalised(/*negative=*/false, constant.significand, constant.exponent));
   }
 
   // Any working value given by its fields.

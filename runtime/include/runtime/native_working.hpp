@@ -41,11 +41,11 @@ class Working {
 
   // FromParts makes the value significand * 2^(exponent - 63), so that a constant can be given
   // by its bits.
-  static constexpr Working FromParts(std::uint64_t significand, int exponent) {
-    auto v = static_cast<long double>(significand);
-    for (int e = exponent - 63; e > 0; --e)
+  static constexpr Working FromParts(WorkingConstant constant) {
+    auto v = static_cast<long double>(constant.significand);
+    for (int e = constant.exponent - 63; e > 0; --e)
       v *= 2;
-    for (int e = exponent - 63; e < 0; ++e)
+    for (int e = constant.exponent - 63; e < 0; ++e)
       v /= 2;
     return Working(v);
   }

@@ -20,6 +20,12 @@ struct WorkingParts {
   friend constexpr bool operator==(const WorkingParts&, const WorkingParts&) = default;
 };
 
+// A positive working constant given by its bits: significand * 2^(exponent - 63).
+struct WorkingConstant {
+  std::uint64_t significand;
+  int exponent;
+};
+
 enum class Comparison : std::int8_t { kLess = -1, kEqual = 0, kGreater = 1 };
 
 namespace fields {
@@ -36,7 +42,7 @@ constexpr WorkingParts Normalised(bool negative, std::uint64_t significand, int 
 }
 
 constexpr WorkingParts FromUnsigned(std::uint64_t n) {
-  return Normalised(false, n, 63);
+  return Normalised(/*negative=*/false, n, 63);
 }
 
 constexpr WorkingParts FromSigned(std::int64_t n) {

@@ -2,6 +2,7 @@
 // environment, so that whole runs execute inside a test and can be inspected afterwards.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <stdexcept>
@@ -90,11 +91,21 @@ class ScriptedKeyboard final : public Keyboard {
   std::size_t waits_ = 0;
 };
 
+// Which of the standard streams are the console; a stream that is not is redirected.
+enum class StreamRoute : std::uint8_t {
+  kConsole,           // input typed at the console, output shown on it
+  kInputRedirected,   // input from elsewhere, output on the console
+  kOutputRedirected,  // input typed at the console, output elsewhere
+  kRedirected,        // neither stream the console
+};
+
 class MemoryStreams final : public StandardStreams {
  public:
-  MemoryStreams(bool input_is_console, bool output_is_console, std::string input = {})
-      : input_is_console_(input_is_console),
-        output_is_console_(output_is_console),
+  explicit MemoryStreams(StreamRoute route, std::string input = {})
+      : input_is_console_(route == StreamRoute::kConsole ||
+                          route == StreamRoute::kOutputRedirected),
+        output_is_console_(route == StreamRoute::kConsole ||
+                           route == StreamRoute::kInputRedirected),
         input_(std::move(input)) {}
 
   [[nodiscard]] bool InputIsConsole() const override { return input_is_console_; }
@@ -131,9 +142,8 @@ class MemoryProcess final : public Process {
 // setter changes one thing and gives the setup back for the next.
 class MemorySetup {
  public:
-  MemorySetup& Streams(bool input_is_console, bool output_is_console) {
-    input_is_console_ = input_is_console;
-    output_is_console_ = output_is_console;
+  MemorySetup& Streams(StreamRoute route) {
+    route_ = route;
     return *this;
   }
   // What standard input holds.
@@ -157,8 +167,7 @@ class MemorySetup {
  private:
   friend struct MemoryPlatform;
 
-  bool input_is_console_ = true;
-  bool output_is_console_ = true;
+  StreamRoute route_ = StreamRoute::kConsole;
   std::string input_;
   bool keyboard_present_ = true;
   ScreenGeometry geometry_;
@@ -171,11 +180,14 @@ struct MemoryPlatform {
   explicit MemoryPlatform(MemorySetup setup = {})
       : screen(setup.geometry_),
         keyboard(setup.keyboard_present_),
-        streams(setup.input_is_console_, setup.output_is_console_, std::move(setup.input_)),
+        streams(setup.route_, std::move(setup.input_)),
         process(std::move(setup.environment_)) {}
   // A run with both streams redirected, standard input holding `input`, and no keyboard.
   static MemorySetup Redirected(std::string input) {
-    return MemorySetup().Streams(false, false).Input(std::move(input)).KeyboardPresent(false);
+    return MemorySetup()
+        .Streams(StreamRoute::kRedirected)
+        .Input(std::move(input))
+        .KeyboardPresent(false);
   }
   // The platform refers to the members: neither copied nor moved.
   MemoryPlatform(const MemoryPlatform&) = delete;

@@ -5,12 +5,11 @@
 #include <memory>
 
 #include "platform/platform.hpp"
+#include "platform/terminal_console.hpp"
 
 namespace tevlan {
 
 class PosixStreams;
-class TerminalSession;
-class LineModeStreamCalls;
 
 class PosixPlatform {
  public:
@@ -29,18 +28,12 @@ class PosixPlatform {
   void Close();
 
  private:
-  PosixPlatform(std::unique_ptr<TerminalSession> terminal, std::unique_ptr<TextScreen> screen,
-                std::unique_ptr<Keyboard> keyboard,
-                std::unique_ptr<LineModeStreamCalls> line_mode_calls,
-                std::unique_ptr<PosixStreams> streams, std::unique_ptr<Process> process);
+  PosixPlatform(TerminalConsole console, std::unique_ptr<PosixStreams> streams,
+                std::unique_ptr<Process> process);
 
-  // Before the screen and keyboard on it, so it outlives them and restores the terminal last.
-  std::unique_ptr<TerminalSession> terminal_;
-  std::unique_ptr<TextScreen> screen_;
-  std::unique_ptr<Keyboard> keyboard_;
-  // Where standard output is the terminal in line mode, the streams' calls; they outlive the
-  // streams, which flush through them at the end.
-  std::unique_ptr<LineModeStreamCalls> line_mode_calls_;
+  // Before the streams: where standard output is the terminal in line mode, the streams write
+  // through the console's calls, and flush through them at the end.
+  TerminalConsole console_;
   std::unique_ptr<PosixStreams> streams_;
   std::unique_ptr<Process> process_;
   Platform platform_;

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "stream_calls.hpp"
+#include "platform/stream_calls.hpp"
 
 namespace tevlan {
 

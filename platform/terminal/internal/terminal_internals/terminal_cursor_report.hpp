@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "stream_calls.hpp"
+#include "platform/stream_calls.hpp"
 
 namespace tevlan {
 
@@ -46,12 +46,18 @@ struct StartingCursor {
   std::optional<int> style;
 };
 
-// Asks on `screen_fd` and reads the answers from `key_fd`, waiting at most `patience` for
-// them, and a little longer when an answer has begun and is not complete by then. Bytes that
-// arrive and are not an answer are appended to `typed_ahead`; an answer that comes later still
-// is dropped by the keyboard's decoder. An interrupted wait or read is made again; any other
-// failure ends the wait.
-[[nodiscard]] StartingCursor AskStartingCursor(int key_fd, int screen_fd,
+// The descriptors of the terminal that the question goes to and the answers come from.
+struct CursorQuery {
+  int screen_fd;
+  int key_fd;
+};
+
+// Asks on the query's screen descriptor and reads the answers from its key descriptor,
+// waiting at most `patience` for them, and a little longer when an answer has begun and is not
+// complete by then. Bytes that arrive and are not an answer are appended to `typed_ahead`; an
+// answer that comes later still is dropped by the keyboard's decoder. An interrupted wait or
+// read is made again; any other failure ends the wait.
+[[nodiscard]] StartingCursor AskStartingCursor(CursorQuery query,
                                                std::chrono::milliseconds patience,
                                                std::string& typed_ahead,
                                                StreamCalls& calls = SystemStreamCalls());

@@ -12,9 +12,9 @@
 #include <cstddef>
 #include <memory>
 
-#include "output_descriptor.hpp"
+#include "platform/output_descriptor.hpp"
 #include "platform/standard_streams.hpp"
-#include "stream_calls.hpp"
+#include "platform/stream_calls.hpp"
 
 namespace tevlan {
 

@@ -84,13 +84,18 @@ class ReachedTerminal {
 
  private:
   friend class TerminalSession;
-  ReachedTerminal(bool input_is_terminal, bool output_is_terminal, OwnedDescriptor controlling)
-      : input_is_terminal_(input_is_terminal),
-        output_is_terminal_(output_is_terminal),
-        controlling_(std::move(controlling)) {}
+  // Which of the standard streams are the terminal; at least one is.
+  struct StreamsOnTerminal {
+    bool input;
+    bool output;
+  };
+  explicit ReachedTerminal(StreamsOnTerminal streams)
+      : input_is_terminal_(streams.input), output_is_terminal_(streams.output) {}
+  // Neither stream is: the controlling terminal, opened for the key waits.
+  explicit ReachedTerminal(OwnedDescriptor controlling) : controlling_(std::move(controlling)) {}
 
-  bool input_is_terminal_;
-  bool output_is_terminal_;
+  bool input_is_terminal_ = false;
+  bool output_is_terminal_ = false;
   OwnedDescriptor controlling_;
 };
 
@@ -164,10 +169,13 @@ class TerminalSession final : public KeyWaitTerminal, public SignalledTerminal {
   void EnterModes();
   // The error that kept the terminal from taking its settings back, or 0.
   [[nodiscard]] int Finish() noexcept;
+  // When the terminal is given back: at the end of the run, or from a signal handler, which
+  // may have cut a control sequence of the screen's short.
+  enum class GivingBack : bool { kAtTheEnd, kFromSignal };
   // Whether the terminal took its settings back.
-  [[nodiscard]] bool GiveBack(bool interrupted) noexcept;
+  [[nodiscard]] bool GiveBack(GivingBack when) noexcept;
   [[noreturn]] void EndForRefusalFromSignal() noexcept;
-  void SendRestoreBytes(bool interrupted) const noexcept;
+  void SendRestoreBytes(GivingBack when) const noexcept;
   [[nodiscard]] bool RestoreModes(UnreadInput unread) const noexcept;
   [[nodiscard]] bool InForeground() const noexcept;
   // How a key wait sets the keyboard's terminal beyond the run's mode, if at all.

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "stream_calls.hpp"
+#include "platform/stream_calls.hpp"
 
 namespace tevlan {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "stream_calls.hpp"
+#include "platform/stream_calls.hpp"
 
 namespace tevlan {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <span>
 
-#include "stream_calls.hpp"
+#include "platform/stream_calls.hpp"
 
 namespace tevlan {
 
@@ -23,10 +23,10 @@ struct TerminalInput {
   bool hung_up = false;
 };
 
-// Waits up to `timeout_ms` (-1: for ever) for `fd` to be readable, then reads what it has, up
-// to the size of `into`.
-[[nodiscard]] TerminalInput ReadTerminal(StreamCalls& calls, int fd, int timeout_ms,
-                                         std::span<char> into);
+// Waits up to `timeout_ms` (-1: for ever) for `fd` to be readable, then reads what it has into
+// `into`, up to its size.
+[[nodiscard]] TerminalInput ReadTerminal(StreamCalls& calls, int fd, std::span<char> into,
+                                         int timeout_ms);
 
 // How many bytes a key wait takes in as typed before it began: what the terminal holds for
 // reading now (in line mode, the bytes of the lines handed over), but no more than

@@ -8,7 +8,7 @@
 
 #include "key_wait_terminal.hpp"
 #include "platform/keyboard.hpp"
-#include "stream_calls.hpp"
+#include "platform/stream_calls.hpp"
 
 namespace tevlan {
 

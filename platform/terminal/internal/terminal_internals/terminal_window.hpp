@@ -10,15 +10,28 @@
 
 namespace tevlan {
 
+// How many rows and columns a screen or a terminal has.
+struct CellCount {
+  int rows;
+  int columns;
+};
+
+// A cell of the screen, by its row and column from 1.
+struct ScreenCell {
+  int row;
+  int column;
+};
+
 class TerminalWindow {
  public:
   // Sizes below one are taken as one: the smallest terminal still shows the cursor's cell.
-  TerminalWindow(int screen_rows, int screen_columns, int terminal_rows, int terminal_columns);
+  // Until the first Resize the terminal is taken to be as large as the screen.
+  explicit TerminalWindow(CellCount screen);
 
   // The terminal has a new size; the window keeps its place as far as it still fits.
-  void Resize(int terminal_rows, int terminal_columns);
-  // Brings the screen's cell (row, column) into view. True when the window moved.
-  bool Follow(int row, int column);
+  void Resize(CellCount terminal);
+  // Brings the screen's `cell` into view. True when the window moved.
+  bool Follow(ScreenCell cell);
 
   // The first screen row and column shown, and how many of each.
   [[nodiscard]] int top() const { return top_; }

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "platform/keyboard.hpp"
+#include "platform/terminal_identity.hpp"
 #include "platform/text_screen.hpp"
-#include "terminal_identity.hpp"
 #include "terminal_output.hpp"
 
 namespace tevlan {
@@ -31,6 +31,8 @@ class AbsentScreen final : public TextScreen {
     }
   }
   void SetTextMode(int) override {}
+  // An override keeps the screen interface's parameters.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
   void MoveCursor(int row, int column) override {
     row_ = row;
     column_ = column;

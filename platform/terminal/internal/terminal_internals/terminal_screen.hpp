@@ -97,7 +97,7 @@ class TerminalScreen final : public TextScreen {
   void ClearTerminal();
   void DrawWindow();
   void DrawRow(int row, bool blank_on_terminal = false);
-  void SendCodes(int row, int column, std::string_view codes);
+  void SendCodes(ScreenCell from, std::string_view codes);
   // The terminal's cursor after text that ended before `next_column`.
   void CursorAfterText(int row, int next_column);
   void BlankRestOfRow();

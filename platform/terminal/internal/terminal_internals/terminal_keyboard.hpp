@@ -10,8 +10,8 @@
 #include "key_table.hpp"
 #include "key_wait_terminal.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/stream_calls.hpp"
 #include "platform/text_screen.hpp"
-#include "stream_calls.hpp"
 
 namespace tevlan {
 

@@ -27,14 +27,22 @@ enum class UnreadInput { kDrop, kKeep };
 // editing but neither its echo nor its signal keys.
 enum class WaitSettings : std::uint8_t { kKeys, kUnechoedLines };
 
+// What the run's mode changes on a terminal; what it does not change stays as found. Named at
+// each call, as in Enter(fd, {.keys = true, .drawing = true}).
+struct RunSettings {
+  // Every key reaches the program as its bytes at once: no line editing, echo, signal keys
+  // or flow control, no translation of carriage return and line feed.
+  bool keys = false;
+  // Bytes written go out unchanged.
+  bool drawing = false;
+};
+
 class TerminalMode {
  public:
-  // Sets the terminal on `fd` for the run: with `keys`, every key reaches the program as its
-  // bytes at once (no line editing, echo, signal keys or flow control, no translation of
-  // carriage return and line feed); with `drawing`, bytes written go out unchanged. Nothing
-  // when `fd` is not a terminal whose settings can be read; TerminalRefused when it is one
-  // that refuses the run's settings.
-  static std::optional<TerminalMode> Enter(int fd, bool keys, bool drawing);
+  // Sets the terminal on `fd` for the run, with `settings`. Nothing when `fd` is not a
+  // terminal whose settings can be read; TerminalRefused when it is one that refuses the
+  // run's settings.
+  static std::optional<TerminalMode> Enter(int fd, RunSettings settings);
   // Sets the terminal on `fd` for a run in line mode: its own line editing, echo and output
   // processing stay as found, only its signal keys are off, so that Ctrl-C reaches the program
   // as a character of the line.
@@ -68,14 +76,21 @@ class TerminalMode {
   [[nodiscard]] bool InForce() const noexcept;
 
  private:
-  TerminalMode(int fd, const termios& found, const termios& run, bool reads_keys,
-               std::size_t queued_at_entry)
-      : fd_(fd),
-        found_(found),
-        run_(run),
-        in_force_(run),
-        reads_keys_(reads_keys),
-        queued_at_entry_(queued_at_entry) {
+  // A mode just set: the settings found on `fd` and the run's, set over them.
+  struct Entered {
+    int fd;
+    termios found;
+    termios run;
+    bool reads_keys;
+    std::size_t queued_at_entry = 0;
+  };
+  explicit TerminalMode(const Entered& entered)
+      : fd_(entered.fd),
+        found_(entered.found),
+        run_(entered.run),
+        in_force_(entered.run),
+        reads_keys_(entered.reads_keys),
+        queued_at_entry_(entered.queued_at_entry) {
     NoteInForce();
   }
   // What the terminal made of the run's settings: a driver may round or force some of them.
