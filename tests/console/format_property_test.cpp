@@ -1,7 +1,7 @@
-// The program's free-format text against the exact reference, on the values where a fault in
-// the scaling, the digit extraction, the rounding or the layout would show: every power of
-// two, the singles around each power of ten and around the rounding and layout boundaries,
-// and a large seeded sample of bit patterns.
+// These tests hold the program's free-format text against the exact reference on the values where a
+// fault in the scaling, the digit extraction, the rounding or the layout would show: every power of
+// two, the singles around each power of ten and around the rounding and layout boundaries, and a
+// large seeded sample of bit patterns.
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -1,6 +1,6 @@
-// The free-format text of known values: the layout rules at their boundaries, the half-up
-// rounding at the eighth digit, the sign position, the digit generator's sixteen digits, and
-// the double form with the letter D.
+// These tests check the free-format text of known values: the layout rules at their boundaries, the
+// half-up rounding at the eighth digit, the sign position, the digit generator's sixteen digits,
+// and the double form with the letter D.
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -1,5 +1,5 @@
-// The key wait: it waits for a key to go down at the console, leaves the keys where they are,
-// and reads and writes nothing.
+// The key wait waits for a key to go down at the console, leaves the keys where they are, and reads
+// and writes nothing; these tests check each of those.
 #include <gtest/gtest.h>
 
 #include "console/key_wait.hpp"

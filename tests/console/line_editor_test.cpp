@@ -1,6 +1,7 @@
-// The line editor: what every command does to the text (through redirected input, where each
-// byte is a key and the accepted line comes back as its copy in the output), how the keyboard's
-// keys map onto the commands, and what the screen shows while a line is being edited.
+// These tests check what every command of the line editor does to the text (through redirected
+// input, where each byte is a key and the accepted line comes back as its copy in the output), how
+// the keyboard's keys map onto the commands, and what the screen shows while a line is being
+// edited.
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,7 +1,7 @@
-// The console on a terminal in line mode, in-process: the streams are not the console, the
-// terminal echoes what is typed on it, so the program writes the typed line and its line end
-// no second time but counts them; and the run still ends with the key prompt, as on the
-// console.
+// These tests run the console on a terminal in line mode, in-process. The streams are not the
+// console and the terminal echoes what is typed on it, so the program does not write the typed line
+// and its line end a second time but counts them; and the run still ends with the key prompt, as on
+// the console.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,5 +1,5 @@
-// The console output: where the fit rule breaks a line, how print items, zones and tabs are
-// laid out, the screen and redirected paths, and the console's start and clear.
+// These tests check the console output: where the fit rule breaks a line, how print items, zones
+// and tabs are laid out, the screen and redirected paths, and the console's start and clear.
 #include <gtest/gtest.h>
 
 #include <algorithm>

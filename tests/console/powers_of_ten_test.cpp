@@ -1,7 +1,7 @@
-// The constants of the digit generator: each power-of-ten table entry is the working value
-// nearest to the exact power, 0.1 and the decade limit are what their names promise, the
-// fields read from a single's bits are those of its 80-bit widening, and the decimal
-// exponent estimate is never too high and at most one too low.
+// These tests check the constants of the digit generator. Each power-of-ten table entry is the
+// working value nearest to the exact power, 0.1 and the decade limit are what their names promise,
+// the fields read from a single's bits are those of its 80-bit widening, and the decimal exponent
+// estimate is never too high and at most one too low.
 #include <gtest/gtest.h>
 
 #include <bit>

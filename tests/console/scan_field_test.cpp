@@ -1,5 +1,5 @@
-// Numeric text scanning: the value of one field, bit for bit, the errors it raises, and the
-// terminator and position it leaves for the input statement.
+// These tests check the numeric text scan: the value of one field, bit for bit, the errors it
+// raises, and the terminator and position it leaves for the input statement.
 #include <gtest/gtest.h>
 
 #include <cstdint>

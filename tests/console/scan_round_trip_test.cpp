@@ -1,4 +1,4 @@
-// Nine significant digits identify every single: scanning them, in exponent or in fixed
+// Nine significant digits identify every single, so scanning them, in exponent or in fixed
 // notation, must give back the same bit pattern, subnormals and both signs included.
 #include <gtest/gtest.h>
 

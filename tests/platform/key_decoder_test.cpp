@@ -1,7 +1,7 @@
-// The terminal key decoder: the byte sequences of the terminals in common use become keys with
-// their modifiers, whether a sequence arrives in one read or in pieces; the beginning of a key
-// that a pause leaves incomplete is settled without taking any byte typed after it; what the
-// terminal reports of itself, late answers among it, is never a key.
+// These tests check that the terminal key decoder turns the byte sequences of the terminals in
+// common use into keys with their modifiers, whether a sequence arrives in one read or in pieces.
+// The beginning of a key that a pause leaves incomplete is settled without taking any byte typed
+// after it, and what the terminal reports of itself, late answers among it, is never a key.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -38,7 +38,7 @@ std::vector<Key> DecodeWhole(std::string_view bytes) {
   return keys;
 }
 
-// The bytes as two reads, split before byte `split`, with no pause between them.
+// DecodeSplit feeds the bytes as two reads, split before byte `split`, with no pause between them.
 std::vector<Key> DecodeSplit(std::string_view bytes, std::size_t split) {
   KeyDecoder decoder;
   decoder.Feed(bytes.substr(0, split));
@@ -50,7 +50,8 @@ std::vector<Key> DecodeSplit(std::string_view bytes, std::size_t split) {
   return keys;
 }
 
-// The bytes before byte `pause`, then a pause that settles them, then the rest: every key.
+// DecodeAcrossPause feeds the bytes before byte `pause`, then a pause that settles them, then the
+// rest, and gives every key.
 std::vector<Key> DecodeAcrossPause(std::string_view bytes, std::size_t pause) {
   KeyDecoder decoder;
   decoder.Feed(bytes.substr(0, pause));
@@ -271,7 +272,7 @@ TEST_P(NamedKeyTest, DecodesWholeAndInPieces) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, NamedKeyTest, testing::ValuesIn(kKeyCases));
 
-// One read holding many keys: no key may take a byte of the key after it.
+// When one read holds many keys, no key may take a byte of the key after it.
 TEST(KeyDecoder, KeysInOneReadStayApart) {
   std::string all;
   std::vector<Key> expected;
@@ -297,8 +298,8 @@ struct StreamCase {
   std::vector<Key> keys;
 };
 
-// What a terminal reports of itself, and any other whole sequence that no key sends, between
-// two typed keys: only the keys come out.
+// When what a terminal reports of itself, or any other whole sequence that no key sends, comes
+// between two typed keys, only the keys come out.
 TEST(KeyDecoder, ReportsAndSequencesOfNoKeyAreDropped) {
   const struct {
     const char* what;
@@ -434,8 +435,8 @@ TEST(KeyDecoder, ALoneEscapeIsTheEscKeyOnlyOnceThePauseHasCome) {
   EXPECT_EQ(Drain(decoder), std::vector<Key>{Named(kDown)});
 }
 
-// The beginnings of keys that Alt with a key sends, or that a terminal cut off, each followed
-// by a pause and then by the keys typed after it: "2" and Enter.
+// Each case is the beginning of a key that Alt with a key sends, or that a terminal cut off,
+// followed by a pause and then by the keys typed after it, "2" and Enter.
 TEST(KeyDecoder, APauseSettlesWhatIsHeldAndTakesNoByteTypedAfterIt) {
   const Key alt_bracket = Char('[', kAlt);
   const StreamCase cases[] = {
@@ -469,8 +470,8 @@ TEST(KeyDecoder, APauseSettlesWhatIsHeldAndTakesNoByteTypedAfterIt) {
   }
 }
 
-// Every key sequence cut at every position by a pause: the part before the pause is Esc, or
-// Alt with the byte after ESC, and every byte after the pause is a key of its own.
+// When a pause cuts any key sequence at any position, the part before the pause is Esc, or Alt with
+// the byte after ESC, and every byte after the pause is a key of its own.
 TEST(KeyDecoder, EverySequenceCutByAPauseLosesNoByte) {
   for (const KeyCase& c : kKeyCases) {
     const std::string_view bytes = c.bytes;
@@ -490,8 +491,8 @@ TEST(KeyDecoder, EverySequenceCutByAPauseLosesNoByte) {
   }
 }
 
-// An answer to the start-up questions that comes too late for them is dropped wherever a pause
-// cuts it: before the pause a lone ESC is the Esc key and ESC [ is Alt-[, which show nothing.
+// An answer to the start-up questions that comes too late for them is dropped wherever a pause cuts
+// it. Before the pause a lone ESC is the Esc key and ESC [ is Alt-[, which show nothing.
 TEST(KeyDecoder, ALateAnswerCutByAPauseIsNoTypedText) {
   for (const std::string_view answer : {"\x1b[?24;1R", "\x1b[?24;80;1R", "\x1b[?62;22c"}) {
     for (std::size_t split = 1; split < answer.size(); ++split) {
@@ -505,7 +506,7 @@ TEST(KeyDecoder, ALateAnswerCutByAPauseIsNoTypedText) {
   }
 }
 
-// Only the whole rest of an answer is taken for one: what breaks the form off, and a second
+// Only the whole rest of an answer is taken for one, so what breaks the form off, and a second
 // pause, leave keys.
 TEST(KeyDecoder, WhatOnlyBeginsLikeTheRestOfAnAnswerIsKeys) {
   EXPECT_EQ(DecodeAcrossPause("\x1b[x", 1), (std::vector<Key>{kEsc, Char('['), Char('x')}));
@@ -537,7 +538,7 @@ TEST(KeyDecoder, ClearDropsAPartialSequenceToo) {
 
 // The strings of a terminal's entry come before the built-in variants and beside the general
 // parser, which still decodes every sequence the entry does not name. These are the console
-// entry of one system: F1 and Insert in forms the general parser does not know, and Delete as
+// entry of one system, with F1 and Insert in forms the general parser does not know, and Delete as
 // the byte 127, which stays Backspace.
 TEST(KeyDecoder, TheTerminalsOwnKeyStringsAreAddedToTheGeneralParser) {
   const std::vector<KeyString> entry = {
@@ -572,7 +573,7 @@ TEST(KeyDecoder, TheTerminalsOwnKeyStringsAreAddedToTheGeneralParser) {
   EXPECT_EQ(Drain(decoder), with_entry);
   EXPECT_FALSE(decoder.Incomplete());
 
-  // ESC [ M, ESC [ L and ESC [ X are no keys of the general form.
+  // ESC [ M, ESC [ L and ESC [ X are not keys of the general form.
   const std::vector<Key> without_entry = {Char(8),
                                           Char(8),
                                           Char('A', kAlt),
@@ -585,10 +586,10 @@ TEST(KeyDecoder, TheTerminalsOwnKeyStringsAreAddedToTheGeneralParser) {
   EXPECT_EQ(DecodeWhole(bytes), without_entry);
 }
 
-// The keypad strings of three entries: one whose keys send the keypad's own sequences, one
-// that names the key labelled 1 as the keypad's upper left (ka1) and one of the oldest
-// terminals' form ESC ? final; and the middle keys of two others, which type nothing but are
-// keys all the same.
+// The cases are the keypad strings of three entries (one whose keys send the keypad's own
+// sequences, one that names the key labelled 1 as the keypad's upper left (ka1) and one of the
+// oldest terminals' form ESC ? final), and the middle keys of two others, which type nothing but
+// are keys all the same.
 TEST(KeyDecoder, TheEntrysKeypadStringsTypeTheirCharacters) {
   const struct {
     const char* terminal;
@@ -622,7 +623,8 @@ TEST(KeyDecoder, TheEntrysKeypadStringsTypeTheirCharacters) {
     EXPECT_EQ(Drain(decoder), c.keys);
     EXPECT_TRUE(decoder.Empty());
   }
-  // Without the entry: ESC ? is Alt-?, and the code no key of the general form sends is dropped.
+  // Without the entry ESC ? is Alt-?, and the code that no key of the general form sends is
+  // dropped.
   EXPECT_EQ(DecodeWhole("\x1b?q\x1b[218z"), (std::vector<Key>{Char('?', kAlt), Char('q')}));
 }
 

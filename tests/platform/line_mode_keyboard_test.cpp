@@ -1,6 +1,6 @@
-// The keyboard of a terminal in line mode, on a pseudo-terminal with the terminal's own line
-// editing and echo: whole lines as keys, key waits that only a new line ends, the terminal
-// quiet while it waits, and a terminal that goes away.
+// These tests run the keyboard of a terminal in line mode on a pseudo-terminal with the terminal's
+// own line editing and echo. Whole lines come as keys, only a new line ends a key wait, the
+// terminal stays quiet while it waits, and a terminal that goes away is reported.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,8 +39,8 @@ class LinePty {
   void Type(std::string_view keys) const {
     ASSERT_EQ(write(ends_.controller(), keys.data(), keys.size()),
               static_cast<ssize_t>(keys.size()));
-    // The line discipline takes the bytes in on its own time; a line is handed over once the
-    // device reports it readable.
+    // The line discipline takes the bytes in on its own time, so a line is handed over only once
+    // the device reports it readable.
     pollfd readable{device(), POLLIN, 0};
     if (keys.find_first_of("\r\x04") != std::string_view::npos) poll(&readable, 1, 5000);
   }
@@ -51,7 +51,7 @@ class LinePty {
     return (settings.c_lflag & ECHO) != 0;
   }
 
-  // What the terminal has shown: its echo of what was typed.
+  // Shown gives what the terminal has shown, its echo of what was typed.
   [[nodiscard]] std::string Shown() const {
     std::string bytes;
     char chunk[256];
@@ -70,7 +70,7 @@ class LinePty {
   ::tevlan::testing::PseudoTerminalPair ends_;
 };
 
-// Types `keys` once the keyboard is in its wait, which it shows by turning the echo off; a
+// This types `keys` once the keyboard is in its wait, which it shows by turning the echo off. A
 // keyboard that never does still gets the keys after a bound, and the test fails.
 class TypedDuringWait {
  public:

@@ -1,5 +1,5 @@
-// The standard streams and the keyboards with their system calls scripted: every read, write
-// and wait of a small run interrupted, refused for now as by a non-blocking descriptor, cut
+// These tests script the system calls of the standard streams and the keyboards. Every read, write
+// and wait of a small run is interrupted, refused for now as by a non-blocking descriptor, cut
 // short or failed, one at a time.
 #include <gtest/gtest.h>
 
@@ -46,18 +46,18 @@ struct Call {
   std::string bytes = {};  // written
 };
 
-// Input handed over one line (through its carriage return) per read, so that a run makes a
-// read for every answer; everything written is kept. A call can be made to fail once by its
-// place among all calls, writes can be cut short, and the end of the input can be a failure.
+// The scripted calls hand input over one line (through its carriage return) per read, so that a run
+// makes a read for every answer, and keep everything written. A call can be made to fail once by
+// its place among all calls, writes can be cut short, and the end of the input can be a failure.
 class ScriptedCalls final : public StreamCalls {
  public:
   explicit ScriptedCalls(std::string input) : input_(std::move(input)) {}
 
   void FailAt(std::size_t call, int error) { faults_[call] = error; }
   void LimitWrites(std::size_t at_most) { write_limit_ = at_most; }
-  // Reads take as much as they ask for, as from a paste that has all arrived.
+  // With this, reads take as much as they ask for, as from a paste that has all arrived.
   void ReadWhole() { whole_reads_ = true; }
-  // Once the input is used up, every read fails with `error` (0: gives nothing), and a wait
+  // Once the input is used up, every read fails with `error` (with 0 it gives nothing), and a wait
   // reports a hang-up if `hung_up`.
   void EndWith(int error, bool hung_up) {
     end_error_ = error;
@@ -141,8 +141,8 @@ std::string TypicalAnswers() {
   return answers;
 }
 
-// A descriptor that is no terminal, for what the streams and keyboards ask of the descriptor
-// itself beside the scripted calls.
+// The null device is a descriptor that is no terminal. The streams and keyboards ask it what they
+// ask of the descriptor itself beside the scripted calls.
 class NullDevice {
  public:
   NullDevice() : fd_(open("/dev/null", O_RDWR | O_CLOEXEC)) {}
@@ -155,8 +155,8 @@ class NullDevice {
   int fd_;
 };
 
-// The whole program with both standard streams on the scripted calls and no console, and the
-// loss its streams report at the end.
+// A redirected run is the whole program with both standard streams on the scripted calls and no
+// console, with the loss its streams report at the end.
 struct RedirectedRun {
   explicit RedirectedRun(std::string input) : calls(std::move(input)) {}
 
@@ -172,7 +172,7 @@ struct RedirectedRun {
     return exit_code;
   }
 
-  // Standard output on this descriptor instead of the null device; in line mode a terminal
+  // Standard output goes to this descriptor instead of the null device; in line mode a terminal
   // there is written as a stream.
   std::optional<int> output_fd;
   bool line_mode = false;
@@ -225,7 +225,7 @@ short EventsOf(CallKind kind) {
 
 // --- The standard streams ----------------------------------------------------------------------
 
-// What is at hand is what a read took in and no ReadByte has given yet.
+// The input at hand is what a read took in and no ReadByte has given yet.
 TEST(StreamFaults, InputIsBufferedOnlyWhileBytesOfAReadAreLeft) {
   ScriptedCalls calls{"12\r3"};
   const NullDevice input;
@@ -243,8 +243,8 @@ TEST(StreamFaults, InputIsBufferedOnlyWhileBytesOfAReadAreLeft) {
   EXPECT_FALSE(streams.InputBuffered());
 }
 
-// In line mode the streams on terminals are no console, yet the user sits at them; a line
-// typed there is shown by the terminal's own echo only on the one terminal, while it echoes.
+// In line mode the streams on terminals are no console, yet the user sits at them. A line typed
+// there is shown by the terminal's own echo only on the one terminal, while it echoes.
 TEST(StreamFaults, InLineModeTheInputIsEchoedOnTheOutputOnlyOnOneEchoingTerminal) {
   const testing_terminal::PseudoTerminal first(25, 80);
   const testing_terminal::PseudoTerminal second(25, 80);
@@ -321,7 +321,7 @@ TEST(StreamFaults, AnInterruptionOrAWaitAtAnyCallLeavesTheRunAsItWas) {
   for (std::size_t at = 0; at < plain.calls.size(); ++at) {
     const Call& failed = plain.calls[at];
     for (const int error : {EINTR, EAGAIN}) {
-      // The wait itself interrupted as well.
+      // The wait itself is interrupted as well.
       for (const bool wait_interrupted : {false, true}) {
         if (error == EINTR && wait_interrupted) continue;
         SCOPED_TRACE(std::string(ErrorName(error)) + (wait_interrupted ? " then EINTR" : "") +
@@ -351,8 +351,8 @@ TEST(StreamFaults, AnInterruptionOrAWaitAtAnyCallLeavesTheRunAsItWas) {
   }
 }
 
-// A read that fails for another reason than the end of the input is the device error: its
-// full report after what was written so far, and the run reads nothing more.
+// A read that fails for another reason than the end of the input is the device error. Its full
+// report follows what was written so far, and the run reads nothing more.
 TEST(StreamFaults, AReadThatFailsReportsTheDeviceErrorAndEndsTheRun) {
   const PlainRun plain = Plain(TypicalAnswers());
   std::string written;
@@ -374,8 +374,8 @@ TEST(StreamFaults, AReadThatFailsReportsTheDeviceErrorAndEndsTheRun) {
   }
 }
 
-// A block that the descriptor refuses is dropped; the run goes on, reads every answer and
-// writes the blocks after it, and the end reports the failure.
+// A block that the descriptor refuses is dropped. The run goes on, reads every answer and writes
+// the blocks after it, and the end reports the failure.
 TEST(StreamFaults, AWriteThatFailsDropsItsBlockAndTheRunGoesOn) {
   const PlainRun plain = Plain(TypicalAnswers());
   for (std::size_t at = 0; at < plain.calls.size(); ++at) {
@@ -397,8 +397,8 @@ TEST(StreamFaults, AWriteThatFailsDropsItsBlockAndTheRunGoesOn) {
   }
 }
 
-// A write that takes only part of the bytes is followed by one for the rest; a failure after
-// a part has gone drops only what is left of that block.
+// A write that takes only part of the bytes is followed by one for the rest, and a failure after a
+// part has gone drops only what is left of that block.
 TEST(StreamFaults, AShortWriteGoesOnWithTheRest) {
   const PlainRun plain = Plain(TypicalAnswers());
   for (const std::size_t at_most : {1U, 3U, 64U}) {
@@ -420,9 +420,8 @@ TEST(StreamFaults, AShortWriteGoesOnWithTheRest) {
   EXPECT_EQ(run.lost_error, ENOSPC);
 }
 
-// Which failure the end reports: the first of them, a failed wait as well; none for a
-// descriptor that is not open at all (a closed output drops what it gets) or for a terminal
-// written as a stream.
+// The end reports the first failure, a failed wait as well. It reports none for a descriptor that
+// is not open at all (a closed output drops what it gets) or for a terminal written as a stream.
 TEST(StreamFaults, TheEndReportsTheFirstFailureOfAWriteOfAFileOrPipe) {
   const PlainRun plain = Plain(TypicalAnswers());
   std::vector<std::size_t> writes;
@@ -433,7 +432,7 @@ TEST(StreamFaults, TheEndReportsTheFirstFailureOfAWriteOfAFileOrPipe) {
   const std::size_t first = writes.front();
   const std::size_t last = writes.back();
   const testing_terminal::PseudoTerminal terminal(25, 80);
-  // A descriptor number that nothing holds open.
+  // Nothing holds this descriptor number open.
   const int closed = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 900);
   ASSERT_GE(closed, 0);
   close(closed);
@@ -504,14 +503,14 @@ TEST(KeyboardFaults, AnInterruptionOrAWaitAtAnyCallLosesNoKey) {
 
 struct TerminalEnd {
   const char* name;
-  int error;  // of the read once the keys are used up; 0: the read gives nothing
+  int error;  // of the read once the keys are used up; with 0 the read gives nothing
   bool hung_up;
   bool fails;                                       // the read throws DeviceError
   std::optional<Key> line_mode_key = std::nullopt;  // what the line-mode keyboard gives then
 };
 
-// A hang-up gives nothing to read, or EIO from a terminal whose other side has gone; both
-// come with POLLHUP. Any other failure is a device error.
+// A hang-up gives nothing to read, or EIO from a terminal whose other side has gone, and both come
+// with POLLHUP. Any other failure is a device error.
 const TerminalEnd kTerminalEnds[] = {
     {"nothing_after_a_hang_up", 0, true, false},
     {"eio_after_a_hang_up", EIO, true, false},
@@ -560,7 +559,7 @@ TEST(KeyboardFaults, InLineModeAHangUpIsALostTerminalAndAnyOtherFailureIsADevice
       EXPECT_FALSE(keyboard.KeyWaiting());
     }
   }
-  // Nothing handed over by a terminal still there is its end-of-file key.
+  // When a terminal that is still there hands over nothing, its end-of-file key was typed.
   ScriptedCalls calls{""};
   LineModeKeyboard keyboard(terminal.fd(), calls);
   EXPECT_EQ(keyboard.ReadKey(), Key::Character(4));
@@ -577,9 +576,9 @@ TEST(KeyboardFaults, AFailedWaitIsADeviceError) {
   }
 }
 
-// A paste of a million short lines, all arrived, read key by key as the line editor reads
-// them, with a key wait now and then: the keyboard reads a little at a time and holds no more
-// than a read and the type-ahead that a key wait takes in.
+// A paste of a million short lines has all arrived, and is read key by key as the line editor reads
+// it, with a key wait now and then. The keyboard reads a little at a time and holds no more than a
+// read and the type-ahead that a key wait takes in.
 TEST(KeyboardFaults, APasteIsReadInSmallPiecesAndHeldNoFurther) {
   constexpr int kLines = 1'000'000;
   std::string paste;
@@ -608,14 +607,14 @@ TEST(KeyboardFaults, APasteIsReadInSmallPiecesAndHeldNoFurther) {
       most_held = std::max(most_held, calls.read() - keys);
     }
     EXPECT_LE(calls.largest_read(), 256U);
-    // A read's worth held before a wait, the type-ahead the wait takes in, the read that ends
-    // it.
+    // The keyboard may hold a read's worth before a wait, the type-ahead the wait takes in, and the
+    // read that ends it.
     EXPECT_LE(most_held, kLongestTypeAhead + std::size_t{2} * 256);
   }
 }
 
-// The whole program at the console, its keyboard failing where the run reads it: the device
-// error's report, then the key prompt, which the failing keyboard cannot answer, and the end.
+// The whole program runs at the console, and its keyboard fails where the run reads it. The device
+// error's report comes, then the key prompt, which the failing keyboard cannot answer, and the end.
 TEST(KeyboardFaults, AKeyboardThatFailsEndsTheRunWithTheDeviceError) {
   struct Case {
     const char* name;
@@ -649,8 +648,8 @@ TEST(KeyboardFaults, AKeyboardThatFailsEndsTheRunWithTheDeviceError) {
 
 constexpr std::string_view kCursorAnswer = "\x1b[?5;7R\x1b[?62;1c";
 
-// An interruption of the wait or of the read is made again; any other failure ends the wait
-// with no position, and the bytes not yet read stay for the keyboard.
+// An interruption of the wait or of the read is made again. Any other failure ends the wait with no
+// position, and the bytes not yet read stay for the keyboard.
 TEST(CursorQuestionFaults, AnInterruptionIsMadeAgainAndAnyOtherFailureEndsTheWait) {
   struct Case {
     const char* name;

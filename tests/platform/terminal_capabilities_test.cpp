@@ -1,5 +1,5 @@
-// The terminal's entry as the screen sees it: what each kind of TERM gives, and the
-// parameterized strings expanded to the bytes a terminal reads.
+// These tests check the terminal's entry as the screen sees it: what each kind of TERM gives, and
+// the bytes that a terminal reads from the strings with parameters once they are expanded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +34,7 @@ TEST(TerminalCapabilities, XtermEntryGivesEverySequenceTheScreenUses) {
 TEST(TerminalCapabilities, Vt100HasNoCursorVisibilityNorShapeAndNoPadding) {
   const TerminalCapabilities vt100 = LoadCapabilities("vt100");
   ASSERT_TRUE(vt100.addressable);
-  // The entry pads its cursor moves ("$<5>"); a terminal emulator needs no delay.
+  // The entry pads its cursor moves ("$<5>"), but a terminal emulator needs no delay.
   EXPECT_EQ(vt100.CursorAddress(3, 7), "\x1b[3;7H");
   EXPECT_EQ(vt100.clear_to_line_end, "\x1b[K");
   EXPECT_TRUE(vt100.hide_cursor.empty());

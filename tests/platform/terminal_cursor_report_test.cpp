@@ -1,5 +1,6 @@
-// Reading the starting cursor back from the terminal: the answers are found among typed keys,
-// the keys are kept in their order, and a terminal that does not answer costs a short wait.
+// These tests read the starting cursor back from the terminal. The answers are found among typed
+// keys, the keys are kept in their order, and a terminal that does not answer costs only a short
+// wait.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -70,7 +71,7 @@ TEST(CursorReport, IsFoundAmongOtherBytesAndOnlyInItsPrivateForm) {
   }
 }
 
-// The keyboard's end of a terminal that the test answers for.
+// Answering is the keyboard's end of a terminal that the test answers for.
 struct Answering {
   testing_terminal::PseudoTerminal pty{25, 80};
   void Type(std::string_view bytes) const {
@@ -114,9 +115,9 @@ TEST(CursorReport, AnAnswerInPiecesIsPutTogether) {
   EXPECT_EQ(typed, "");
 }
 
-// Both answers cut at one position, the rest arriving after the patience: an answer that has
-// begun is waited for. Cut between the two, the second is not waited for and stays on the
-// terminal for the keyboard, which drops it.
+// Both answers are cut at one position, and the rest arrives after the patience. An answer that has
+// begun is waited for. When the cut falls between the two, the second is not waited for and stays
+// on the terminal for the keyboard, which drops it.
 class CursorReportCut : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(CursorReportCut, IsPutTogetherAfterThePatience) {
@@ -145,9 +146,9 @@ TEST_P(CursorReportCut, IsPutTogetherAfterThePatience) {
 
 INSTANTIATE_TEST_SUITE_P(AtEveryByte, CursorReportCut, ::testing::Range<std::size_t>(1, 13));
 
-// The three answers cut at one position, the rest arriving after the patience: cut inside an
-// answer, the rest is waited for; cut between two, the rest stays on the terminal for the
-// keyboard.
+// The three answers are cut at one position, and the rest arrives after the patience. When the cut
+// falls inside an answer the rest is waited for; when it falls between two, the rest stays on the
+// terminal for the keyboard.
 class StartingCursorCut : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(StartingCursorCut, IsPutTogetherWhereAnAnswerHasBegun) {

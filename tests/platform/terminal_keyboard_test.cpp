@@ -1,6 +1,7 @@
-// The keyboard of a terminal, on a pseudo-terminal the test types into: a beginning of a key
-// that nothing completes is settled after the Esc wait and takes no key typed after it, and
-// the Enter that the terminal's own settings turned into a line feed before the run is Enter.
+// These tests run the keyboard of a terminal on a pseudo-terminal that the test types into. A
+// beginning of a key that nothing completes is settled after the Esc wait and takes no key typed
+// after it, and the Enter that the terminal's own settings turned into a line feed before the run
+// is Enter.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -68,7 +69,7 @@ TEST(TerminalKeyboard, ABeginningLeftAloneIsSettledAndTheKeysAfterItCount) {
   }
 }
 
-// A key is waiting only once it is whole: the beginning of one is not yet a key.
+// A key is waiting only once it is whole, because the beginning of one is not yet a key.
 TEST(TerminalKeyboard, OnlyAWholeKeyIsWaiting) {
   Typing terminal;
   TerminalKeyboard keyboard(terminal.pty.device(), terminal.screen);
@@ -84,8 +85,8 @@ TEST(TerminalKeyboard, OnlyAWholeKeyIsWaiting) {
   EXPECT_EQ(keyboard.ReadKey(), Key::Named(KeyName::kLeft, KeyModifiers::kCtrl));
 }
 
-// "2 Enter 1 Enter" typed before the run's mode was set, "2" and the line feed read already by
-// the question about the cursor: only the first three bytes were converted by the found
+// "2 Enter 1 Enter" was typed before the run's mode was set, and the question about the cursor has
+// read "2" and the line feed already. Only the first three bytes were converted by the found
 // settings, so the last line feed is Ctrl-J.
 TEST(TerminalKeyboard, EnterTypedAheadUnderTheFoundSettingsIsEnter) {
   const struct {
@@ -181,8 +182,8 @@ TEST(TerminalKeyboard, KnowsTheKeysOfTheTerminalsEntry) {
             (std::vector<Key>{Key::Function(1), Key::Named(KeyName::kLeft, KeyModifiers::kCtrl)}));
 }
 
-// A key is waiting only once its whole sequence is in: the rest of one that has begun is
-// looked for at every question, not only when nothing is held.
+// A key is waiting only once its whole sequence is in, so the rest of one that has begun is looked
+// for at every question, not only when nothing is held.
 TEST(TerminalKeyboard, AKeyIsWaitingOnceTheRestOfItsSequenceHasCome) {
   Typing terminal;
   TerminalKeyboard keyboard(terminal.pty.device(), terminal.screen);

@@ -1,5 +1,5 @@
-// From the bytes of a terminal to the line editor's commands: the keys the terminal backend
-// decodes reach the editor with the effect they should have.
+// These tests follow the bytes of a terminal to the line editor's commands, so that the keys the
+// terminal backend decodes reach the editor with the effect they should have.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -62,7 +62,7 @@ TEST(TerminalKeys, ReachTheEditorAsTheirCommands) {
       {"Ctrl-F5", "\x1b[15;5~", EditCommand::kBell},
       {"Alt-F1 as ESC prefix", "\x1b\x1bOP", EditCommand::kBell},
       {"Ctrl-F1, rxvt", "\x1b[11^", EditCommand::kBell},
-      // Past F12: what terminals send for Shift with F1 and the keys after it.
+      // Past F12 come what terminals send for Shift with F1 and the keys after it.
       {"F13", "\x1b[25~", EditCommand::kBell},
       {"F14", "\x1b[26~", EditCommand::kBell},
       {"F15", "\x1b[28~", EditCommand::kBell},

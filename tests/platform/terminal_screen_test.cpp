@@ -1,6 +1,6 @@
-// The screen on a terminal of any size and any entry: what reaches the terminal, read back
-// through an emulated terminal, against the same drawing on the in-memory screen; and never a
-// sequence that the terminal's entry does not have.
+// These tests draw the screen on a terminal of any size and any entry. What reaches the terminal is
+// read back through an emulated terminal and compared with the same drawing on the in-memory
+// screen, and it never holds a sequence that the terminal's entry does not have.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,8 +125,9 @@ TEST(TerminalWindow, AResizeKeepsItsPlaceAsFarAsItFits) {
 
 // --- The screen on a pseudo-terminal
 
-// A pseudo-terminal of the given size (0: one that does not tell), an emulated terminal at its
-// other end, the terminal's entry and the state a terminal session would share with the screen.
+// A terminal here is a pseudo-terminal of the given size (0 for one that does not tell), an
+// emulated terminal at its other end, the terminal's entry and the state a terminal session would
+// share with the screen.
 struct Terminal {
   Terminal(int rows, int columns, TerminalCapabilities terminal_entry = Vt100Subset())
       : pty(rows, columns),
@@ -134,8 +135,8 @@ struct Terminal {
         entry(std::move(terminal_entry)),
         sequences(entry, {.rows = std::max(rows, 25), .columns = std::max(columns, 80)}) {}
 
-  // Flushes the screen, checks that it sent only the entry's sequences, and hands what it
-  // sent to the emulated terminal.
+  // Show flushes the screen, checks that it sent only the entry's sequences, and hands what it sent
+  // to the emulated terminal.
   std::string Show(TerminalScreen& screen) {
     screen.Flush();
     std::string sent = pty.SentBeforeMark();
@@ -145,7 +146,8 @@ struct Terminal {
     emulator.Feed(sent);
     return sent;
   }
-  // As a terminal window does it: new size, then the signal the handler turns into the flag.
+  // Resize works as a terminal window does: it sets the new size, then sends the signal that the
+  // handler turns into the flag.
   void Resize(int rows, int columns) {
     pty.Resize(rows, columns);
     emulator.Resize(rows, columns);
@@ -159,8 +161,8 @@ struct Terminal {
   TerminalDisplayState state;
 };
 
-// The same drawing on the terminal and on an in-memory screen, which says what the terminal
-// must show through its window.
+// A drawing is made on the terminal and on an in-memory screen alike, and the in-memory screen says
+// what the terminal must show through its window.
 class Drawing {
  public:
   explicit Drawing(Terminal& terminal, std::optional<CursorPosition> start = std::nullopt)
@@ -185,7 +187,8 @@ class Drawing {
   }
   std::string Show() { return terminal_.Show(screen_); }
 
-  // Every row of the window as the in-memory screen has it, and the cursor in its place.
+  // The terminal must show every row of the window as the in-memory screen has it, and the cursor
+  // in its place.
   [[nodiscard]] ::testing::AssertionResult ShowsItsWindow() const {
     const TerminalWindow& window = screen_.window();
     const int row = mirror_.CursorRow();
@@ -276,8 +279,8 @@ TEST(TerminalScreen, CharactersOneAfterAnotherOnARowNeedOneCursorMoveAndOneWrite
   EXPECT_EQ(terminal.emulator.Row(7), "  hello world");
 }
 
-// Where the cursor already stands nothing moves it; a line end that scrolls costs an ind and a
-// carriage return, one that does not a carriage return and a line down.
+// Where the cursor already stands nothing moves it. A line end that scrolls costs an ind and a
+// carriage return, and one that does not costs a carriage return and a line down.
 TEST(TerminalScreen, ALineEndCostsTwoBytesOnceTheRegionIsSet) {
   Terminal terminal(25, 80);
   TerminalScreen screen(terminal.pty.device(), terminal.entry, terminal.state);
@@ -308,7 +311,7 @@ TEST(TerminalScreen, ALineEndCostsTwoBytesOnceTheRegionIsSet) {
   EXPECT_EQ(terminal.emulator.Cursor(), (EmulatedTerminal::Position{6, 4}));
 }
 
-// After a character in the last column the terminal waits to wrap: the next character there
+// After a character in the last column the terminal waits to wrap, so the next character there
 // needs a cursor move, or it would go to the next row.
 TEST(TerminalScreen, TheLastColumnIsWrittenAgainWithoutWrapping) {
   for (const int columns : {80, 40}) {
@@ -355,7 +358,8 @@ TEST(TerminalScreen, TheCursorShapeIsSentOnlyWhenItChangesAndOnlyAsTheEntryHasIt
                           CursorPosition{1, 1});
     screen.SetCursorShape(CursorShape::kUnderline);
     EXPECT_EQ(terminal.Show(screen), c.underline);
-    // Hidden for a redraw and shown again before the flush: the terminal sees no change.
+    // The cursor is hidden for a redraw and shown again before the flush, so the terminal sees no
+    // change.
     screen.SetCursorShape(CursorShape::kHidden);
     screen.Put(1, 1, "a");
     screen.SetCursorShape(CursorShape::kUnderline);
@@ -367,7 +371,8 @@ TEST(TerminalScreen, TheCursorShapeIsSentOnlyWhenItChangesAndOnlyAsTheEntryHasIt
     EXPECT_EQ(terminal.Show(screen), c.hidden);
     EXPECT_EQ(terminal.emulator.cursor_visible(), std::string_view(c.hidden).empty());
     EXPECT_EQ(terminal.state.RestoreBytes(), c.restore);
-    // Shown again after the hide, and hidden once more: each change goes out once.
+    // The cursor is shown again after the hide, and hidden once more, and each change goes out
+    // once.
     screen.SetCursorShape(CursorShape::kHalfBlock);
     terminal.Show(screen);
     EXPECT_TRUE(terminal.emulator.cursor_visible());
@@ -377,8 +382,8 @@ TEST(TerminalScreen, TheCursorShapeIsSentOnlyWhenItChangesAndOnlyAsTheEntryHasIt
   }
 }
 
-// The style the terminal told at the start is what the restore gives back, with the entry's
-// own string for a style; it also lets a shape be set where the entry has no reset.
+// The restore gives back the style the terminal told at the start, with the entry's own string for
+// a style, and that style also lets a shape be set where the entry has no reset.
 TEST(TerminalScreen, TheRestoreGivesBackTheCursorStyleTheTerminalHad) {
   const struct {
     const char* name;
@@ -449,9 +454,9 @@ struct EntryCase {
   TerminalCapabilities entry;
 };
 
-// Lines written down the screen and past its text area, a partial clear, the last row, and
-// the cursor sent to the far corners, on terminals that lack one capability or another:
-// after every flush the terminal shows the window of the screen, and nothing the entry lacks.
+// Lines are written down the screen and past its text area, with a partial clear, the last row, and
+// the cursor sent to the far corners, on terminals that lack one capability or another. After every
+// flush the terminal shows the window of the screen, and nothing the entry lacks.
 TEST(TerminalScreen, EveryEntryShowsTheSameScreenWithWhatItHas) {
   TerminalCapabilities bare;
   bare.addressable = true;
@@ -486,7 +491,8 @@ TEST(TerminalScreen, EveryEntryShowsTheSameScreenWithWhatItHas) {
         drawing.Show();
         ASSERT_TRUE(drawing.ShowsItsWindow()) << "after line " << line;
       }
-      // From the region's bottom to the row below it, where a line down would scroll.
+      // The cursor goes from the region's bottom to the row below it, where a line down would
+      // scroll.
       drawing.Put(25, 1, "the last row");
       drawing.Clear(10, 12);
       drawing.MoveCursor(25, 13);
@@ -518,13 +524,14 @@ TEST(TerminalScreen, AShrunkTerminalShowsTheRowsAroundTheCursorAndAGrownOneShows
   EXPECT_EQ(terminal.emulator.Row(9), "row 11 again");
   EXPECT_EQ(terminal.emulator.Cursor(), (EmulatedTerminal::Position{10, 7}));
 
-  // The console still scrolls its own 24-row area: the terminal scrolls what it shows.
+  // The console still scrolls its own 24-row area, and the terminal scrolls what it shows.
   drawing.ScrollUp(1, 24);
   drawing.Put(12, 1, "moved up");
   drawing.Show();
   EXPECT_TRUE(drawing.ShowsItsWindow());
 
-  // Grown back, it shows all of the run's rows, the ones drawn while they were hidden too.
+  // Once it has grown back it shows all of the run's rows, the ones drawn while they were hidden
+  // too.
   terminal.Resize(25, 80);
   drawing.Put(20, 1, "late");
   drawing.Show();
@@ -533,8 +540,8 @@ TEST(TerminalScreen, AShrunkTerminalShowsTheRowsAroundTheCursorAndAGrownOneShows
   EXPECT_EQ(terminal.emulator.Row(20), "late");
 }
 
-// Output that goes on down a short terminal moves the window a row at a time: the terminal
-// scrolls, and only the row that comes into view is drawn.
+// Output that goes on down a short terminal moves the window a row at a time, so the terminal
+// scrolls and only the row that comes into view is drawn.
 TEST(TerminalScreen, AShortTerminalFollowsTheOutputByScrolling) {
   Terminal terminal(10, 80);
   Drawing drawing(terminal);
@@ -556,15 +563,15 @@ TEST(TerminalScreen, AShortTerminalFollowsTheOutputByScrolling) {
             "D\rrow 12");
   EXPECT_TRUE(drawing.ShowsItsWindow());
 
-  // Back up, the window is drawn anew.
+  // When the cursor goes back up, the window is drawn anew.
   drawing.MoveCursor(1, 1);
   drawing.Show();
   EXPECT_TRUE(drawing.ShowsItsWindow());
   EXPECT_EQ(terminal.emulator.Row(1), "row 1");
 }
 
-// No signal tells of the new size: a flush sends nothing for it, until a key has been read;
-// the flush after the key draws the window for the size the terminal has now.
+// No signal tells of the new size, so a flush sends nothing for it until a key has been read. The
+// flush after the key draws the window for the size the terminal has now.
 TEST(TerminalScreen, ASizeChangedWithoutASignalIsReadAtTheFlushAfterAKey) {
   Terminal terminal(25, 80);
   Drawing drawing(terminal);
@@ -650,14 +657,15 @@ TEST(TerminalScreen, AClearOfTheScreenBlanksTheWholeOfALargerTerminalForTheRun) 
     EXPECT_TRUE(blank_beyond_screen(terminal));
     EXPECT_EQ(terminal.emulator.Row(3), kEightyColumns);
 
-    // A stop: the shell writes anywhere; taken back, the run blanks it all again.
+    // At a stop the shell writes anywhere, and when the terminal is taken back the run blanks it
+    // all again.
     terminal.emulator.Feed(shell_lines);
     terminal.state.redraw_needed.store(true);
     drawing.Show();
     EXPECT_TRUE(drawing.ShowsItsWindow());
     EXPECT_TRUE(blank_beyond_screen(terminal));
 
-    // Lines that a terminal brings back when it grows, and the resize's redraw.
+    // A terminal brings lines back when it grows, and the resize's redraw blanks them.
     terminal.emulator.Feed(shell_lines);
     terminal.Resize(39, 90);
     drawing.Show();
@@ -666,9 +674,9 @@ TEST(TerminalScreen, AClearOfTheScreenBlanksTheWholeOfALargerTerminalForTheRun) 
   }
 }
 
-// Given back to the shell and taken again: whatever the shell left (a cleared screen, a
-// region, a hidden block cursor), the next flush draws the window, the cursor and its shape
-// anew, and a scroll after it sets its region again.
+// When the terminal is given back to the shell and taken again, whatever the shell left (a cleared
+// screen, a region, a hidden block cursor), the next flush draws the window, the cursor and its
+// shape anew, and a scroll after it sets its region again.
 TEST(TerminalScreen, ATerminalTakenBackIsDrawnAnewAssumingNothing) {
   Terminal terminal(25, 80, LoadCapabilities("xterm-256color"));
   Drawing drawing(terminal);
@@ -731,7 +739,7 @@ TEST(TerminalScreen, TheStartingCursorIsWhereTheRunBegins) {
   EXPECT_EQ(geometry.cursor_row, 17);
   EXPECT_EQ(geometry.cursor_column, 9);
   EXPECT_EQ(screen.CursorRow(), 17);
-  // The terminal's cursor is already there: drawing at it needs no move.
+  // The terminal's cursor is already there, so drawing at it needs no move.
   screen.Put(17, 9, "x");
   screen.MoveCursor(17, 10);
   EXPECT_EQ(terminal.Show(screen), "x");
@@ -743,8 +751,8 @@ TEST(TerminalScreen, TheStartingCursorIsWhereTheRunBegins) {
   EXPECT_EQ(on_tall.Geometry().cursor_column, 80);
 }
 
-// A paste at a prompt is drawn as it arrives: about a byte per character, plus a little for
-// each row it reaches.
+// A paste at a prompt is drawn as it arrives, at about a byte per character plus a little for each
+// row it reaches.
 TEST(TerminalScreen, APasteOfAFullAnswerCostsAboutAByteACharacter) {
   Terminal terminal(25, 80);
   TerminalScreen screen(terminal.pty.device(), terminal.entry, terminal.state);
@@ -784,9 +792,9 @@ struct EchoStep {
   std::string sent;
 };
 
-// Each step's bytes: the clear at once, then only carriage returns, lines down and steps,
-// whatever the rows and columns the console names; after a stop the echo goes on from where
-// the cursor is.
+// The clear goes out at once, and then each step sends only carriage returns, lines down and steps,
+// whatever the rows and columns the console names. After a stop the echo goes on from where the
+// cursor is.
 TEST(TerminalEchoScreen, MovesOnlyRelativeToWhereItStands) {
   using Screen = TerminalEchoScreen;
   using State = TerminalDisplayState;

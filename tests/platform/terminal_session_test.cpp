@@ -1,5 +1,6 @@
-// The terminal given back on every way out: a child process takes a pseudo-terminal as its
-// terminal, and the test ends it in each way and looks at the terminal afterwards.
+// These tests check that the terminal is given back on every way out. A child process takes a
+// pseudo-terminal as its terminal, and the test ends it in each way and looks at the terminal
+// afterwards.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -54,9 +55,9 @@ void OwnFaultHandler(int /*signal_number*/) {
   _exit(kOwnHandlerExitCode);
 }
 
-// The run's side: its terminal in the run's mode, a cursor shape set, and then as `end` says.
-// In a process group of its own, whose parent is in another group of the session, so that a
-// stop stops it.
+// The child is the run's side. It sets its terminal in the run's mode and a cursor shape, and then
+// goes on as `end` says. It runs in a process group of its own, whose parent is in another group of
+// the session, so that a stop stops it.
 [[noreturn]] void RunChild(int device, ChildEnd end, int ignored_signal) {
   setpgid(0, 0);
   dup2(device, STDIN_FILENO);
@@ -105,22 +106,22 @@ void OwnFaultHandler(int /*signal_number*/) {
   _exit(0);
 }
 
-// A sanitizer's run-time takes some faults for its own reports; the session leaves them to it.
+// A sanitizer's run-time takes some faults for its own reports, and the session leaves them to it.
 bool HandledByTheRunTime(int signal_number) {
   struct sigaction found {};
   sigaction(signal_number, nullptr, &found);
   return (found.sa_flags & SA_SIGINFO) != 0 || found.sa_handler != SIG_DFL;
 }
 
-// Every signal whose standard action ends the process and that the session routes, the
-// real-time ones by the first and the last.
+// EndingSignals gives every signal whose standard action ends the process and that the session
+// routes, with the real-time ones stood for by the first and the last.
 std::vector<int> EndingSignals() {
   std::vector<int> signals = {SIGTERM, SIGHUP,    SIGQUIT,  SIGINT,  SIGUSR1,   SIGUSR2,
                               SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU, SIGSTKFLT, SIGPWR,
                               SIGIO,   SIGRTMIN,  SIGRTMAX, SIGSEGV, SIGBUS,    SIGILL,
                               SIGFPE,  SIGABRT,   SIGSYS,   SIGTRAP};
-  // The user-mode emulator has no host signal left over to carry its guest's highest
-  // real-time signal: under it that one is never delivered.
+  // The user-mode emulator has no host signal left over to carry its guest's highest real-time
+  // signal, so under it that one is never delivered.
   if (TEVLAN_UNDER_EMULATOR) std::erase(signals, SIGRTMAX);
   return signals;
 }
@@ -147,7 +148,7 @@ struct Child {
     }
   }
 
-  // Types a line the run never reads; true when the terminal holds it unread.
+  // TypeUnread types a line the run never reads, and gives true when the terminal holds it unread.
   [[nodiscard]] bool TypeUnread() const {
     const std::string_view line = "abc\r";
     if (write(pty.controller(), line.data(), line.size()) != 4) return false;
@@ -165,7 +166,7 @@ struct Child {
     pid = -1;
     return status;
   }
-  // The signal that stopped the child, 0 when it ended instead.
+  // WaitForStop gives the signal that stopped the child, or 0 when it ended instead.
   [[nodiscard]] int WaitForStop() const {
     int status = 0;
     waitpid(pid, &status, WUNTRACED);
@@ -216,7 +217,7 @@ TEST(TerminalSession, ARequestToEndThatTheRunWasStartedToIgnoreStaysIgnored) {
   Child child(SIGHUP, ChildEnd::kWhenSignalled);
   ASSERT_TRUE(EndsWith(child.pty.Sent(), kReady));
   kill(child.pid, SIGHUP);
-  // Still there to answer: the change of size is reported.
+  // The child is still there to answer, and the change of size is reported.
   kill(child.pid, SIGWINCH);
   EXPECT_EQ(child.pty.Sent(), kResized);
   kill(child.pid, SIGTERM);
@@ -241,9 +242,9 @@ TEST(TerminalSession, ANormalEndRestoresTheTerminalAndDropsUnreadInput) {
 namespace tevlan {
 namespace {
 
-// The terminal, lent to the shell for the stop, has its found settings and none of the run's
-// unread input; the continue takes the run's mode again, keeps what was typed meanwhile and
-// asks the screen to draw itself anew.
+// The terminal, lent to the shell for the stop, has its found settings and none of the run's unread
+// input. The continue takes the run's mode again, keeps what was typed meanwhile and asks the
+// screen to draw itself anew.
 TEST(TerminalSession, AStopLendsTheTerminalAndAContinueTakesItBack) {
   Child child(0, ChildEnd::kWhenSignalled);
   ASSERT_TRUE(EndsWith(child.pty.Sent(), kReady));
@@ -257,12 +258,12 @@ TEST(TerminalSession, AStopLendsTheTerminalAndAContinueTakesItBack) {
   const std::string_view typed_while_stopped = "def\r";
   ASSERT_EQ(write(child.pty.controller(), typed_while_stopped.data(), typed_while_stopped.size()),
             4);
-  // The terminal takes keys in on its own time: under the found settings, these.
+  // The terminal takes keys in on its own time, and under the found settings these four.
   for (int wait = 0; wait < 100 && child.Unread() != 4; ++wait)
     std::this_thread::sleep_for(10ms);
   ASSERT_EQ(child.Unread(), 4);
   kill(child.pid, SIGCONT);
-  // The terminal's echo under the found settings, then the child's report.
+  // The terminal echoes under the found settings, and then the child reports.
   EXPECT_EQ(child.pty.Sent(), std::string("def\r\n").append(kRedraw));
   EXPECT_FALSE(child.ModeIsBack()) << "the run's mode was not taken again";
   EXPECT_EQ(child.Unread(), 4);
@@ -272,7 +273,6 @@ TEST(TerminalSession, AStopLendsTheTerminalAndAContinueTakesItBack) {
   EXPECT_TRUE(child.ModeIsBack());
 }
 
-// Held off, a fault would end the process at once by its standard action, with no restore.
 TEST(TerminalSession, ARestoreThatTheTerminalRefusesIsReported) {
   Child child(0, ChildEnd::kRestoreFails);
   ASSERT_TRUE(EndsWith(child.pty.Sent(), kReady));
@@ -281,9 +281,9 @@ TEST(TerminalSession, ARestoreThatTheTerminalRefusesIsReported) {
   EXPECT_EQ(WEXITSTATUS(status), kRefusedExitCode);
 }
 
-// Keys on one terminal and the screen on another, whose other side then goes: at the next
-// continue the screen's terminal refuses the run's settings. The signal handler ends the run as
-// the program would, with the keys' terminal given back and one line on standard error.
+// The keys are on one terminal and the screen on another, whose other side then goes, so at the
+// next continue the screen's terminal refuses the run's settings. The signal handler ends the run
+// as the program would, with the keys' terminal given back and one line on standard error.
 TEST(TerminalSession, ATerminalThatRefusesItsSettingsAtAContinueEndsTheRunWithOneLine) {
   testing_terminal::PseudoTerminal keys(25, 80);
   termios cooked{};
@@ -337,6 +337,8 @@ TEST(TerminalSession, ATerminalThatRefusesItsSettingsAtAContinueEndsTheRunWithOn
   EXPECT_EQ(now.c_lflag, cooked.c_lflag) << "the keys' terminal was not given back";
 }
 
+// A fault that was held off would end the process at once by its standard action, with no restore,
+// so a fault is never held off.
 TEST(TerminalSession, AFaultIsNeverHeldOff) {
   Child child(0, ChildEnd::kFaultWhenHeld);
   ASSERT_TRUE(EndsWith(child.pty.Sent(), kReady));
@@ -358,7 +360,7 @@ TEST(TerminalSession, AFaultHandlerInstalledBeforeTheSessionKeepsTheFault) {
   EXPECT_EQ(child.pty.Sent(), kOwnHandler);
 }
 
-// What a session finds on the standard descriptors, as a child tells it in its exit code.
+// A child tells in its exit code what a session finds on the standard descriptors.
 enum SessionFinding : std::uint8_t {
   kKeysOnInput = 1,       // the keys are read from descriptor 0
   kScreenOnOutput = 2,    // the screen is drawn on descriptor 1
@@ -368,8 +370,8 @@ enum SessionFinding : std::uint8_t {
   kScreenOnInput = 32,    // the screen is drawn on descriptor 0
 };
 
-// `input` and `output` on descriptors 0 and 1 (-1: closed; opened anew by name, write only,
-// when `output_write_only`), then a session opened and ended.
+// SessionFindings puts `input` and `output` on descriptors 0 and 1 (-1 leaves one closed;
+// `output_write_only` opens the output anew by name, write only), then opens and ends a session.
 int SessionFindings(int input, int output, bool output_write_only = false) {
   const pid_t child = fork();
   if (child != 0) {
@@ -414,20 +416,20 @@ TEST(TerminalSession, FindsWhetherKeysAndScreenAreOneTerminal) {
             kKeysOnInput | kScreenOnOutput | kOneTerminal);
   EXPECT_EQ(SessionFindings(first.device(), second.device()), kKeysOnInput | kScreenOnOutput)
       << "two terminals";
-  // The screen drawn through standard input, the keys read through standard output: each
-  // descriptor open for both is used as it is.
+  // The screen is drawn through standard input and the keys are read through standard output,
+  // because each descriptor open for both is used as it is.
   EXPECT_EQ(SessionFindings(first.device(), nowhere), kKeysOnInput | kScreenOnInput | kOneTerminal);
   EXPECT_EQ(SessionFindings(nowhere, first.device()),
             kKeysOnOutput | kScreenOnOutput | kOneTerminal);
-  // Standard input closed: the keys' terminal, opened anew for reading, is not put on
-  // descriptor 0, which would make it standard input; it stays closed.
+  // With standard input closed, the keys' terminal, opened anew for reading, is not put on
+  // descriptor 0, which would make it standard input, so descriptor 0 stays closed.
   EXPECT_EQ(SessionFindings(-1, first.device(), true),
             kScreenOnOutput | kOneTerminal | kInputClosedAfter);
   close(nowhere);
 }
 
-// While held, the signals whose handlers work on the terminal wait; the faults, and the stops
-// that the run's own use of the terminal brings, never do.
+// While they are held, the signals whose handlers work on the terminal wait. The faults, and the
+// stops that the run's own use of the terminal brings, never do.
 TEST(TerminalSignals, HoldsOffTheSignalsWhoseHandlersWorkOnTheTerminal) {
   sigset_t before;
   sigprocmask(SIG_BLOCK, nullptr, &before);
@@ -476,8 +478,8 @@ TEST(TerminalMode, TellsWhetherTheFoundSettingsMadeEnterALineFeed) {
   }
 }
 
-// Unread input is dropped at the end only from the terminal that the keys come from: another
-// one that the run only draws on keeps what was typed there.
+// Unread input is dropped at the end only from the terminal that the keys come from, so another one
+// that the run only draws on keeps what was typed there.
 TEST(TerminalMode, TheRestoreDropsUnreadInputOnlyWhereTheKeysAreRead) {
   struct Case {
     bool keys;

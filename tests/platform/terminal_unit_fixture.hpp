@@ -1,5 +1,5 @@
-// A pseudo-terminal to draw on, as the terminal code under test sees it, with the test at its
-// other end.
+// This fixture gives a pseudo-terminal to draw on, as the terminal code under test sees it, with
+// the test at its other end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,17 +25,17 @@ class PseudoTerminal {
     tcsetattr(device(), TCSANOW, &raw);
   }
 
-  // The end the program draws on.
+  // The program draws on this end.
   [[nodiscard]] int device() const { return ends_.device(); }
-  // The end the terminal sits at: what the program wrote is read here, keys are written here.
+  // The terminal sits at this end: what the program wrote is read here, and keys are written here.
   [[nodiscard]] int controller() const { return ends_.controller(); }
 
   void Resize(int rows, int columns) const { ends_.Resize(rows, columns); }
-  // The terminal hangs up: its side goes away.
+  // The terminal hangs up when its side goes away.
   void CloseController() { ends_.CloseController(); }
 
-  // Everything written so far, read up to a mark written after it: nothing is left behind for
-  // the next read, and nothing is waited for that will not come.
+  // SentBeforeMark reads everything written so far up to a mark written after it, so that nothing
+  // is left behind for the next read and nothing is waited for that will not come.
   [[nodiscard]] std::string SentBeforeMark() const {
     constexpr std::string_view kMark = "\x02mark\x03";
     if (write(device(), kMark.data(), kMark.size()) != static_cast<ssize_t>(kMark.size())) {
@@ -61,9 +61,9 @@ class PseudoTerminal {
     return bytes;
   }
 
-  // Everything written so far; waits `settle_ms` for the bytes to come through, and longer for
-  // the first byte: a process just started, under an emulator or on a busy machine, may take
-  // a while to write anything.
+  // Sent gives everything written so far. It waits `settle_ms` for the bytes to come through, and
+  // longer for the first byte, because a process just started, under an emulator or on a busy
+  // machine, may take a while to write anything.
   [[nodiscard]] std::string Sent(int settle_ms = 50, int first_byte_ms = 5000) const {
     std::string bytes;
     std::array<char, 4096> chunk{};
@@ -85,7 +85,7 @@ class PseudoTerminal {
   ::tevlan::testing::PseudoTerminalPair ends_;
 };
 
-// What `fd` holds to be read, taken within a short wait.
+// Pending takes what `fd` holds to be read within a short wait.
 inline std::string Pending(int fd) {
   std::string bytes;
   std::array<char, 256> chunk{};

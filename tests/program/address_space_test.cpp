@@ -1,12 +1,12 @@
-// The real program under an address-space limit (RLIMIT_AS), swept a page at a time upward
-// from the smallest limit at which the C library's own start-up completes: every run that
-// gets to the program ends with exit code 0 (the whole transcript) or 255 (the environment
-// failed), never by a signal.
+// These tests run the real program under an address-space limit (RLIMIT_AS), swept a page at a time
+// upward from the smallest limit at which the C library's own start-up completes. Every run that
+// gets to the program ends with exit code 0 (the whole transcript) or 255 (the environment failed),
+// never by a signal.
 //
-// Whether a run gets to the program is seen from its system calls: each run is traced until
-// the first call of the program's own (the look at descriptor 0 that comes before anything
-// else), and let go from there. A run that ends before it failed in the system's start of
-// the program or in the C library's start-up, which are not the program's to answer for.
+// The system calls of a run show whether it gets to the program. Each run is traced until the first
+// call of the program's own (the look at descriptor 0 that comes before anything else), and let go
+// from there. A run that ends before that failed in the system's start of the program or in the C
+// library's start-up, which are not the program's to answer for.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -46,7 +46,7 @@ using namespace std::chrono_literals;
 constexpr rlim_t kPage = 4096;
 constexpr rlim_t kLowest = 256 * kPage;
 constexpr rlim_t kHighest = rlim_t{64} * 1024 * 1024;
-// Whole runs in a row that end the sweep.
+// This many whole runs in a row end the sweep.
 constexpr int kWholeRunsToEnd = 64;
 
 std::string TypicalAnswers() {
@@ -56,7 +56,7 @@ std::string TypicalAnswers() {
   return answers;
 }
 
-// A file in the system's temporary directory, removed again with this object.
+// A temporary file lives in the system's temporary directory and is removed again with this object.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& contents) {
@@ -89,13 +89,13 @@ struct LimitedRun {
   std::string output;
 };
 
-// The program's first call, before anything else it does: fcntl(0, F_GETFD).
+// The program's first call, before anything else it does, is fcntl(0, F_GETFD).
 bool IsProgramsFirstCall(const user_regs_struct& registers) {
   return registers.orig_rax == SYS_fcntl && registers.rdi == 0 && registers.rsi == F_GETFD;
 }
 
-// Lets the traced child run to its next system call, passing on `signal`; false when it
-// ended meanwhile.
+// ToNextCall lets the traced child run to its next system call and passes on `signal`. It gives
+// false when the child ended meanwhile.
 bool ToNextCall(pid_t child, int signal, int& status) {
   // The request takes the signal in the place of a pointer.
   // NOLINTNEXTLINE(performance-no-int-to-ptr)
@@ -139,7 +139,7 @@ LimitedRun RunWithin(rlim_t limit, const std::map<std::string, std::string>& env
 
   LimitedRun run;
   int status = 0;
-  // Stopped after the program has been started, or ended when it could not be.
+  // The child stops after the program has been started, or ends when it could not be.
   if (waitpid(child, &status, 0) == child && WIFSTOPPED(status)) {
     // The request takes the options in the place of a pointer.
     constexpr long kOptions = PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL;
@@ -149,7 +149,7 @@ LimitedRun RunWithin(rlim_t limit, const std::map<std::string, std::string>& env
     while (ToNextCall(child, signal, status)) {
       signal = 0;
       if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-        // A signal for the child: passed on, as it would have come without the tracing.
+        // A signal for the child is passed on, as it would have come without the tracing.
         signal = WSTOPSIG(status);
         continue;
       }

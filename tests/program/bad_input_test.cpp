@@ -1,5 +1,6 @@
-// Seeded random byte streams through the real program on redirected standard input: whatever
-// the bytes, a run ends quickly, with exit code 0, and in one of the ways a run may end.
+// These tests send seeded random byte streams through the real program on redirected standard
+// input. Whatever the bytes, a run ends quickly, with exit code 0, and in one of the ways a run may
+// end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,8 +32,8 @@ using ::tevlan::testing::RunEnding;
 using ::tevlan::testing::RunProcess;
 
 #ifdef TEVLAN_SANITIZED
-// The sanitized program runs about five times slower; fewer streams keep the test near the
-// same length.
+// The sanitized program runs about five times slower, so fewer streams keep the test near the same
+// length.
 constexpr int kStreamCount = 4000;
 #else
 constexpr int kStreamCount = 10000;
@@ -40,9 +41,9 @@ constexpr int kStreamCount = 10000;
 constexpr int kRunLimitMs = 1000;
 constexpr std::uint64_t kFirstSeed = 0x7E71A5B0;
 
-// Builds one stream from a seed: mostly answers that look like numbers, so that runs get past
-// the first prompt and some of them to the results, mixed with everything the line editor and
-// the number scanner have to survive.
+// The generator builds one stream from a seed. Most of it is answers that look like numbers, so
+// that runs get past the first prompt and some of them to the results, mixed with everything the
+// line editor and the number scanner have to survive.
 class StreamGenerator {
  public:
   explicit StreamGenerator(std::uint64_t seed) : random_(seed) {}
@@ -62,7 +63,7 @@ class StreamGenerator {
     return stream;
   }
 
-  // A value for the environment variable that makes the run write its text first.
+  // No87 gives a value for the environment variable that makes the run write its text first.
   std::optional<std::string> No87() {
     if (!Chance(15)) return std::nullopt;
     static constexpr std::array<const char*, 5> kValues = {"", "   ", "x", "  two words",
@@ -84,8 +85,8 @@ class StreamGenerator {
     return choices[Below(n)];
   }
 
-  // Appends the answer for the number of equations; returns how many equations' worth of
-  // answers to plan for.
+  // FirstAnswer appends the answer for the number of equations, and gives how many equations' worth
+  // of answers to plan for.
   int FirstAnswer(std::string& stream) {
     if (Chance(70)) {
       const int n = Chance(75) ? 1 + Below(4) : 1 + Below(11);
@@ -157,7 +158,7 @@ class StreamGenerator {
     std::string number = Chance(20) ? "-" : "";
     number += Pick(kPrefixes);
     if (Chance(10)) number += "-";
-    // Up to 12 digits overflows every width; 8, 9 and G are digits of some radixes only.
+    // Up to 12 digits overflow every width, and 8, 9 and G are digits of some radixes only.
     return number + Digits(Below(13), "0123456789ABCDEFabcdefG7");
   }
 
@@ -184,7 +185,7 @@ class StreamGenerator {
     }
   }
 
-  // Lines at, just under and far beyond what the line editor holds.
+  // LongLine gives lines at, just under and far beyond what the line editor holds.
   std::string LongLine() {
     static constexpr std::array<int, 6> kLengths = {254, 255, 256, 300, 600, 1200};
     const int length = Chance(50) ? kLengths[Below(kLengths.size())] : 200 + Below(300);
@@ -224,7 +225,8 @@ struct Tally {
   long longest_run_ms = 0;
 };
 
-// One stream through the program; a failure is described with everything needed to repeat it.
+// RunOne sends one stream through the program, and describes a failure with everything needed to
+// repeat it.
 void RunOne(int index, Tally& tally) {
   StreamGenerator generator(kFirstSeed + static_cast<std::uint64_t>(index));
   const std::string input = generator.Stream();

@@ -1,7 +1,7 @@
-// The real program on a pseudo-terminal with its standard input or output closed: the
-// terminal is not opened onto the closed descriptor and taken for the stream, so a run with a
-// closed stream shows on the terminal what a run with that stream on the null device shows;
-// also where the null device cannot be opened (a sandbox, a chroot) to stand in for it.
+// These tests run the real program on a pseudo-terminal with its standard input or output closed.
+// The terminal is not opened onto the closed descriptor and taken for the stream, so a run with a
+// closed stream shows on the terminal what a run with that stream on the null device shows. That
+// holds also where the null device cannot be opened (a sandbox, a chroot) to stand in for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,9 +30,9 @@ struct Ended {
   std::optional<int> exit_code;
 };
 
-// Types `answers` a line at a time, each once the run has settled at its prompt, and waits for
-// its end. Typed in one burst, the keys would meet the run at a moment that varies from one run
-// to the next, and so would the blocks in which the terminal is drawn.
+// RunOnTerminal types `answers` a line at a time, each once the run has settled at its prompt, and
+// waits for its end. Keys typed in one burst would meet the run at a moment that varies from one
+// run to the next, and so would the blocks in which the terminal is drawn.
 Ended RunOnTerminal(PtyOptions options, const std::string& answers) {
   PtyTerminal terminal(TEVLAN_BINARY, std::move(options));
   EXPECT_TRUE(terminal.WaitUntilQuiet());
@@ -59,8 +59,8 @@ void ExpectSameRun(const Ended& closed, const Ended& elsewhere) {
   EXPECT_EQ(closed.written, elsewhere.written);
 }
 
-// The end of the input at the first prompt; nothing waits for a key. With the output
-// redirected too, the terminal opened for the key waits must not become standard input.
+// The input ends at the first prompt, and nothing waits for a key. With the output redirected too,
+// the terminal opened for the key waits must not become standard input.
 TEST(ClosedStreams, AClosedInputIsAnEmptyInput) {
   for (const auto& [null_device, output_redirected] :
        {std::pair{true, false}, {true, true}, {false, false}, {false, true}}) {
@@ -87,7 +87,7 @@ TEST(ClosedStreams, AClosedInputIsAnEmptyInput) {
   }
 }
 
-// The dialogue dropped: the terminal shows what it shows with the output elsewhere (with the
+// The dialogue is dropped. The terminal shows what it shows with the output elsewhere (with the
 // keys from the terminal, the typed answers), and the error at the end asks for no key.
 TEST(ClosedStreams, AClosedOutputIsAnOutputElsewhere) {
   const std::string answers = "1\r0\r1\r";
@@ -110,8 +110,8 @@ TEST(ClosedStreams, AClosedOutputIsAnOutputElsewhere) {
   }
 }
 
-// Without a null device descriptor 1 stays closed while the run uses its terminal for a key
-// wait: the terminal opened for the wait is not on it, so it does not become standard output.
+// Without a null device descriptor 1 stays closed while the run uses its terminal for a key wait.
+// The terminal opened for the wait is not put on it, so it does not become standard output.
 TEST(ClosedStreams, WithoutANullDeviceAClosedOutputStaysClosed) {
   PtyTerminal terminal(TEVLAN_BINARY, {.redirect_input = true,
                                        .input = "1\r2\r3\r",

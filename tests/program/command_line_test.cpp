@@ -1,5 +1,5 @@
-// The command line of the real program: the two options every command has, `--`, and the
-// refusal of anything else, all before the run starts.
+// These tests check the command line of the real program: the two options every command has, `--`,
+// and the refusal of anything else, all before the run starts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +13,7 @@ namespace {
 using ::tevlan::testing::CommandResult;
 using ::tevlan::testing::RunCommand;
 
-// A whole run that ends at its first answer: what the program does without options.
+// This whole run ends at its first answer, and shows what the program does without options.
 const std::string kInput = "0\r\n";
 const std::string kTranscript = "uravn? 0\r\n";
 

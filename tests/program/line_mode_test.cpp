@@ -1,7 +1,7 @@
-// The real program on a terminal that cannot place its cursor (TERM=dumb, or no TERM at all):
-// the dialogue as the transcript it would write to a file, the terminal's own line editing
-// and echo, Enter for the key waits and the key prompt. And the clear of a run whose streams
-// are both redirected, on the terminal it was started from.
+// These tests run the real program on a terminal that cannot place its cursor (TERM=dumb, or no
+// TERM at all). The dialogue is the transcript it would write to a file, the terminal's own line
+// editing and echo do the typing, and Enter answers the key waits and the key prompt. They also
+// check the clear of a run whose streams are both redirected, on the terminal it was started from.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -32,7 +32,7 @@ using ::tevlan::testing::SettingsText;
 using ::tevlan::testing::TerminalRunFixture;
 
 // The terminal's output processing, as found, turns each line feed the program writes into a
-// carriage return and a line feed; undone, the bytes read as the program wrote them.
+// carriage return and a line feed. Once that is undone, the bytes read as the program wrote them.
 std::string WithoutAddedCarriageReturns(std::string bytes) {
   for (std::size_t at = bytes.find("\r\r\n"); at != std::string::npos;
        at = bytes.find("\r\r\n", at)) {
@@ -41,7 +41,8 @@ std::string WithoutAddedCarriageReturns(std::string bytes) {
   return bytes;
 }
 
-// The program on a terminal of type `term`, its streams on that terminal unless redirected.
+// On puts the program on a terminal of type `term`, with its streams on that terminal unless they
+// are redirected.
 PtyOptions On(std::optional<std::string> term) {
   PtyOptions options;
   options.term = std::move(term);
@@ -50,10 +51,10 @@ PtyOptions On(std::optional<std::string> term) {
 
 class LineModeRun : public TerminalRunFixture {
  protected:
-  // Starts the program on a dumb terminal (or another TERM given in `options`).
+  // Start starts the program on a dumb terminal (or another TERM given in `options`).
   void Start(PtyOptions options = On("dumb")) { StartOn(std::move(options)); }
 
-  // A key wait goes on through a typed character and ends at Enter.
+  // This checks that a key wait goes on through a typed character and ends at Enter.
   void EndKeyWaitWithEnter(const std::function<bool()>& waiting_done) {
     t().Type("x");
     ASSERT_TRUE(t().WaitUntilQuiet({.quiet = milliseconds(150)}));
@@ -75,8 +76,8 @@ class LineModeRun : public TerminalRunFixture {
 class LineModeTerminal : public LineModeRun,
                          public ::testing::WithParamInterface<std::optional<std::string>> {};
 
-// The terminal echoes each answer and its line end as it is typed, the program writes the
-// rest: together the bytes of the redirected transcript, and the typical screen.
+// The terminal echoes each answer and its line end as it is typed, and the program writes the rest.
+// Together they make the bytes of the redirected transcript, and the typical screen.
 TEST_P(LineModeTerminal, TypicalRunReadsAsTheTranscript) {
   Start(On(GetParam()));
   ASSERT_FALSE(HasFatalFailure());
@@ -165,8 +166,8 @@ const LineModeRefusal kLineModeRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Answers, LineModeRefusals, ::testing::ValuesIn(kLineModeRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Answers typed at the dumb terminal, the dialogue into a pipe: the pipe gets the whole
-// transcript, and the terminal only its own echo of what was typed.
+// When the answers are typed at the dumb terminal and the dialogue goes into a pipe, the pipe gets
+// the whole transcript, and the terminal only its own echo of what was typed.
 TEST_F(LineModeRun, OutputRedirectedGetsTheWholeTranscript) {
   PtyOptions options = On("dumb");
   options.redirect_output = true;
@@ -195,8 +196,8 @@ TEST_F(LineModeRun, OutputRedirectedGetsTheWholeTranscript) {
   ExpectSettingsRestored();
 }
 
-// Answers from a pipe, the dialogue on the dumb terminal as the transcript; the key waits
-// are ended by Enter there.
+// When the answers come from a pipe, the dialogue shows on the dumb terminal as the transcript, and
+// Enter ends the key waits there.
 TEST_F(LineModeRun, InputRedirectedWritesTheTranscriptOnTheTerminal) {
   std::string answers;
   for (const std::string& answer : kTypicalAnswers)
@@ -219,7 +220,8 @@ TEST_F(LineModeRun, InputRedirectedWritesTheTranscriptOnTheTerminal) {
 
 // --- Stop and continue ---------------------------------------------------------------------------
 
-// As a shell's job on a dumb terminal: `kill -TSTP` (its signal keys are off), then `fg`.
+// The run is stopped as a shell's job on a dumb terminal would be, with `kill -TSTP` (its signal
+// keys are off), and then continued with `fg`.
 class LineModeStop : public LineModeRun {
  protected:
   void StartAsJob() {
@@ -228,7 +230,7 @@ class LineModeStop : public LineModeRun {
     Start(std::move(options));
   }
 
-  // The shell reports the stop and reads "fg", three rows below the one the run stood on.
+  // The shell reports the stop and reads "fg", three rows below the one that the run stood on.
   void StopAndContinue() {
     t().Signal(SIGTSTP);
     ASSERT_TRUE(t().WaitFor([&] { return t().Stopped(); })) << "did not stop";
@@ -247,8 +249,8 @@ class LineModeStop : public LineModeRun {
   }
 };
 
-// The half-typed answer went with the terminal's line buffer to the shell: the prompt is
-// written again below the shell's lines, and the answer typed anew after it is the one taken.
+// The half-typed answer went with the terminal's line buffer to the shell, so the prompt is written
+// again below the shell's lines, and the answer typed anew after it is the one taken.
 TEST_F(LineModeStop, WritesThePromptOfTheAnswerBeingTypedAgain) {
   StartAsJob();
   ASSERT_FALSE(HasFatalFailure());
@@ -276,7 +278,7 @@ TEST_F(LineModeStop, WritesThePromptOfTheAnswerBeingTypedAgain) {
   ExpectSettingsRestored();
 }
 
-// Continued, the key wait takes the terminal again as it waits: without its echo.
+// After the continue the key wait takes the terminal again as it waits, without its echo.
 TEST_F(LineModeStop, AKeyWaitKeepsTheEchoOffAfterTheContinue) {
   StartAsJob();
   ASSERT_FALSE(HasFatalFailure());
@@ -302,9 +304,9 @@ TEST_F(LineModeStop, AKeyWaitKeepsTheEchoOffAfterTheContinue) {
   ExpectSettingsRestored();
 }
 
-// Both streams redirected: the terminal the run was started from is cleared with its entry's
-// sequence, or not at all in line mode, and nothing else is drawn on it; the key waits still
-// wait there.
+// With both streams redirected, the terminal the run was started from is cleared with its entry's
+// sequence, or not at all in line mode, and nothing else is drawn on it. The key waits still wait
+// there.
 struct BothRedirected {
   const char* term;
   std::string drawn;

@@ -1,9 +1,9 @@
-// Standard output that cannot be written: a full device, a size limit, a descriptor that takes
-// no writes, a reader that goes away or was never there. The run goes on as with a working
-// output, reading its input to the usual end, and only then reports the loss: one line on
-// standard error and exit code 255 whatever the run would have ended with; nothing said for a
-// reader that stopped on purpose. A closed standard output is no loss, and a vanished reader or
-// a size limit must not kill the run.
+// These tests give the program standard output that cannot be written: a full device, a size limit,
+// a descriptor that takes no writes, a reader that goes away or was never there. The run goes on as
+// with a working output, reading its input to the usual end, and only then reports the loss with
+// one line on standard error and exit code 255, whatever the run would have ended with. Nothing is
+// said for a reader that stopped on purpose. A closed standard output is no loss, and a vanished
+// reader or a size limit must not kill the run.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -66,7 +66,7 @@ const Sink kSinks[] = {
     {"captured", OutputSink::kCaptured, 0, ""},
     {"full_device", OutputSink::kFullDevice, kLostExitCode, kNoSpace},
     {"not_writable", OutputSink::kReadOnly, kLostExitCode, kNotWritable},
-    // Reopened on the null device, which takes everything.
+    // The closed output is reopened on the null device, which takes everything.
     {"closed", OutputSink::kClosed, 0, ""},
     {"early_reader", OutputSink::kEarlyReader, kLostExitCode, ""},
 };
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(SinksAndEndings, FailingOutput,
 // --- The command line's answers and the other ways of losing output --------------------------
 
 const std::string kTenEquations = TenEquations();
-// Far more than a pipe holds: 190 kB of answers, 300 kB of transcript.
+// This is far more than a pipe holds: 190 kB of answers and 300 kB of transcript.
 const std::string kLongDialogue = Refusals() + TenEquations();
 
 struct LossCase {
@@ -122,7 +122,7 @@ struct LossCase {
   const std::string* input;
   ProcessOptions options;
   int exit_code;
-  std::string error_begins;  // standard error begins with this; empty: nothing at all
+  std::string error_begins;  // standard error begins with this; when empty, there is none
 };
 
 void PrintTo(const LossCase& c, std::ostream* os) {
@@ -141,8 +141,8 @@ ProcessOptions LimitedFile(rlim_t limit) {
   return options;
 }
 
-// A non-blocking pipe that another writer has filled to within a few hundred bytes, whose
-// reader drains it only later.
+// NearlyFullPipe gives a non-blocking pipe that another writer has filled to within a few hundred
+// bytes, and whose reader drains it only later.
 ProcessOptions NearlyFullPipe() {
   ProcessOptions options;
   options.output_nonblocking = true;
@@ -199,7 +199,7 @@ const LossCase kLossCases[] = {
     {"help_to_a_closed_output", {"--help"}, &kTenEquations, To(OutputSink::kClosed), 0, ""},
     {"help_to_a_nearly_full_nonblocking_pipe", {"--help"}, &kTenEquations, NearlyFullPipe(), 0, ""},
     {"run_to_a_nearly_full_nonblocking_pipe", {}, &kTenEquations, NearlyFullPipe(), 0, ""},
-    // Standard error has nowhere to report its own failure: the run ends all the same.
+    // Standard error has nowhere to report its own failure, and the run ends all the same.
     {"help_and_its_report_on_full_devices",
      {"--help"},
      &kTenEquations,
@@ -235,8 +235,8 @@ TEST_P(LostOutput, EndsWithItsExitCodeAndReportsTheFirstFailure) {
 INSTANTIATE_TEST_SUITE_P(Outputs, LostOutput, ::testing::ValuesIn(kLossCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// What a pipe that was nearly full takes once its reader drains it: all of the answer, after
-// what the other writer had left there.
+// Once its reader drains it, a pipe that was nearly full takes all of the answer, after what the
+// other writer had left there.
 TEST(LostOutput, ANearlyFullNonBlockingPipeReceivesAllOfTheHelp) {
   ProcessOptions plain_options;
   plain_options.arguments = {"--help"};

@@ -1,7 +1,7 @@
-// The real program's peak resident size does not grow with its input: a million short lines
-// or one line of a hundred million characters, redirected or pasted on a terminal, cost
-// within a megabyte of the typical run. And under an address-space limit of any size at which
-// the program gets to run at all, it ends with an exit code, never by a signal.
+// The real program's peak resident size does not grow with its input: a million short lines or one
+// line of a hundred million characters, redirected or pasted on a terminal, cost within a megabyte
+// of the typical run. And under an address-space limit of any size at which the program gets to run
+// at all, it ends with an exit code, never by a signal.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,7 +29,7 @@ using ::tevlan::testing::PtyTerminal;
 using ::tevlan::testing::RunProcessWith;
 
 #ifdef TEVLAN_SANITIZED
-// The sanitized program runs several times slower.
+// The sanitized program runs several times slower, so it gets fewer lines.
 constexpr int kShortLines = 100'000;
 constexpr std::size_t kLongLine = 10'000'000;
 #else
@@ -47,7 +47,8 @@ std::string TypicalAnswers() {
   return answers;
 }
 
-// Refused answers at the first prompt, each asked for again, then the typical dialogue.
+// ShortLines gives refused answers at the first prompt, each asked for again, then the typical
+// dialogue.
 std::string ShortLines() {
   std::string input;
   input.reserve(2 * static_cast<std::size_t>(kShortLines) + 32);
@@ -56,13 +57,13 @@ std::string ShortLines() {
   return input + TypicalAnswers();
 }
 
-// A line far past the 255 characters the editor holds: the rest is refused, the line is
-// refused with "Overflow", then the typical dialogue.
+// LongLine gives a line far past the 255 characters the editor holds, whose rest is refused and
+// which is then refused with "Overflow", followed by the typical dialogue.
 std::string LongLine() {
   return std::string(kLongLine, '1') + "\r" + TypicalAnswers();
 }
 
-// The environment of the sanitized child: freed memory handed back at once, so that what the
+// The environment of the sanitized child hands freed memory back at once, so that what the
 // sanitizer holds back does not count as the program's.
 std::map<std::string, std::string> SanitizerEnvironment() {
 #ifdef TEVLAN_SANITIZED
@@ -72,7 +73,7 @@ std::map<std::string, std::string> SanitizerEnvironment() {
 #endif
 }
 
-// Where the launcher writes the peak resident size of the program it ran.
+// The peak report is where the launcher writes the peak resident size of the program it ran.
 class PeakReport {
  public:
   PeakReport() : path_(std::filesystem::temp_directory_path() / "tevlan-peak-XXXXXX") {
@@ -90,7 +91,7 @@ class PeakReport {
     environment["PEAK_RESIDENT_REPORT"] = path_.string();
     return environment;
   }
-  // 0 when the launcher wrote nothing.
+  // KiB gives 0 when the launcher wrote nothing.
   [[nodiscard]] long KiB() const {
     long kib = 0;
     std::ifstream(path_) >> kib;
@@ -132,8 +133,8 @@ class ScopedEnvironment {
   std::map<std::string, std::string> variables_;
 };
 
-// The answers pasted at the first prompt, then a key for each of the two key waits once the
-// run waits in it.
+// TerminalPeak pastes the answers at the first prompt, then types a key for each of the two key
+// waits once the run waits in it.
 long TerminalPeak(const std::string& paste, const char* what) {
   const PeakReport report;
   {

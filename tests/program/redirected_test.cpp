@@ -1,5 +1,5 @@
-// The real program with standard input and output redirected and no terminal at all: the
-// whole dialogue as bytes, exactly, with its exit code.
+// These tests run the real program with standard input and output redirected and no terminal at
+// all, and check the whole dialogue as bytes, exactly, with its exit code.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -116,8 +116,8 @@ const Transcript kTranscripts[] = {
 INSTANTIATE_TEST_SUITE_P(Transcripts, RedirectedRun, ::testing::ValuesIn(kTranscripts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// With NO87 the run computes in software: after its line, every byte, the addresses of the
-// error reports included, and the exit code are those of the run on the hardware.
+// With NO87 the run computes in software. After its line, every byte, the addresses of the error
+// reports included, and the exit code are those of the run on the hardware.
 TEST(RedirectedRunNo87, TheSoftwareArithmeticChangesNothingButTheFirstLine) {
   for (const Transcript& t : kTranscripts) {
     if (!t.environment.empty()) continue;
@@ -179,7 +179,7 @@ TEST(ManualPage, TheErrorReportExampleIsTheReportOfAZeroPivot) {
   const std::string example = manual.substr(first, manual.find('"', first) - first);
   ASSERT_FALSE(LastAddress(example + "\r\n").empty()) << example;
 
-  // N = 1 and a zero coefficient: the pivot is 0, and the first division is 0 / 0.
+  // With N = 1 and a zero coefficient the pivot is 0, and the first division is 0 / 0.
   const auto result = RunProcess(TEVLAN_BINARY, "1\r\n0\r\n0\r\n");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output, "uravn? 1\r\na( 1 , 1 )? 0\r\nb? 0\r\n\r\n" + example + "\r\n");

@@ -1,5 +1,5 @@
-// Whole dialogues in-process on the in-memory console: typed answers, key waits, the screen
-// afterwards.
+// These tests run whole dialogues in-process on the in-memory console and check the typed answers,
+// the key waits and the screen afterwards.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,8 +46,8 @@ TEST(ScreenDialogue, TypicalRunLeavesTheDialogueOnTheScreen) {
   EXPECT_EQ(run.screen.bells(), 0);
 }
 
-// The screen shows the last rows of what the redirected run writes, once output has scrolled
-// past row 24; row 25 stays outside the text area.
+// The screen shows the last rows of what the redirected run writes, once output has scrolled past
+// row 24, and row 25 stays outside the text area.
 TEST(ScreenDialogue, ScreenMatchesTheRedirectedTranscriptAfterScrolling) {
   const std::vector<std::string> answers = {"3", "4", "1", "0", "5", "1",   "5",
                                             "2", "1", "3", "1", "6", "-2.5"};

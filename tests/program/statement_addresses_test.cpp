@@ -1,4 +1,5 @@
-// The addresses error reports name: each statement's own, whatever the program's text.
+// Each statement has its own address for the error reports to name, whatever the program's text;
+// these tests check that.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,7 +16,7 @@ namespace tevlan {
 namespace {
 
 TEST(StatementAddresses, EachStatementHasAnAddressOfItsOwn) {
-  // In the order of their addresses, so strictly rising means no two alike.
+  // The statements stand in the order of their addresses, so strictly rising means no two alike.
   for (std::size_t i = 1; i < kEveryStatement.size(); ++i) {
     EXPECT_LT(static_cast<unsigned>(kEveryStatement[i - 1]),
               static_cast<unsigned>(kEveryStatement[i]))
@@ -36,11 +37,11 @@ struct FailingRun {
   Statement statement;
 };
 
-// Each failing statement a run can reach, and the address its report names.
+// The table names each failing statement a run can reach, and the address its report names.
 const FailingRun kFailingRuns[] = {
     {"input ends at the first prompt", "", Statement::kAskNumberOfEquations},
     {"input ends at a coefficient", "1\r\n", Statement::kAskCoefficient},
-    // N = 11: the first row's eleventh coefficient is A(1, 11).
+    // With N = 11 the first row's eleventh coefficient is A(1, 11).
     {"a subscript beyond the arrays",
      "11\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n", Statement::kStoreCoefficient},
     {"input ends at a right-hand side", "1\r\n1\r\n", Statement::kAskRightHandSide},

@@ -1,6 +1,6 @@
-// The real program, with no terminal, on standard streams that make it wait, fail, stop it
-// short or are not there at all: each run is compared byte for byte with the same input read
-// from a file.
+// These tests run the real program, with no terminal, on standard streams that make it wait, fail,
+// stop it short or are not there at all. Each run is compared byte for byte with the same input
+// read from a file.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -32,7 +32,7 @@ std::string TypicalAnswers() {
   return answers;
 }
 
-// Far more than a pipe holds, either way: 190 kB of answers, 300 kB of transcript.
+// This is far more than a pipe holds, either way: 190 kB of answers and 300 kB of transcript.
 const std::string kLongDialogue = Refusals() + TenEquations();
 
 ProcessResult FromFile(const std::string& input) {
@@ -57,8 +57,8 @@ void PrintTo(const StreamCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-// How the writer of a non-blocking input writes: after a delay, then in chunks of that many
-// bytes at most (0: as many as the pipe takes) with a pause between the writes.
+// The input writer of a non-blocking input writes after a delay, then in chunks of that many bytes
+// at most (0 for as many as the pipe takes) with a pause between the writes.
 struct InputWriter {
   int delay_ms = 0;
   std::size_t chunk = 0;
@@ -101,14 +101,14 @@ const StreamCase kStreamCases[] = {
     {"late_writer_to_a_nonblocking_input", &kTypical, NonBlockingInput({.delay_ms = 300})},
     {"late_writer_to_a_nonblocking_input_long", &kLongDialogue,
      NonBlockingInput({.delay_ms = 300})},
-    // A byte at a time: every line end, CR LF pairs included, split from what follows.
+    // A byte at a time splits every line end, CR LF pairs included, from what follows.
     {"stuttering_writer_to_a_nonblocking_input", &kTypical,
      NonBlockingInput({.chunk = 1, .pause_ms = 2})},
     {"stuttering_writer_to_a_nonblocking_input_long", &kLongDialogue,
      NonBlockingInput({.chunk = 1000, .pause_ms = 1})},
     {"late_reader_of_a_nonblocking_output", &kLongDialogue, NonBlockingOutput(500)},
     {"both_nonblocking_both_late", &kLongDialogue, NonBlockingBoth()},
-    // An empty input: the end at the first prompt.
+    // An empty input ends at the first prompt.
     {"closed_input", &kNothing, ClosedInput()},
 };
 
@@ -137,7 +137,7 @@ TEST(StreamRun, ClosedInputEndsAtTheFirstPrompt) {
             "uravn? \r\nInput past end of file in module TEVLAN   at address SSSS:OOOO\r\n");
 }
 
-// A closed standard output drops the output; the run reads every answer as with a file.
+// A closed standard output drops the output, and the run reads every answer as with a file.
 TEST(StreamRun, ClosedOutputTakesTheWholeInput) {
   for (const std::string* input : {&kTypical, &kLongDialogue}) {
     ProcessOptions options;
@@ -148,7 +148,7 @@ TEST(StreamRun, ClosedOutputTakesTheWholeInput) {
   }
 }
 
-// No read can take bytes from a directory: the device error, at the first prompt.
+// No read can take bytes from a directory, so the device error comes at the first prompt.
 TEST(StreamRun, ADirectoryAsInputIsTheDeviceError) {
   ProcessOptions options;
   options.input_source = InputSource::kDirectory;
@@ -158,9 +158,8 @@ TEST(StreamRun, ADirectoryAsInputIsTheDeviceError) {
             "uravn? \r\nDevice I/O error in module TEVLAN   at address SSSS:OOOO\r\n");
 }
 
-// A file-size limit is one more failed write: the file holds the first bytes of the
-// transcript up to the limit, and the run reads on to its usual end, where it reports the
-// loss.
+// A file-size limit is one more failed write. The file holds the first bytes of the transcript up
+// to the limit, and the run reads on to its usual end, where it reports the loss.
 TEST(StreamRun, AFileSizeLimitKeepsTheFirstBytes) {
   const ProcessResult whole = FromFile(kLongDialogue);
   for (const rlim_t limit : {rlim_t{1}, rlim_t{1024}, rlim_t{65536}, rlim_t{100000}}) {

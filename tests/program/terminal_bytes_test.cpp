@@ -1,5 +1,6 @@
-// What drawing on a terminal costs: the bytes the program writes against the characters it
-// shows. Both cases print their figures, so the numbers can be read off a test run.
+// These tests measure what drawing on a terminal costs: the bytes the program writes against the
+// characters it shows. Both cases print their figures, so that the numbers can be read off a test
+// run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +19,7 @@ using ::tevlan::testing::CursorPosition;
 using ::tevlan::testing::PtyTerminal;
 using ::tevlan::testing::TenEquations;
 
-// The characters of a transcript, its line ends left out.
+// PrintedCharacters counts the characters of a transcript, leaving its line ends out.
 std::size_t PrintedCharacters(const std::string& transcript) {
   std::size_t characters = 0;
   for (const char c : transcript) {
@@ -43,8 +44,8 @@ void Report(const std::string& name, std::size_t bytes, std::size_t shown, std::
   ::testing::Test::RecordProperty(name + "_shown", static_cast<int>(shown));
 }
 
-// The cost allowed: a fifth more than the characters shown, and a few cursor moves for each
-// time the program brings the screen up to date.
+// The cost allowed is a fifth more than the characters shown, and a few cursor moves for each time
+// the program brings the screen up to date.
 constexpr double kBytesPerCharacter = 1.2;
 constexpr std::size_t kBytesPerRedraw = 16;
 
@@ -60,15 +61,15 @@ TEST(TerminalBytes, PasteOf255CharactersIsDrawnOnce) {
   EXPECT_EQ(terminal.Row(4), std::string(22, '5'));
 
   const std::size_t bytes = terminal.bytes_written() - before;
-  // 255 characters gathered 16 at a time: 16 redraws at most.
+  // 255 characters gathered 16 at a time take 16 redraws at most.
   const std::size_t redraws = (255 + 15) / 16;
   Report("paste_255", bytes, 255, redraws);
   EXPECT_LE(static_cast<double>(bytes), kBytesPerCharacter * 255 + kBytesPerRedraw * redraws);
 }
 
-// The whole dialogue of ten equations costs at most this much more than its characters: a
-// line end costs a carriage return and an ind (or a line down), a key typed where the cursor
-// stands nothing beyond its character.
+// The whole dialogue of ten equations costs at most this much more than its characters. A line end
+// costs a carriage return and an ind (or a line down), and a key typed where the cursor stands
+// costs nothing beyond its character.
 constexpr double kDialogueBytesPerCharacter = 1.15;
 
 struct DialogueCase {
@@ -79,9 +80,9 @@ struct DialogueCase {
 
 class TerminalBytesOfDialogue : public ::testing::TestWithParam<DialogueCase> {};
 
-// Typed one key at a time, each after the program has shown the one before, so that no key
-// is gathered with another and every key is a redraw of its own. On a terminal of ten rows the
-// window follows the output down, by scrolling the terminal.
+// The dialogue is typed one key at a time, each after the program has shown the one before, so that
+// no key is gathered with another and every key is a redraw of its own. On a terminal of ten rows
+// the window follows the output down, by scrolling the terminal.
 TEST_P(TerminalBytesOfDialogue, TypedDialogueOfTenEquations) {
   const DialogueCase& c = GetParam();
   const std::string input = TenEquations();

@@ -1,6 +1,6 @@
-// How a run ends on the two kinds of terminal, the one whose cursor the program places and
-// the one in line mode (TERM=dumb): a break, the end of the input and a run-time error each
-// leave their report and the key prompt, and the key that answers the prompt ends the run with
+// These tests check how a run ends on the two kinds of terminal, the one whose cursor the program
+// places and the one in line mode (TERM=dumb). A break, the end of the input and a run-time error
+// each leave their report and the key prompt, and the key that answers the prompt ends the run with
 // the terminal as it was found. In line mode only Enter answers the prompt.
 #include <gtest/gtest.h>
 
@@ -34,10 +34,10 @@ enum class TerminalKind {
 struct RunEndingCase {
   const char* name;
   TerminalKind kind;
-  // Typed in groups, each once the program has finished with the one before.
+  // The keys are typed in groups, each once the program has finished with the one before.
   std::vector<std::string> typed;
-  // The screen at the key prompt, which is its last row; an error report's address is
-  // written as SSSS:OOOO, since it depends on the failing statement.
+  // These are the rows of the screen at the key prompt, which is its last row. An error report's
+  // address is written as SSSS:OOOO, since it depends on the failing statement.
   std::vector<std::string> rows;
 };
 
@@ -47,9 +47,9 @@ void PrintTo(const RunEndingCase& c, std::ostream* os) {
 
 const char* const kOverflowReport = "Overflow in module TEVLAN   at address SSSS:OOOO";
 
-// Side by side where both kinds of terminal have the case. On the screen the program shows
-// Ctrl-C as nothing and writes the break after the text; in line mode the terminal shows it as
-// ^C, and the line that it ends in is the break, as byte 3 is in redirected input.
+// The cases stand side by side where both kinds of terminal have them. On the screen the program
+// shows Ctrl-C as nothing and writes the break after the text; in line mode the terminal shows it
+// as ^C, and the line that it ends in is the break, as byte 3 is in redirected input.
 const RunEndingCase kRunEndings[] = {
     {"break_at_the_end_of_the_text",
      TerminalKind::kScreen,
@@ -71,7 +71,7 @@ const RunEndingCase kRunEndings[] = {
      TerminalKind::kLineMode,
      {"1\r", "5\x03\r"},
      {"uravn? 1", "a( 1 , 1 )? 5^C", "*Break*", kKeyPrompt}},
-    // Ctrl-D at the start of a line hands over nothing: the end of the input.
+    // Ctrl-D at the start of a line hands over nothing, which is the end of the input.
     {"ctrl_d_is_the_end_of_input",
      TerminalKind::kLineMode,
      {"\x04"},
@@ -97,8 +97,8 @@ class TerminalRunEnding : public TerminalRunFixture,
     StartOn(std::move(options));
   }
 
-  // The screen, with the addresses of the rows that differ from `rows` only there taken as
-  // shown.
+  // This expects the screen `rows`, taking as shown the addresses of the rows that differ from them
+  // only there.
   void ExpectScreenWithAnyAddress(std::vector<std::string> rows) {
     for (std::size_t row = 0; row < rows.size(); ++row) {
       const std::string shown = t().Row(static_cast<int>(row) + 1);

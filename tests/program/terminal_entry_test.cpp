@@ -1,6 +1,6 @@
-// The real program under several kinds of TERM: the whole typical run draws the same screen
-// everywhere, and every control sequence it writes is one of its terminal's entry (apart from
-// the start-up's questions for the cursor's place).
+// These tests run the real program under several kinds of TERM. The whole typical run draws the
+// same screen everywhere, and every control sequence it writes is one of its terminal's entry,
+// apart from the start-up's questions for the cursor's place.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,7 +30,7 @@ constexpr std::string_view kStartUpQuestions = "\x1b[?6n\x1bP$q q\x1b\\\x1b[c";
 struct EntryRun {
   const char* name;
   const char* term;
-  // The entry the program should find for it.
+  // This gives the entry the program should find for it.
   TerminalCapabilities (*entry)();
   bool shapes_and_hides_the_cursor;
 };

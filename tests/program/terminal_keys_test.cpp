@@ -1,6 +1,6 @@
-// The real program on a pseudo-terminal with keys and reports as terminals send them: the
-// keypad in application mode types answers, and what the terminal reports of itself is no key
-// at a prompt, at a key wait or at the key prompt.
+// These tests run the real program on a pseudo-terminal with keys and reports as terminals send
+// them. The keypad in application mode types answers, and what the terminal reports of itself is no
+// key at a prompt, at a key wait or at the key prompt.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,8 +18,8 @@ using ::tevlan::testing::milliseconds;
 using ::tevlan::testing::PtyTerminal;
 
 constexpr const char* kKeyPrompt = "Hit any key to return to system";
-// Long enough for the program to act on what it was sent, and for the key prompt's own pause,
-// which throws away what comes within it, to be over.
+// This is long enough for the program to act on what it was sent, and for the key prompt's own
+// pause, which throws away what comes within it, to be over.
 constexpr milliseconds kStillWaiting{300};
 
 class TerminalKeys : public ::testing::Test {
@@ -48,7 +48,8 @@ class TerminalKeys : public ::testing::Test {
   std::unique_ptr<PtyTerminal> terminal_;
 };
 
-// What the keypad sends in application mode for `text`: ESC O and one letter a key.
+// OnTheKeypad gives what the keypad sends in application mode for `text`: ESC O and one letter for
+// each key.
 std::string OnTheKeypad(std::string_view text) {
   std::string bytes;
   for (const char c : text) {
@@ -86,8 +87,8 @@ std::string OnTheKeypad(std::string_view text) {
   return bytes;
 }
 
-// Every key of the keypad types its character; its Enter takes the answer, and one of its keys
-// ends the key wait.
+// Every key of the keypad types its character. Its Enter takes the answer, and one of its keys ends
+// the key wait.
 TEST_F(TerminalKeys, TheKeypadInApplicationModeTypesTheAnswers) {
   Start();
   ASSERT_FALSE(HasFatalFailure());
@@ -122,8 +123,8 @@ void PrintTo(const Report& report, std::ostream* os) {
 class TerminalReport : public TerminalKeys, public ::testing::WithParamInterface<Report> {};
 
 // The report comes in the middle of two answers, at the key wait after the first pivot step,
-// and at the key prompt after the zero pivot of the second: it types nothing, and each wait
-// goes on until a key comes.
+// and at the key prompt after the zero pivot of the second. It types nothing, and each wait goes on
+// until a key comes.
 TEST_P(TerminalReport, IsNoKeyAtAPromptAKeyWaitOrTheKeyPrompt) {
   const std::string& report = GetParam().bytes;
   Start();
@@ -171,7 +172,7 @@ const Report kReports[] = {
 INSTANTIATE_TEST_SUITE_P(Reports, TerminalReport, ::testing::ValuesIn(kReports),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Only the markers of a bracketed paste are dropped: what is pasted between them is typed.
+// Only the markers of a bracketed paste are dropped, and what is pasted between them is typed.
 TEST_F(TerminalKeys, APastedAnswerIsTypedWithoutItsMarkers) {
   Start();
   ASSERT_FALSE(HasFatalFailure());

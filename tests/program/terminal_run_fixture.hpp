@@ -1,5 +1,5 @@
-// A run of the real program on a pseudo-terminal, and the checks that the tests of the two
-// kinds of terminal share: the screen row by row, and the terminal's settings given back.
+// This fixture runs the real program on a pseudo-terminal and holds the checks that the tests of
+// the two kinds of terminal share: the screen row by row, and the terminal's settings given back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ inline constexpr const char* kKeyPrompt = "Hit any key to return to system";
 // the last answer); a key meant to answer it comes well after.
 inline constexpr milliseconds kKeyPromptPause{400};
 
-// The screen as the program should leave it: `rows` from the top, blank below.
+// Screen gives the screen as the program should leave it: `rows` from the top, blank below.
 inline std::vector<std::string> Screen(std::vector<std::string> rows) {
   rows.resize(PtyTerminal::kRows);
   return rows;
@@ -27,7 +27,7 @@ inline std::vector<std::string> Screen(std::vector<std::string> rows) {
 
 class TerminalRunFixture : public ::testing::Test {
  protected:
-  // Starts the program and, when it both reads its answers from the terminal and writes
+  // StartOn starts the program and, when it both reads its answers from the terminal and writes
   // there, waits for the first prompt with the cursor after it. With a stream redirected the
   // prompt is elsewhere or is answered at once.
   void StartOn(PtyOptions options) {
@@ -42,7 +42,7 @@ class TerminalRunFixture : public ::testing::Test {
 
   PtyTerminal& t() { return *terminal_; }
 
-  // Waits until row `row` reads `text` and the program has stopped writing.
+  // AwaitRow waits until row `row` reads `text` and the program has stopped writing.
   void AwaitRow(int row, const std::string& text) {
     ASSERT_TRUE(t().WaitFor([&] { return t().Row(row) == text; }))
         << "row " << row << " is \"" << t().Row(row) << "\", not \"" << text << "\"";

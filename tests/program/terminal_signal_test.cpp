@@ -1,6 +1,6 @@
-// The real program on a pseudo-terminal while the system deals with it: signals that end it,
-// a stop and a continue as a shell's job control gives them, in the foreground and in the
-// background, and a terminal that refuses the run's settings. After each, the terminal is as
+// These tests run the real program on a pseudo-terminal while the system deals with it: signals
+// that end it, a stop and a continue as a shell's job control gives them, in the foreground and in
+// the background, and a terminal that refuses the run's settings. After each, the terminal is as
 // the program found it, or the run goes on as if nothing had happened.
 #include <gtest/gtest.h>
 
@@ -25,15 +25,16 @@ using ::tevlan::testing::SettingsText;
 
 constexpr tcflag_t kLineDiscipline = ICANON | ECHO | ISIG;
 
-// Keys, and then the row that shows they have been taken (no row: the run ends).
+// A step types keys, and then waits for the row that shows they have been taken (with no row, the
+// run ends).
 struct Step {
   std::string keys;
   int row = 0;
   std::string text;
 };
 
-// The typical dialogue with the last answer typed in two halves ("5." and "0"): up to the
-// first half, the rest of the answers, the first key wait, the second, the end.
+// The typical dialogue has its last answer typed in two halves ("5." and "0"). Its steps go up to
+// the first half, then through the rest of the answers, the first key wait, the second and the end.
 const std::vector<Step> kDialogue = {
     {"2\r2\r1\r3\r1\r3\r", 7, "b?"}, {"5.", 7, "b? 5."}, {"0\r", 10, " 0  2.5  3.5"},
     {"x", 14, " 0  1  1.4"},         {"y", 0, ""},
@@ -66,7 +67,7 @@ void TakeEach(PtyTerminal& terminal, std::span<const Step> steps) {
   }
 }
 
-// The final screen of the dialogue taken without a pause.
+// UninterruptedScreen gives the final screen of the dialogue taken without a pause.
 std::vector<std::string> UninterruptedScreen() {
   PtyTerminal terminal(TEVLAN_BINARY);
   AwaitFirstPrompt(terminal);
@@ -83,7 +84,7 @@ class TerminalSignalRun : public ::testing::Test {
 
   PtyTerminal& t() { return *terminal_; }
 
-  // The dialogue's first `count` steps, or its steps from `first` on to the end.
+  // These take the dialogue's first `count` steps, or its steps from `first` on to the end.
   void TakeFirstSteps(std::size_t count) { TakeEach(t(), std::span(kDialogue).first(count)); }
   void TakeStepsFrom(std::size_t first) { TakeEach(t(), std::span(kDialogue).subspan(first)); }
 
@@ -120,15 +121,15 @@ std::vector<EndingSignal> EndingSignals() {
       {"IO", SIGIO},     {"RTMIN", SIGRTMIN}, {"RTMAX", SIGRTMAX},   {"SEGV", SIGSEGV},
       {"BUS", SIGBUS},   {"ILL", SIGILL},     {"FPE", SIGFPE},       {"ABRT", SIGABRT},
       {"SYS", SIGSYS},   {"TRAP", SIGTRAP}};
-  // The user-mode emulator has no host signal left over to carry its guest's highest
-  // real-time signal: under it that one is never delivered.
+  // The user-mode emulator has no host signal left over to carry its guest's highest real-time
+  // signal, so under it that one is never delivered.
   if (TEVLAN_UNDER_EMULATOR) {
     std::erase_if(signals, [](const EndingSignal& s) { return s.number == SIGRTMAX; });
   }
   return signals;
 }
 
-// Where the run stands when the signal comes: steps of the dialogue taken.
+// Standing says where the run stands when the signal comes, by the steps of the dialogue taken.
 struct Standing {
   const char* name;
   std::size_t steps;
@@ -144,8 +145,8 @@ class TerminalEndingSignal
 
 TEST_P(TerminalEndingSignal, GivesTheTerminalBackAndEndsByTheSignal) {
   const auto& [signal, standing] = GetParam();
-  // The program is built as this test is: where a sanitizer's run-time has taken a fault for
-  // its own report, the program leaves it to it.
+  // The program is built as this test is, so where a sanitizer's run-time has taken a fault for its
+  // own report, the program leaves it to it.
   struct sigaction found {};
   sigaction(signal.number, nullptr, &found);
   if ((found.sa_flags & SA_SIGINFO) != 0 || found.sa_handler != SIG_DFL) {
@@ -156,7 +157,7 @@ TEST_P(TerminalEndingSignal, GivesTheTerminalBackAndEndsByTheSignal) {
   TakeFirstSteps(standing.steps);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_NE(SettingsText(t().CurrentSettings()), SettingsText(t().settings_at_start()));
-  // At a prompt the cursor is an underline, in a key wait it is hidden.
+  // At a prompt the cursor is an underline, and in a key wait it is hidden.
   ASSERT_TRUE(!t().CursorVisible() || t().CursorShape() == CursorLook::kUnderline);
 
   t().Signal(signal.number);
@@ -178,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
 
-// As nohup leaves SIGHUP, and a shell without job control SIGINT and SIGQUIT for a job in the
-// background; SIGTSTP ignored keeps the run from stopping.
+// The signals are ignored as nohup leaves SIGHUP, and a shell without job control SIGINT and
+// SIGQUIT for a job in the background; SIGTSTP ignored keeps the run from stopping.
 TEST_F(TerminalSignalRun, SignalsIgnoredAtTheStartStayIgnored) {
   const std::vector<int> ignored = {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGTSTP};
   Start({.input = {}, .placement = Placement::kForegroundJob, .ignored_signals = ignored});
@@ -196,14 +197,14 @@ TEST_F(TerminalSignalRun, SignalsIgnoredAtTheStartStayIgnored) {
 
 // --- Stop and continue -------------------------------------------------------------------------
 
-// The shell's messages after a stop and its "fg": enough lines to scroll the program's screen
+// The shell's messages after a stop and its "fg" are enough lines to scroll the program's screen
 // off the terminal.
 std::string ShellLinesAfterStop() {
   return std::string("\n[1]+  Stopped                 tevlan") + std::string(24, '\n') +
          "$ fg\ntevlan\n";
 }
 
-// What a shell's line editor sets while it reads a command: its own keys, no echo.
+// A shell's line editor sets its own keys and no echo while it reads a command.
 termios ShellLineEditing(termios settings) {
   settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   return settings;
@@ -257,10 +258,10 @@ INSTANTIATE_TEST_SUITE_P(Stands, TerminalStop,
                                            Standing{"in_a_key_wait", kInFirstKeyWait}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Continued in the background ("bg"), the run leaves the terminal as the shell has it and
-// waits without working; its next read, woken by a command typed for the shell, stops it
-// again (SIGTTIN). Brought to the foreground ("fg"), it takes the terminal and draws the
-// screen anew, although the bytes that woke it are gone to the shell.
+// A run continued in the background ("bg") leaves the terminal as the shell has it and waits
+// without working. Its next read, woken by a command typed for the shell, stops it again (SIGTTIN).
+// Brought to the foreground ("fg"), it takes the terminal and draws the screen anew, although the
+// bytes that woke it are gone to the shell.
 TEST_F(TerminalSignalRun, ContinuedInTheBackgroundLeavesTheTerminalAloneUntilTheForeground) {
   const std::vector<std::string> uninterrupted = UninterruptedScreen();
   ASSERT_FALSE(HasFatalFailure());
@@ -314,9 +315,9 @@ TEST_F(TerminalSignalRun, ContinuedInTheBackgroundLeavesTheTerminalAloneUntilThe
 
 // --- A terminal that refuses the run's settings ------------------------------------------------
 
-// A job left behind in the background by a shell that has gone: the terminal refuses it its
-// settings (EIO). The run ends at once with one line on standard error, reads nothing and
-// leaves the keys typed ahead where they were.
+// A shell that has gone left this job behind in the background, and the terminal refuses it its
+// settings (EIO). The run ends at once with one line on standard error, reads nothing and leaves
+// the keys typed ahead where they were.
 TEST_F(TerminalSignalRun, ATerminalThatRefusesTheRunsModeEndsTheRunWith255) {
   if (TEVLAN_UNDER_EMULATOR) {
     GTEST_SKIP() << "under the user-mode emulator the terminal's refusal does not reach the "
@@ -327,7 +328,7 @@ TEST_F(TerminalSignalRun, ATerminalThatRefusesTheRunsModeEndsTheRunWith255) {
       PtyOptions{.input = {}, .placement = Placement::kOrphanedBackground, .typed_ahead = "2\r"});
   EXPECT_EQ(t().WaitForExit(), 255);
   EXPECT_FALSE(t().signalled());
-  // The terminal's echo of the keys, then the line.
+  // The terminal echoes the keys, and then the line follows.
   EXPECT_EQ(t().written(),
             "2\r\ntevlan: the terminal refuses the settings the run needs: Input/output error\r\n");
   ASSERT_TRUE(t().settings_at_exit().has_value());
@@ -335,7 +336,7 @@ TEST_F(TerminalSignalRun, ATerminalThatRefusesTheRunsModeEndsTheRunWith255) {
   EXPECT_EQ(t().unread_at_exit(), 2) << "the typed-ahead line, 2 and its line feed";
 }
 
-// `tevlan 1</dev/tty`: a run whose output cannot be written would run blind. Whatever the
+// A run such as `tevlan 1</dev/tty`, whose output cannot be written, would run blind. Whatever the
 // terminal's type, it ends at once with one line on standard error.
 TEST_F(TerminalSignalRun, AReadOnlyTerminalAsStandardOutputEndsTheRunWith255) {
   for (const char* term : {"xterm", "dumb"}) {

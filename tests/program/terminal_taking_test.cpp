@@ -1,8 +1,8 @@
-// The real program with both streams redirected, its key waits at the terminal it was started
-// from: the terminal has the run's settings only while a key wait waits, and is as found
-// otherwise, so that its signal keys work, a job in the background runs without touching it
-// until a key wait needs it, and runs side by side do not take each other's settings for the
-// found ones.
+// These tests run the real program with both streams redirected and its key waits at the terminal
+// it was started from. The terminal has the run's settings only while a key wait waits, and is as
+// found otherwise, so that its signal keys work, a job in the background runs without touching it
+// until a key wait needs it, and runs side by side do not take each other's settings for the found
+// ones.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,7 +35,7 @@ using ::tevlan::testing::PtyTerminal;
 using ::tevlan::testing::SettingsText;
 
 constexpr std::string_view kTypicalAnswers = "2\r2\r1\r3\r1\r3\r5\r";
-// What the transcript holds when the first and the second key wait wait.
+// These are what the transcript holds when the first and the second key wait wait.
 constexpr std::string_view kAtFirstKeyWait = " 0  2.5  3.5 \r\n\r\n";
 constexpr std::string_view kAtSecondKeyWait = " 0  1  1.4 \r\n\r\n";
 
@@ -60,7 +60,8 @@ class TerminalTaking : public ::testing::Test {
     return (terminal_->CurrentSettings().c_lflag & (ICANON | ECHO | ISIG)) == 0;
   }
 
-  // Both key waits of the typical dialogue, each ended by a key, and the end of the run.
+  // This ends both key waits of the typical dialogue with a key each, and waits for the end of the
+  // run.
   void EndBothKeyWaits() {
     ASSERT_TRUE(AwaitTranscript(kAtFirstKeyWait));
     ASSERT_TRUE(KeysMode()) << "the key wait did not take the terminal: " << Settings();
@@ -77,7 +78,7 @@ class TerminalTaking : public ::testing::Test {
   std::unique_ptr<PtyTerminal> terminal_;
 };
 
-// `tevlan < answers > out &` with N = 0: no key wait, so nothing is done to the terminal, not
+// `tevlan < answers > out &` with N = 0 has no key wait, so nothing is done to the terminal, not
 // even its clear, and nothing stops the job.
 TEST_F(TerminalTaking, ABackgroundRunWithoutAKeyWaitNeverTouchesTheTerminal) {
   Start({.input = "0\r", .placement = Placement::kBackgroundJob});
@@ -89,8 +90,8 @@ TEST_F(TerminalTaking, ABackgroundRunWithoutAKeyWaitNeverTouchesTheTerminal) {
 }
 
 // In the background the dialogue runs up to its first key wait, whose read stops the job as a
-// read from the background stops any job; brought to the foreground and continued, the wait
-// takes the terminal and the run ends as usual.
+// read from the background stops any job. Once the job is brought to the foreground and continued,
+// the wait takes the terminal and the run ends as usual.
 TEST_F(TerminalTaking, ABackgroundRunStopsAtItsFirstKeyWaitAndGoesOnInTheForeground) {
   Start({.input = std::string(kTypicalAnswers), .placement = Placement::kBackgroundJob});
   ASSERT_TRUE(t().WaitFor([&] { return t().LastStopSignal() != 0; })) << "never stopped";
@@ -106,8 +107,8 @@ TEST_F(TerminalTaking, ABackgroundRunStopsAtItsFirstKeyWaitAndGoesOnInTheForegro
   EXPECT_EQ(t().written(), "") << "the clear belongs to the start, which was in the background";
 }
 
-// `(sleep 20; cat answers) | tevlan > out`: while the run waits for its input, the terminal is
-// as found, so that Ctrl-Z stops the job and Ctrl-C ends it.
+// In `(sleep 20; cat answers) | tevlan > out` the terminal is as found while the run waits for its
+// input, so that Ctrl-Z stops the job and Ctrl-C ends it.
 TEST_F(TerminalTaking, WhileTheInputIsSlowTheTerminalIsAsFoundAndItsSignalKeysWork) {
   Start({.input = "2\r2\r1\r", .input_stays_open = true, .placement = Placement::kForegroundJob});
   ASSERT_TRUE(AwaitTranscript("b? "));
@@ -142,8 +143,8 @@ TEST_F(TerminalTaking, CtrlCEndsARunThatWaitsForItsInput) {
 constexpr int kRunsSideBySide = 3;
 constexpr int kRounds = 15;
 
-// In a forked child: leads a session on `device` and starts the runs in its foreground group,
-// each with `answers` piped in and its output dropped; exits 0 when every run exited 0.
+// In a forked child this leads a session on `device` and starts the runs in its foreground group,
+// each with `answers` piped in and its output dropped. It exits 0 when every run exited 0.
 [[noreturn]] void LeadRunsSideBySide(int device, const std::string& answers) {
   if (login_tty(dup(device)) != 0) _exit(126);
   std::vector<std::string> command = ::tevlan::testing::ProgramCommand(TEVLAN_BINARY);
@@ -176,8 +177,8 @@ constexpr int kRounds = 15;
   _exit(all_ended_well ? 0 : 1);
 }
 
-// Each run's key waits end at a key typed while they wait, one run's or another's; every run
-// finds the terminal's settings and gives back what it found, and the last one leaves them
+// Each run's key waits end at a key typed while they wait, one run's or another's. Every run finds
+// the terminal's settings and gives back what it found, and the last one leaves them
 // as they were before all of them. A run that gives the terminal back while another still
 // waits leaves that one's wait in the found settings, where only a whole line reaches it, so
 // each key comes with Enter.
@@ -193,7 +194,7 @@ TEST(TerminalRunsSideBySide, LeaveTheTerminalAsFound) {
     int status = -1;
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (waitpid(leader, &status, WNOHANG) == 0 && Clock::now() < deadline) {
-      // Keys for whichever waits, and away with what the terminal shows.
+      // The keys go to whichever run waits, and what the terminal shows is thrown away.
       static_cast<void>(write(pty.controller(), "x\r", 2));
       pollfd shown{pty.controller(), POLLIN, 0};
       std::array<char, 4096> discarded{};

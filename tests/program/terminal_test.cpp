@@ -1,6 +1,6 @@
-// The real program on a pseudo-terminal, read back from an emulated 80x25 terminal: the
-// screens of whole dialogues, every editing key as a terminal sends it, the ends of a run,
-// and the terminal's settings given back on every way out.
+// These tests run the real program on a pseudo-terminal and read it back from an emulated 80x25
+// terminal. They check the screens of whole dialogues, every editing key as a terminal sends it,
+// the ends of a run, and the terminal's settings given back on every way out.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,7 +48,8 @@ class TerminalRun : public TerminalRunFixture {
   void Start(PtyOptions options = {}) { StartOn(std::move(options)); }
 };
 
-// Each answer, each key wait and the results, with the cursor where the next key goes.
+// The screen shows each answer, each key wait and the results, with the cursor where the next key
+// goes.
 TEST_F(TerminalRun, TypicalRunShowsEveryStepAndEndsAfterTheResults) {
   Start();
   ASSERT_FALSE(HasFatalFailure());
@@ -95,9 +96,9 @@ TEST_F(TerminalRun, TypicalRunShowsEveryStepAndEndsAfterTheResults) {
   ExpectSettingsRestored();
 }
 
-// The cursor style the terminal had at the start, asked in the start-up's exchange, is what
-// the end gives back; where the terminal does not tell it, the entry's reset (xterm's: a steady
-// block). The answer is never taken for keys, and no answer at all costs only a short wait.
+// The end gives back the cursor style the terminal had at the start, asked in the start-up's
+// exchange, and the entry's reset (xterm's is a steady block) where the terminal does not tell it.
+// The answer is never taken for keys, and no answer at all costs only a short wait.
 struct StyleCase {
   const char* name;
   ::tevlan::testing::StyleQuestion question;
@@ -181,8 +182,8 @@ const Refusal kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Answers, TerminalRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// One editing case: keys typed at the first prompt, in groups that each reach the program
-// only after it has finished with the group before (so that an Esc stands alone).
+// An editing case types keys at the first prompt, in groups that each reach the program only after
+// it has finished with the group before (so that an Esc stands alone).
 struct Edit {
   const char* name;
   std::vector<std::string> keys;
@@ -297,7 +298,8 @@ const Edit kKeyCommands[] = {
 INSTANTIATE_TEST_SUITE_P(Keys, TerminalEditing, ::testing::ValuesIn(kKeyCommands),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// "1234" with the cursor before the 3 and insert mode on; then the command and a typed 9.
+// InInsertMode types "1234" with the cursor before the 3 and insert mode on, then the command and a
+// 9.
 std::string InInsertMode(const char* command) {
   return Keys({"1234", kLeft, kLeft, kInsert, command, "9"});
 }
@@ -363,8 +365,8 @@ TEST_F(TerminalRun, TheLineHoldsAtMost255Characters) {
   EXPECT_EQ(t().bells(), 2);
 }
 
-// The cursor never waits beyond the last column: a full row puts it on the next row, and
-// going left from column 1 reaches column 80 of the row above.
+// The cursor never waits beyond the last column, so a full row puts it on the next row, and going
+// left from column 1 reaches column 80 of the row above.
 TEST_F(TerminalRun, AnAnswerAtTheRightEdgeContinuesOnTheNextRow) {
   Start();
   ASSERT_FALSE(HasFatalFailure());
@@ -395,8 +397,8 @@ TEST_F(TerminalRun, AnAcceptedAnswerWiderThanTheRowEndsBelowItsLastPart) {
   EXPECT_EQ(t().Cursor(), (CursorPosition{3, 1}));
 }
 
-// Past row 24 the text area scrolls and row 25 stays blank: the screen then shows the last
-// 24 lines of what the same answers give with both streams redirected.
+// Past row 24 the text area scrolls and row 25 stays blank, so the screen then shows the last 24
+// lines of what the same answers give with both streams redirected.
 TEST_F(TerminalRun, ScrollsLikeTheRedirectedTranscript) {
   const std::vector<std::string> answers = {"3", "4", "1", "0", "5", "1",   "5",
                                             "2", "1", "3", "1", "6", "-2.5"};
@@ -469,8 +471,8 @@ TEST_F(TerminalRun, KeysTypedBeforeAKeyWaitDoNotEndIt) {
 }
 
 // Enter typed before the program has set its mode reaches it as the line feed that the
-// terminal's own settings make of it, and is still Enter: "2 Enter 1" gives N = 2, and 1 for
-// the first coefficient. A line feed typed later is the line-feed command, which does nothing.
+// terminal's own settings make of it, and is still Enter, so "2 Enter 1" gives N = 2, and 1 for the
+// first coefficient. A line feed typed later is the line-feed command, which does nothing.
 TEST_F(TerminalRun, EnterTypedBeforeTheRunIsEnter) {
   terminal_ =
       std::make_unique<PtyTerminal>(TEVLAN_BINARY, PtyOptions{.input = {}, .typed_ahead = "2\r1"});
@@ -487,8 +489,8 @@ TEST_F(TerminalRun, EnterTypedBeforeTheRunIsEnter) {
   EXPECT_EQ(t().Cursor(), (CursorPosition{3, 13}));
 }
 
-// The beginning of a sequence, as Alt with a key sends it, and then a pause: it is settled
-// and every key typed after it counts.
+// When the beginning of a sequence, as Alt with a key sends it, is followed by a pause, it is
+// settled and every key typed after it counts.
 struct Pause {
   const char* name;
   const char* beginning;
@@ -554,7 +556,7 @@ TEST_P(TerminalSettings, AreGivenBack) {
   ExpectSettingsRestored();
 }
 
-// Keys that lead to a key wait, and the text that shows the wait has come.
+// These keys lead to a key wait, and the text shows that the wait has come.
 struct ToKeyWait {
   const char* keys;
   const char* awaited;
@@ -595,8 +597,8 @@ const std::string kTypicalTranscript =
     "b? 5\r\n 1  .5  1.5 \r\n\r\n 0  2.5  3.5 \r\n\r\n 1  .5  1.5 \r\n\r\n 0  1  1.4 \r\n\r\n"
     " 1  0  .8 \r\n\r\n 0  1  1.4 \r\n\r\nU 1 = .8 \r\nU 2 = 1.4 \r\n";
 
-// Keys from the terminal, the dialogue into a pipe: the pipe gets the whole transcript and
-// the key waits still wait at the terminal.
+// When the keys come from the terminal and the dialogue goes into a pipe, the pipe gets the whole
+// transcript and the key waits still wait at the terminal.
 TEST_F(TerminalRun, OutputRedirectedGetsTheTranscriptWhileKeysComeFromTheTerminal) {
   Start({.input = {}, .redirect_output = true});
   const auto piped = [&](const std::string& text) {
@@ -635,12 +637,12 @@ TEST_F(TerminalRun, OutputRedirectedErrorAsksForNoKey) {
   ExpectSettingsRestored();
 }
 
-// Keys typed on the terminal, standard output into a pipe whose reader writes it on the same
-// terminal (`tevlan | tee log`): the echo of each answer stands after the prompt that the
-// reader wrote, and the reader's copy of the answer on the row below is not overwritten, as
-// the echo moves only relative to where it stands.
+// The keys are typed on the terminal, and standard output goes into a pipe whose reader writes it
+// on the same terminal (`tevlan | tee log`). The echo of each answer stands after the prompt that
+// the reader wrote, and the reader's copy of the answer on the row below is not overwritten,
+// because the echo moves only relative to where it stands.
 TEST_F(TerminalRun, TheEchoLeavesWhatAnotherWriterShowsOfTheOutputAlone) {
-  // Started below the shell's command line, which the clear takes away.
+  // The run starts below the shell's command line, which the clear takes away.
   Start({.input = {},
          .shown_before = "$ ls\r\nlog\r\n$ tevlan | tee log\r\n",
          .output_copied_to_terminal = true});
@@ -649,7 +651,7 @@ TEST_F(TerminalRun, TheEchoLeavesWhatAnotherWriterShowsOfTheOutputAlone) {
   t().Type("2\r");
   AwaitRow(3, "a( 1 , 1 )?");
   ASSERT_FALSE(HasFatalFailure());
-  // Edited: typed, a step left, the character before it taken out, End and one more.
+  // The answer is edited: typed, a step left, the character before it taken out, End and one more.
   for (const std::string& keys :
        std::vector<std::string>{"13", kLeft, "\x7f", Keys({"\x1b[F", "4"})}) {
     t().Type(keys);
@@ -664,7 +666,8 @@ TEST_F(TerminalRun, TheEchoLeavesWhatAnotherWriterShowsOfTheOutputAlone) {
   AwaitRow(7, "b?");
   ASSERT_FALSE(HasFatalFailure());
   ExpectScreen(Screen({"uravn? 2", "2", "a( 1 , 1 )? 34", "34", "a( 1 , 2 )? 1", "1", "b?"}));
-  // Neither a cursor address nor a scrolling region: no ESC [ parameters H or r.
+  // Neither a cursor address nor a scrolling region is sent, so there is no ESC [ parameters H or
+  // r.
   const std::string drawn = t().written().substr(after_start);
   for (std::size_t at = drawn.find("\x1b["); at != std::string::npos;
        at = drawn.find("\x1b[", at + 1)) {
@@ -678,8 +681,8 @@ TEST_F(TerminalRun, TheEchoLeavesWhatAnotherWriterShowsOfTheOutputAlone) {
   ExpectSettingsRestored();
 }
 
-// Answers from a pipe, the screen on the terminal: the same screen as typed answers give,
-// and the key waits are answered at the terminal.
+// When the answers come from a pipe and the screen is on the terminal, the screen is the same as
+// typed answers give, and the key waits are answered at the terminal.
 TEST_F(TerminalRun, InputRedirectedShowsTheTypicalScreen) {
   Start({.redirect_input = true, .input = "2\r2\r1\r3\r1\r3\r5\r"});
   ASSERT_FALSE(HasFatalFailure());
@@ -697,8 +700,8 @@ TEST_F(TerminalRun, InputRedirectedShowsTheTypicalScreen) {
   ExpectSettingsRestored();
 }
 
-// The same keys on the in-memory console and on the terminal leave the same screen: editing
-// by control codes, a refused answer, the key waits, and a last line that scrolls.
+// The same keys on the in-memory console and on the terminal leave the same screen, with editing by
+// control codes, a refused answer, the key waits, and a last line that scrolls.
 TEST_F(TerminalRun, MatchesTheInMemoryConsoleRowByRow) {
   const std::vector<std::string> answers = {"2", "2", "1\b1", "x3\x1d\x1d\x12-",
                                             "3", "1", "3",    "5"};

@@ -1,6 +1,6 @@
-// The real program on terminals smaller than its 80x25 screen, and on terminals resized while
-// it runs: at every step the cursor is on the terminal, and the terminal shows the part of the
-// screen around it, the rows above and below it and the columns to its left.
+// These tests run the real program on terminals smaller than its 80x25 screen, and on terminals
+// resized while it runs. At every step the cursor is on the terminal, and the terminal shows the
+// part of the screen around it: the rows above and below it and the columns to its left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,14 +24,15 @@ using ::tevlan::testing::kTypicalScreen;
 using ::tevlan::testing::PtyOptions;
 using ::tevlan::testing::PtyTerminal;
 
-// Row `row` of the screen the typical run leaves (rows below its last are blank).
+// TypicalRow gives row `row` of the screen the typical run leaves (rows below its last are blank).
 std::string TypicalRow(int row) {
   return row <= static_cast<int>(kTypicalScreen.size())
              ? kTypicalScreen[static_cast<std::size_t>(row - 1)]
              : std::string();
 }
 
-// Which part of the screen the terminal should show, and where the cursor stands on the screen.
+// A window says which part of the screen the terminal should show, and where the cursor stands on
+// the screen.
 struct Window {
   int top;
   int left;
@@ -49,7 +50,8 @@ class TerminalWindowRun : public ::testing::Test {
 
   PtyTerminal& t() { return *terminal_; }
 
-  // The terminal's rows and cursor for `window` of the screen whose rows `screen_row` gives.
+  // Shows checks the terminal's rows and cursor for `window` of the screen whose rows `screen_row`
+  // gives.
   bool Shows(const Window& window, const std::function<std::string(int)>& screen_row) {
     for (int row = 1; row <= t().rows(); ++row) {
       const std::string expected =
@@ -60,8 +62,8 @@ class TerminalWindowRun : public ::testing::Test {
                                           window.cursor.column - window.left + 1};
   }
 
-  // Waits until the terminal shows `window` of the typical run's screen and the program has
-  // stopped writing, then says what differs.
+  // AwaitWindow waits until the terminal shows `window` of the typical run's screen and the program
+  // has stopped writing, then says what differs.
   void AwaitWindow(const Window& window,
                    const std::function<std::string(int)>& screen_row = TypicalRow) {
     t().WaitFor([&] { return Shows(window, screen_row); });
@@ -75,7 +77,7 @@ class TerminalWindowRun : public ::testing::Test {
                                             window.cursor.column - window.left + 1}));
   }
 
-  // Types the typical answers from `first` to before `end`, each when the program has shown
+  // Answer types the typical answers from `first` to before `end`, each when the program has shown
   // what the one before brought, and waits for what the last brings.
   void Answer(std::size_t first, std::size_t end) {
     for (std::size_t i = first; i < end; ++i) {
@@ -86,7 +88,8 @@ class TerminalWindowRun : public ::testing::Test {
     }
   }
 
-  // The screen after `answered` of the typical answers: their rows, and the next prompt.
+  // AtPrompt gives the screen after `answered` of the typical answers: their rows, and the next
+  // prompt.
   std::function<std::string(int)> AtPrompt(std::size_t answered) {
     return [answered](int row) {
       const auto index = static_cast<std::size_t>(row - 1);
@@ -97,7 +100,7 @@ class TerminalWindowRun : public ::testing::Test {
     };
   }
 
-  // Where the cursor waits for the next answer: after the prompt's "? ".
+  // AfterPrompt says where the cursor waits for the next answer, after the prompt's "? ".
   CursorPosition AfterPrompt(std::size_t answered) {
     const std::string& line = kTypicalScreen[answered];
     return {static_cast<int>(answered) + 1, static_cast<int>(line.rfind(' ')) + 2};
@@ -106,8 +109,8 @@ class TerminalWindowRun : public ::testing::Test {
   std::unique_ptr<PtyTerminal> terminal_;
 };
 
-// Each prompt, each key wait and the end, on a terminal of ten rows: the window goes down
-// with the cursor, and the run ends with its result lines on the terminal.
+// On a terminal of ten rows, at each prompt, each key wait and the end, the window goes down with
+// the cursor, and the run ends with its result lines on the terminal.
 TEST_F(TerminalWindowRun, AWholeRunOnTenRowsEndsWithItsResultsInView) {
   Start(10, 80);
   ASSERT_FALSE(HasFatalFailure());
@@ -130,8 +133,9 @@ TEST_F(TerminalWindowRun, AWholeRunOnTenRowsEndsWithItsResultsInView) {
   EXPECT_EQ(t().Row(9), "U 2 = 1.4");
 }
 
-// Shrunk at the first key wait, a key pressed while short, grown at the second: every row the
-// run drew, also those drawn while they were out of view, is on the terminal again.
+// The terminal shrinks at the first key wait, a key is pressed while it is short, and it grows at
+// the second. Every row the run drew, also those drawn while they were out of view, is on the
+// terminal again.
 TEST_F(TerminalWindowRun, ShrunkAtAKeyWaitAndGrownBackShowsEverything) {
   Start(25, 80);
   ASSERT_FALSE(HasFatalFailure());
@@ -160,8 +164,8 @@ TEST_F(TerminalWindowRun, ShrunkAtAKeyWaitAndGrownBackShowsEverything) {
   AwaitWindow({1, 1, {22, 1}});
 }
 
-// In the middle of an answer the terminal loses rows and then columns: the cursor and what
-// was typed stay in view, typing goes on, and the grown terminal shows the whole screen.
+// In the middle of an answer the terminal loses rows and then columns. The cursor and what was
+// typed stay in view, typing goes on, and the grown terminal shows the whole screen.
 TEST_F(TerminalWindowRun, ResizedWhileTypingKeepsTheAnswerInView) {
   Start(25, 80);
   ASSERT_FALSE(HasFatalFailure());
@@ -182,7 +186,7 @@ TEST_F(TerminalWindowRun, ResizedWhileTypingKeepsTheAnswerInView) {
   AwaitWindow({2, 1, cursor()}, screen);
   ASSERT_FALSE(HasFatalFailure());
 
-  // Ten columns: half a window is five, so column 14 is shown from column 6 on.
+  // With ten columns half a window is five, so column 14 is shown from column 6 on.
   t().Resize(4, 10);
   AwaitWindow({2, 6, cursor()}, screen);
   ASSERT_FALSE(HasFatalFailure());
@@ -209,9 +213,9 @@ TEST_F(TerminalWindowRun, ResizedWhileTypingKeepsTheAnswerInView) {
   AwaitWindow({1, 1, {22, 1}}, finished);
 }
 
-// Typed one key at a time past the right edge of a 40-column terminal: the cursor is always on
-// the terminal, with at least the last 19 characters typed just before it; Esc brings the
-// window back to the prompt.
+// When keys are typed one at a time past the right edge of a 40-column terminal, the cursor is
+// always on the terminal, with at least the last 19 characters typed just before it, and Esc brings
+// the window back to the prompt.
 TEST_F(TerminalWindowRun, TypingPastTheRightEdgeKeepsTheLastCharactersInView) {
   Start(25, 40);
   ASSERT_FALSE(HasFatalFailure());
@@ -245,8 +249,8 @@ TEST_F(TerminalWindowRun, TypingPastTheRightEdgeKeepsTheLastCharactersInView) {
   EXPECT_EQ(t().WaitForExit(), 0);
 }
 
-// Started without a controlling terminal (`setsid`), the run is never signalled when the
-// terminal changes its size: it finds the new size at the next key, and draws its window for it.
+// A run started without a controlling terminal (`setsid`) is never signalled when the terminal
+// changes its size, so it finds the new size at the next key, and draws its window for it.
 TEST_F(TerminalWindowRun, AResizeWithoutASignalIsSeenAtTheNextKey) {
   terminal_ = std::make_unique<PtyTerminal>(
       TEVLAN_BINARY,
@@ -262,7 +266,7 @@ TEST_F(TerminalWindowRun, AResizeWithoutASignalIsSeenAtTheNextKey) {
     return CursorPosition{5, static_cast<int>(prompt.size() + typed.size()) + 1};
   };
 
-  // Thirty columns: column 21 and on are shown from column 16.
+  // With thirty columns, column 21 and on are shown from column 16.
   t().Resize(25, 30);
   typed = "123456789";
   t().Type(typed);
@@ -273,7 +277,7 @@ TEST_F(TerminalWindowRun, AResizeWithoutASignalIsSeenAtTheNextKey) {
   AwaitWindow({1, 16, cursor()}, screen);
   ASSERT_FALSE(HasFatalFailure());
 
-  // Grown back, and a key: the whole screen again.
+  // Once the terminal has grown back and a key comes, the whole screen shows again.
   t().Resize(25, 80);
   typed += "5";
   t().Type("5");
@@ -287,8 +291,8 @@ TEST_F(TerminalWindowRun, AResizeWithoutASignalIsSeenAtTheNextKey) {
   EXPECT_EQ(t().WaitForExit(), 0);
 }
 
-// A shell's lines on every side of where the 80x25 screen goes: to the right of its columns,
-// below its rows.
+// The shell's lines stand on every side of where the 80x25 screen goes: to the right of its
+// columns, and below its rows.
 const std::string kShellLines =
     "\x1b[2;70H$ ls -l /usr/share/doc\x1b[26;1Htotal 42\x1b[33;5Hdrwxr-xr-x 2 root "
     "root\x1b[40;1H$ ";
@@ -320,14 +324,15 @@ TEST_F(TerminalWindowRun, ATerminalLargerThanTheScreenIsBlankBeyondItForTheWhole
   Answer(0, 2);
   ASSERT_FALSE(HasFatalFailure());
 
-  // Another writer on the terminal, then a resize: the redraw blanks what it wrote.
+  // Another writer writes on the terminal, and after a resize the redraw blanks what it wrote.
   t().ShellWrites(kShellLines);
   t().Resize(39, 90);
   AwaitWindow({1, 1, AfterPrompt(2)}, AtPrompt(2));
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(BlankBeyondTheScreen(t()));
 
-  // Stopped, the shell writes its lines; continued, the run draws its screen and nothing else.
+  // While the run is stopped the shell writes its lines, and once it is continued the run draws its
+  // screen and nothing else.
   t().Signal(SIGTSTP);
   ASSERT_TRUE(t().WaitFor([&] { return t().Stopped(); })) << "did not stop";
   t().ShellWrites(kShellLines);
@@ -346,8 +351,8 @@ TEST_F(TerminalWindowRun, ATerminalLargerThanTheScreenIsBlankBeyondItForTheWhole
   EXPECT_TRUE(BlankBeyondTheScreen(t()));
 }
 
-// The whole typical run on terminals of a cell or a few: it neither hangs nor fails, and the
-// cursor is on the terminal at every step.
+// The whole typical run on terminals of a cell or a few neither hangs nor fails, and the cursor is
+// on the terminal at every step.
 TEST_F(TerminalWindowRun, ATinyTerminalCarriesAWholeRun) {
   for (const auto& [rows, columns] : {std::pair{1, 1}, {2, 3}, {1, 80}}) {
     SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns));

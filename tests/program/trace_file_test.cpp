@@ -1,6 +1,6 @@
-// The trace and the picture files of the real program: the run is the same to the byte with
-// and without them, redirected and on a terminal; the trace is there while the run still
-// waits; a file that cannot be opened ends the process before the run, one that cannot be
+// These tests check the trace and the picture files of the real program. The run is the same to the
+// byte with and without them, redirected and on a terminal; the trace is there while the run still
+// waits; a file that cannot be opened ends the process before the run, and one that cannot be
 // written is reported at the end.
 #include <gtest/gtest.h>
 
@@ -35,11 +35,11 @@ using ::tevlan::testing::RunProcessWith;
 constexpr int kUsageExitCode = 2;
 constexpr int kLostExitCode = 255;
 constexpr const char* kKeyPrompt = "Hit any key to return to system";
-// The key prompt throws away what is typed during its short pause; a key meant to answer it
+// The key prompt throws away what is typed during its short pause, so a key meant to answer it
 // comes well after.
 constexpr std::chrono::milliseconds kKeyPromptPause{400};
 
-// A directory of its own for the files of one test, removed with everything in it.
+// A scratch directory holds the files of one test, and is removed with everything in it.
 class ScratchDirectory {
  public:
   ScratchDirectory() {
@@ -79,9 +79,9 @@ ProcessResult RunTevlan(const std::string& input, std::vector<std::string> argum
   return RunProcessWith(TEVLAN_BINARY, options, input);
 }
 
-// Dialogues of every kind, with refused answers among them: systems of random sizes with
-// random answers, some zero (a zero pivot now and then), some too large, some cut short, a
-// few with a break.
+// The generated dialogues are of every kind, with refused answers among them: systems of random
+// sizes with random answers, some zero (a zero pivot now and then), some too large, some cut short,
+// and a few with a break.
 std::vector<std::string> GeneratedDialogues() {
   std::mt19937 random(1979);
   std::uniform_int_distribution<int> size(0, 4);
@@ -124,8 +124,8 @@ TEST(TraceFileRun, TheRedirectedRunIsTheSameWithAndWithoutTheFiles) {
   }
 }
 
-// Typed at the terminal step by step: the same bytes reach the terminal, and the same
-// screen is left, with the trace as without it.
+// When a dialogue is typed at the terminal step by step, the same bytes reach the terminal and the
+// same screen is left, with the trace as without it.
 struct TerminalDialogue {
   const char* name;
   std::vector<std::string> keys;  // each typed once the program has gone quiet
@@ -204,7 +204,7 @@ const TerminalDialogue kTerminalDialogues[] = {
 INSTANTIATE_TEST_SUITE_P(Dialogues, TraceFileTerminalRun, ::testing::ValuesIn(kTerminalDialogues),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The trace is complete before the report waits for its key: a user who looks at it then
+// The trace is complete before the report waits for its key, so that a user who looks at it then
 // sees how the run ended.
 TEST(TraceFileRun, IsCompleteWhileTheErrorReportWaitsForAKey) {
   const ScratchDirectory scratch;
@@ -246,8 +246,8 @@ TEST(TraceFileRun, AFileThatCannotBeOpenedEndsTheProcessBeforeTheRun) {
   }
 }
 
-// A trace that cannot be written: the dialogue goes on to its end as without the trace, and
-// then the loss is reported, after a loss of standard output.
+// When the trace cannot be written, the dialogue goes on to its end as without the trace, and then
+// the loss is reported, after a loss of standard output.
 TEST(TraceFileRun, AFileThatCannotBeWrittenIsReportedAtTheEnd) {
   const std::string input = "2\r2\r1\r3\r1\r3\r5\r";
   const ProcessResult plain = RunTevlan(input);

@@ -1,5 +1,5 @@
-// The software arithmetic against the 80-bit hardware: the same statements over the same
-// random operands must give the same bits and the same faults. Operands come from every
+// These tests hold the software arithmetic against the 80-bit hardware: the same statements over
+// the same random operands must give the same bits and the same faults. Operands come from every
 // finite single pattern, with extra weight on the values where roundings go wrong: zeros,
 // subnormals, the ends of the range, and operands that nearly cancel.
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-// How a run-time error ends a run: the report's bytes for each kind of code, its address,
-// the key prompt on the console and not when a stream is redirected, the break, and the
-// fatal faults that end the process as a failure.
+// These tests check how a run-time error ends a run: the report's bytes for each kind of code, its
+// address, the key prompt on the console and its absence when a stream is redirected, the break,
+// and the fatal faults that end the process as a failure.
 #include <gtest/gtest.h>
 
 #include <string>

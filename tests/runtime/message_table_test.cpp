@@ -1,5 +1,5 @@
-// The environment's texts: each as the report of its code shows it, and the lookup of a text by
-// its number in a stored table.
+// These tests check the environment's texts as the report of each code shows them, and the lookup
+// of a text by its number in a stored table.
 #include <gtest/gtest.h>
 
 #include <cstddef>

@@ -1,4 +1,5 @@
-// A whole platform in memory around one Runtime, so that a run's end can be watched.
+// This fixture puts a whole platform in memory around one Runtime, so that a test can watch how a
+// run ends.
 #pragma once
 
 #include <gtest/gtest.h>

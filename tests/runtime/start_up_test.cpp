@@ -1,5 +1,5 @@
-// The start of a run and its exit codes: NO87 chooses the software arithmetic and is shown
-// first, the run state starts empty, and an error before the program runs is reported as
+// These tests check the start of a run and its exit codes: NO87 chooses the software arithmetic and
+// is shown first, the run state starts empty, and an error before the program runs is reported as
 // one of the start-up.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// An owned GMP integer, for the exact reference methods of the tests.
+// A big integer owns a GMP integer, for the exact reference methods of the tests.
 #pragma once
 
 #include <gmp.h>

@@ -1,5 +1,6 @@
-// Runs the program once with a command line, standard output and standard error each captured
-// on its own, standard input from a few bytes, and no controlling terminal.
+// A command run starts the program once with a command line and no controlling terminal. It
+// captures standard output and standard error each on its own, and gives standard input a few
+// bytes.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
-// A terminal emulated in memory (libvterm), of any size, to feed what a screen writes and read
-// back what a user would see: the rows, the cursor, its shape and visibility, the bells; and
-// what the terminal answers to queries, for whoever stands in for its wire.
+// The emulated terminal lives in memory (libvterm) and has any size. A test feeds it what a screen
+// writes and reads back what a user would see: the rows, the cursor, its shape and visibility, and
+// the bells. It also gives what the terminal answers to queries, for whoever stands in for its
+// wire.
 #pragma once
 
 #include <memory>

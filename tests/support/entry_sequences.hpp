@@ -1,5 +1,6 @@
-// The control sequences that a terminal's entry lets a program send, to find the ones in its
-// output that the entry does not have: a screen driven by the entry sends none of those.
+// These are the control sequences that a terminal's entry lets a program send. A test uses them to
+// find the ones in its output that the entry does not have, because a screen driven by the entry
+// sends none of those.
 #pragma once
 
 #include <set>

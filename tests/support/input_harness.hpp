@@ -1,4 +1,5 @@
-// A whole console on the in-memory platform, for driving input statements one at a time.
+// The input harness puts a whole console on the in-memory platform, so that a test can drive input
+// statements one at a time.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// A JSON value read back from text, strictly: a reader of the trace as jq or pandas would be,
-// with the order of an object's keys kept, so that a test can check it.
+// A JSON value is read back from text strictly, as a reader of the trace such as jq or pandas would
+// read it. It keeps the order of an object's keys, so that a test can check it.
 #pragma once
 
 #include <stdexcept>

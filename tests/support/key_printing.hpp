@@ -1,5 +1,5 @@
-// Keys as a failing test prints them: "Left+Ctrl", "F(17)", "'a'+Alt", "Char(13)"; and the
-// short names that tables of keys are written with.
+// A failing test prints keys so: "Left+Ctrl", "F(17)", "'a'+Alt", "Char(13)". This header also
+// gives the short names that tables of keys are written with.
 #pragma once
 
 #include <array>

@@ -1,10 +1,10 @@
-// Runs the program (TEVLAN_BINARY) as the child of a small process of its own and writes the
-// child's peak resident size, in KiB, to the file that PEAK_RESIDENT_REPORT names; it ends as
-// the child ended.
+// This launcher runs the program (TEVLAN_BINARY) as the child of a small process of its own and
+// writes the child's peak resident size, in KiB, to the file that PEAK_RESIDENT_REPORT names. It
+// ends as the child ended.
 //
-// A process's peak resident size counts the memory of the process it was forked from until
-// it starts its program, so the child of a test that holds large inputs would report the
-// test's size. Forked from this small process instead, the child reports its own.
+// A process's peak resident size counts the memory of the process it was forked from until it
+// starts its program, so the child of a test that holds large inputs would report the test's size.
+// Forked from this small process instead, the child reports its own.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>

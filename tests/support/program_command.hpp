@@ -1,5 +1,5 @@
-// The command line that starts the program under test. In a cross build the program is made
-// for another processor, so it runs under the emulator that runs the target's programs.
+// This gives the command line that starts the program under test. In a cross build the program is
+// made for another processor, so it runs under the emulator that runs the target's programs.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// A new pseudo-terminal, both of its ends: the one way the tests open one.
+// This opens a new pseudo-terminal with both of its ends; it is the one way the tests open one.
 #pragma once
 
 namespace tevlan::testing {

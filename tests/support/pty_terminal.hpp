@@ -1,10 +1,10 @@
-// The real program on a pseudo-terminal whose other side is an emulated terminal (80x25
-// unless the options say otherwise): keys
-// go in as the bytes a terminal sends, everything the program writes is fed to the emulator,
-// and the emulator's replies to queries go back to the program as a terminal's would.
+// This runs the real program on a pseudo-terminal whose other side is an emulated terminal (80x25
+// unless the options say otherwise). Keys go in as the bytes a terminal sends, everything the
+// program writes is fed to the emulator, and the emulator's replies to queries go back to the
+// program as a terminal's would.
 //
-// Nothing runs in the background: output is taken in only while a Wait... call runs, and every
-// wait is bounded, so a program that hangs fails the test instead of blocking it.
+// Nothing runs in the background. Output is taken in only while a Wait... call runs, and every wait
+// is bounded, so a program that hangs fails the test instead of blocking it.
 #pragma once
 
 #include <chrono>

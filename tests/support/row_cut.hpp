@@ -1,4 +1,5 @@
-// What a terminal narrower than the screen, or scrolled sideways, shows of one screen row.
+// This gives what a terminal narrower than the screen, or scrolled sideways, shows of one screen
+// row.
 #pragma once
 
 #include <cstddef>

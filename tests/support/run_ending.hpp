@@ -1,6 +1,6 @@
-// How a redirected run may end, and the error report's address: the one reading of a
-// transcript's ending that the tests and the fuzz targets share. Its texts are written here,
-// apart from the program's own message table, so that a wrong text in the program is found.
+// This is the one reading of a transcript's ending that the tests and the fuzz targets share: how a
+// redirected run may end, and the error report's address. Its texts are written here, apart from
+// the program's own message table, so that a wrong text in the program is found.
 #pragma once
 
 #include <optional>

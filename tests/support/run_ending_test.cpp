@@ -1,5 +1,6 @@
-// The one reading of how a redirected run ends and of the error report's address, which the
-// robustness tests and the fuzz targets rely on to refuse what a broken program writes.
+// These tests check the one reading of how a redirected run ends and of the error report's address,
+// because the robustness tests and the fuzz targets rely on it to refuse what a broken program
+// writes.
 #include <gtest/gtest.h>
 
 #include <optional>

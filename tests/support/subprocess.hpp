@@ -1,6 +1,6 @@
-// Runs a program as a child process the way a shell pipeline would: standard input from
-// bytes, standard output captured, in a session of its own so that it has no controlling
-// terminal.
+// This runs a program as a child process the way a shell pipeline would: standard input comes from
+// bytes, standard output is captured, and the child runs in a session of its own so that it has no
+// controlling terminal.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// The dialogue every front end is checked with: 2x + y = 3, x + 3y = 5.
+// Every front end is checked with this dialogue: 2x + y = 3, x + 3y = 5.
 #pragma once
 
 #include <string>

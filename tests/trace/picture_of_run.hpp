@@ -1,5 +1,5 @@
-// The picture's inputs as a whole run of the real solver gives them, gathered through its
-// observer from an in-memory run.
+// This gathers the picture's inputs as a whole run of the real solver gives them, through its
+// observer, from an in-memory run.
 #pragma once
 
 #include <string>

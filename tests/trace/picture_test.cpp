@@ -1,6 +1,6 @@
-// The picture of a run, parsed back as XML: its panels and cells, each cell's colour and title
-// against losses computed here independently, the hatch where the exact path divides by zero,
-// the outlines, an early end, the layout and the escaping of text.
+// These tests parse the picture of a run back as XML and check its panels and cells, each cell's
+// colour and title against losses computed here independently, the hatch where the exact path
+// divides by zero, the outlines, an early end, the layout and the escaping of text.
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>

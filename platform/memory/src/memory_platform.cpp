@@ -33,7 +33,8 @@ void MemoryScreen::ScrollUp(int top, int bottom) {
   *(last - 1) = std::string(static_cast<std::size_t>(geometry_.columns), ' ');
 }
 
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the interface's, as for Put
+// Clear keeps the interface's parameters, as Put does.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void MemoryScreen::Clear(int top, int bottom) {
   for (int row = std::max(top, 1); row <= std::min(bottom, geometry_.rows); ++row) {
     rows_[static_cast<std::size_t>(row - 1)].assign(static_cast<std::size_t>(geometry_.columns),

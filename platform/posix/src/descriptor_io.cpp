@@ -23,7 +23,7 @@ bool WaitUntilReady(StreamCalls& calls, int fd, short events) noexcept {
   pollfd ready{fd, events, 0};
   for (;;) {
     if (calls.Poll(&ready, 1, -1) >= 0) return true;
-    // EAGAIN: the system could not set the wait up for now.
+    // EAGAIN means that the system could not set the wait up for now.
     if (errno != EINTR && errno != EAGAIN) return false;
   }
 }

@@ -12,9 +12,9 @@ void OutputDescriptor::Write(std::string_view bytes) noexcept {
   if (!WriteUntilRefused(calls_, fd_, bytes).empty()) NoteFailure(errno);
 }
 
-// Asked only once a write has failed, so that a working output costs nothing more. A
-// terminal is left out: what it could not show, its user sees is missing. A descriptor that
-// is not open at all is a closed output, which drops what it gets as the null device would.
+// A terminal is left out, because its user sees what it could not show is missing. A
+// descriptor that is not open at all is a closed output, which drops what it gets as the null
+// device would.
 void OutputDescriptor::NoteFailure(int error) noexcept {
   if (first_error_ != 0 || IsTerminal(fd_) || !IsOpen(fd_)) return;
   first_error_ = error;

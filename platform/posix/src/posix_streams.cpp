@@ -54,7 +54,7 @@ int PosixStreams::ReadByte() {
   return static_cast<unsigned char>(input_[input_begin_++]);
 }
 
-// The block is full with these bytes, and goes out with all of them in one piece.
+// The block is full once these bytes join it, and it goes out with all of them in one piece.
 void PosixStreams::WriteBlock(std::string_view last_bytes) {
   std::string block(output_.get(), output_length_);
   block.append(last_bytes);
@@ -62,7 +62,7 @@ void PosixStreams::WriteBlock(std::string_view last_bytes) {
   sink_.Write(block);
 }
 
-// A failed write is not an error of the run: what could not be written is dropped, and only
+// A failed write is not an error of the run. What could not be written is dropped, and only
 // the end of the run reports it.
 void PosixStreams::Flush() {
   sink_.Write(std::string_view(output_.get(), output_length_));

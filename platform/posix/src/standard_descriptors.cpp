@@ -11,8 +11,8 @@
 namespace tevlan {
 namespace {
 
-// Without a null device (a sandbox, a chroot), standard input is still an empty input: the
-// reading end of a pipe whose writing end is closed at once.
+// Without a null device (a sandbox, a chroot), standard input is still made an empty input:
+// the reading end of a pipe whose writing end is closed at once.
 void OpenEmptyInput() noexcept {
   std::array<int, 2> ends{-1, -1};
   if (pipe2(ends.data(), O_CLOEXEC) != 0) return;

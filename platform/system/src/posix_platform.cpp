@@ -38,8 +38,8 @@ void PosixPlatform::Close() {
   streams_->Close();
 }
 
-// The members go in reverse order: the streams, which may flush through the console's calls,
-// end before the console.
+// The members end in reverse order, so the streams, which may flush through the console's
+// calls, end before the console.
 PosixPlatform::~PosixPlatform() = default;
 
 }  // namespace tevlan

@@ -7,8 +7,8 @@
 namespace tevlan {
 namespace {
 
-// Written as escapes so the table is plain data that no editor or font can garble; the
-// printable ASCII codes stand for themselves.
+// The glyphs are written as escapes so that the table is plain data that no editor or font can
+// garble; the printable ASCII codes stand for themselves.
 // clang-format off
 constexpr std::array<std::string_view, 256> kGlyphs = {
     " ", "\u263A", "\u263B", "\u2665", "\u2666", "\u2663", "\u2660", "\u2022",  // 0-7
@@ -79,7 +79,7 @@ constexpr std::size_t CountNonAsciiGlyphs() {
   return count;
 }
 
-// Pictures for codes 1 to 31 and 127, and the whole upper half.
+// Codes 1 to 31 and 127 have pictures, and so does the whole upper half.
 static_assert(CountNonAsciiGlyphs() == 31 + 1 + 128);
 
 using ReverseTable = std::array<GlyphCode, CountNonAsciiGlyphs()>;

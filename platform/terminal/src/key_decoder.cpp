@@ -9,22 +9,24 @@
 namespace tevlan {
 namespace {
 
-// Longer than any key or report a terminal sends (an attributes answer lists a dozen numbers): a
-// run of parameter bytes beyond it is neither, and holding on to it would stall the keyboard.
+// This is longer than any key or report a terminal sends (an attributes answer lists a dozen
+// numbers). A run of parameter bytes beyond it is neither, and holding on to it would stall the
+// keyboard.
 constexpr std::size_t kLongestParameters = 128;
-// Likewise for the text of a device control string.
+// The same holds for the text of a device control string.
 constexpr std::size_t kLongestControlString = 256;
 constexpr int kLargestParameter = 10000;
-// How every answer of a terminal to the questions a program sends it begins.
+// Every answer of a terminal to the questions a program sends it begins so.
 constexpr std::string_view kAnswerStart = "\x1b[?";
 
-// A key decoded from the front of the bytes; not complete while the bytes are only its
-// beginning.
+// A piece is a key decoded from the front of the bytes. It is not complete while the bytes are only
+// its beginning.
 struct Piece {
   bool complete = false;
   Key key{};
   std::size_t length = 0;
-  // What the terminal reports of itself, or another sequence that no key sends: no key at all.
+  // A report is what the terminal says of itself, or another sequence that no key sends, and is no
+  // key at all.
   bool report = false;
 };
 
@@ -45,7 +47,7 @@ unsigned char Byte(std::string_view bytes, std::size_t at) {
   return static_cast<unsigned char>(bytes[at]);
 }
 
-// Numeric parameters separated by ";"; an empty one is 0.
+// The numeric parameters are separated by ";", and an empty one is 0.
 struct Parameters {
   std::array<int, 3> values{};
   std::size_t count = 0;
@@ -56,7 +58,8 @@ struct Parameters {
   [[nodiscard]] int Modifier() const { return count >= 2 ? values[1] : At(0); }
 };
 
-// Nothing for private markers, sub-parameters or intermediate bytes, which no key uses.
+// ParseParameters gives nothing for private markers, sub-parameters or intermediate bytes, which no
+// key uses.
 std::optional<Parameters> ParseParameters(std::string_view text) {
   Parameters parameters;
   if (text.empty()) return parameters;
@@ -74,8 +77,8 @@ std::optional<Parameters> ParseParameters(std::string_view text) {
   return parameters;
 }
 
-// The keys of the letters that end cursor and function key sequences; nothing for a letter no
-// key sends.
+// KeyOfFinalLetter gives the keys of the letters that end cursor and function key sequences, and
+// nothing for a letter no key sends.
 std::optional<Key> KeyOfFinalLetter(char letter) {
   switch (letter) {
     case 'A':
@@ -96,11 +99,11 @@ std::optional<Key> KeyOfFinalLetter(char letter) {
     case 'S':
       return Key::Function(static_cast<std::uint8_t>(letter - 'P' + 1));
     case 'Z':
-      // Back tab: Tab with Shift.
+      // Back tab is Tab with Shift.
       return Key::Character(control_code::kTab, KeyModifiers::kShift);
     case 'E':
     case 'G':
-      // The middle key of the keypad with Num Lock off: a key, but one that names nothing.
+      // The middle key of the keypad with Num Lock off is a key, but one that names nothing.
       return Unknown();
     default:
       return std::nullopt;
@@ -145,10 +148,10 @@ std::optional<Key> WithModifierParameter(std::optional<Key> key, int parameter) 
   return key->With(ModifiersOfParameter(parameter));
 }
 
-// ESC [ params final; nothing when no key sends it. A key with a modifier sends 1 before it
-// (ESC [ 1 ; 5 D), so another number there is a report: the row of a cursor position, among
-// others. ESC [ row ; column R for the first row would read as F3 with a modifier of 1, which
-// no terminal sends for a key: it is a report too.
+// KeyOfControlSequence reads ESC [ params final, and gives nothing when no key sends it. A key with
+// a modifier sends 1 before it (ESC [ 1 ; 5 D), so another number there is a report: the row of a
+// cursor position, among others. ESC [ row ; column R for the first row would read as F3 with a
+// modifier of 1, which no terminal sends for a key, so it is a report too.
 std::optional<Key> KeyOfControlSequence(std::string_view parameter_text, char final_byte) {
   const std::optional<Parameters> parameters = ParseParameters(parameter_text);
   if (!parameters) return std::nullopt;
@@ -162,7 +165,8 @@ std::optional<Key> KeyOfControlSequence(std::string_view parameter_text, char fi
   return WithModifierParameter(KeyOfFinalLetter(final_byte), parameters->Modifier());
 }
 
-// ESC O params final: the cursor and function keys, and the keypad in application mode.
+// KeyOfSingleShift reads ESC O params final, which the cursor and function keys send, and the
+// keypad in application mode.
 std::optional<Key> KeyOfSingleShift(std::string_view parameter_text, char final_byte) {
   const std::optional<Parameters> parameters = ParseParameters(parameter_text);
   if (!parameters) return std::nullopt;
@@ -180,7 +184,7 @@ bool IsIntermediateByte(char c) {
 bool IsFinalByte(char c) {
   return c >= 0x40 && c <= 0x7E;
 }
-// What an answer holds between ESC [ ? and its final byte.
+// An answer holds only these between ESC [ ? and its final byte.
 bool IsAnswerParameter(char c) {
   return (c >= '0' && c <= '9') || c == ';';
 }
@@ -188,9 +192,9 @@ bool IsAnswerFinal(char c) {
   return c == 'R' || c == 'c';
 }
 
-// The sequence runs from 0 to `end`, its parameters from `start`: a complete key, a complete
-// sequence that is no key, or (a byte that cannot be part of it) an unknown key that leaves
-// that byte to the next key.
+// The sequence runs from 0 to `end`, and its parameters from `start`. It is a complete key, a
+// complete sequence that is no key, or (at a byte that cannot be part of it) an unknown key that
+// leaves that byte to the next key.
 template <typename Interpret>
 Piece FinishSequence(std::string_view bytes, std::size_t start, std::size_t end,
                      Interpret interpret) {
@@ -201,8 +205,8 @@ Piece FinishSequence(std::string_view bytes, std::size_t start, std::size_t end,
   return key ? Complete(*key, end + 1) : Report(end + 1);
 }
 
-// ESC [ M and three bytes of 32 and above: the button, column and row of a mouse report in its
-// oldest form. Beginning at the M.
+// A mouse report in its oldest form is ESC [ M and three bytes of 32 and above: the button, column
+// and row. The parse begins at the M.
 Piece ParseMouseReport(std::string_view bytes, std::size_t at) {
   constexpr std::size_t kReportBytes = 3;
   for (std::size_t i = 1; i <= kReportBytes; ++i) {
@@ -233,8 +237,9 @@ Piece ParseSingleShift(std::string_view bytes, std::size_t start) {
   return FinishSequence(bytes, start, end, KeyOfSingleShift);
 }
 
-// A character beyond ASCII from a UTF-8 terminal: its code when the code page shows it, else a
-// key of its own so the editor can refuse it aloud. Malformed bytes are no character at all.
+// A character beyond ASCII from a UTF-8 terminal gives its code when the code page shows it, and
+// otherwise a key of its own so that the editor can refuse it aloud. Malformed bytes are no
+// character at all.
 Piece DecodeUtf8(std::string_view bytes) {
   const unsigned char lead = Byte(bytes, 0);
   std::size_t length = 0;
@@ -278,9 +283,9 @@ Key WithAlt(Key key) {
   return key.name == KeyName::kUnknown ? key : key.With(KeyModifiers::kAlt);
 }
 
-// ESC P text ESC \, as a terminal answers a question about its settings. What Alt-Shift-P
-// sends begins so too: when an ESC that does not end the string comes first, or the text runs
-// on too long, the bytes were keys.
+// A terminal answers a question about its settings with ESC P text ESC \. What Alt-Shift-P sends
+// begins so too, so when an ESC that does not end the string comes first, or the text runs on too
+// long, the bytes were keys.
 Piece ParseControlString(std::string_view bytes) {
   const Piece alt_p = Complete(KeyOfByte('P').With(KeyModifiers::kAlt), 2);
   const std::size_t escape = bytes.find(static_cast<char>(control_code::kEscape), 2);
@@ -332,7 +337,7 @@ Piece DecodeKey(std::string_view bytes, const KeyTable& table) {
   return Complete(KeyOfByte(first), 1);
 }
 
-// ESC [ ? and nothing after it but what an answer holds.
+// An answer begins with ESC [ ? and has nothing after it but what an answer holds.
 bool IsAnswerBeginning(std::string_view bytes) {
   return bytes.starts_with(kAnswerStart) &&
          std::all_of(bytes.begin() + kAnswerStart.size(), bytes.end(), IsAnswerParameter);
@@ -413,7 +418,7 @@ KeyDecoder::Decoded KeyDecoder::Decode(std::string_view bytes, bool settled) con
 
 std::optional<KeyDecoder::Decoded> KeyDecoder::DecodeAnswerRest(std::string_view bytes,
                                                                 bool settled) const {
-  // A pause before the answer is complete, or a byte it cannot hold: these are keys.
+  // After a pause before the answer is complete, or at a byte it cannot hold, the bytes are keys.
   const std::optional<Decoded> not_an_answer;
   const std::optional<Decoded> incomplete = settled ? not_an_answer : Decoded{};
   std::size_t at = 0;
@@ -439,7 +444,7 @@ std::optional<KeyDecoder::Decoded> KeyDecoder::DecodeAnswerRest(std::string_view
 KeyDecoder::Decoded KeyDecoder::Resolve(std::string_view bytes) const {
   const KeyTable::Match match = table_.Find(bytes);
   if (match.length > 0) return {Complete(match.key, match.length)};
-  // A character cut off.
+  // This is a character cut off.
   if (Byte(bytes, 0) != control_code::kEscape) return {Complete(Unknown(), bytes.size())};
   const Key escape = Key::Character(control_code::kEscape);
   if (bytes.size() == 1) return {Complete(escape, 1), AnswerRest::kAfterEscape};

@@ -26,7 +26,7 @@ struct Variant {
 
 // clang-format off
 constexpr std::array kVariants = {
-    // F1 to F5 of the Linux console.
+    // The Linux console sends these for F1 to F5.
     Variant{"\x1b[[A", F(1)}, Variant{"\x1b[[B", F(2)}, Variant{"\x1b[[C", F(3)},
     Variant{"\x1b[[D", F(4)}, Variant{"\x1b[[E", F(5)},
     // rxvt sends the arrows with Shift as ESC [ a to d, and with Ctrl as ESC O a to d.
@@ -41,8 +41,8 @@ struct RxvtCode {
   Key key;
 };
 
-// The editing and function keys of rxvt, whose sequences end in "~" without modifiers, "$"
-// with Shift, "^" with Ctrl and "@" with both; the general parser knows the "~" forms.
+// The editing and function keys of rxvt end their sequences in "~" without modifiers, "$" with
+// Shift, "^" with Ctrl and "@" with both; the general parser knows the "~" forms.
 constexpr std::array kRxvtCodes = {
     RxvtCode{2, Named(kInsert)}, RxvtCode{3, Named(kDelete)}, RxvtCode{5, Named(kPageUp)},
     RxvtCode{6, Named(kPageDown)}, RxvtCode{7, Named(kHome)}, RxvtCode{8, Named(kEnd)},
@@ -81,7 +81,7 @@ constexpr std::array kPlainCapabilities = {
     Capability{"kent", Key::Character(control_code::kCarriageReturn)},
 };
 
-// The extended names of the modified keys: the bare stem with Shift, or the stem and the digit
+// The extended names of the modified keys are the bare stem with Shift, or the stem and the digit
 // of the modifier parameter.
 constexpr std::array kModifiedStems = {
     Capability{"kUP", Named(kUp)},      Capability{"kDN", Named(kDown)},
@@ -91,10 +91,9 @@ constexpr std::array kModifiedStems = {
     Capability{"kPRV", Named(kPageUp)}, Capability{"kNXT", Named(kPageDown)},
 };
 
-// The keypad's keys that the entry names by what they type. Those it names by their place
-// (ka1 the upper left, kb2 the middle, ...) type what their string's last byte says, as the
-// parser reads the keypad's own sequences: an entry may give the place of the key labelled 1
-// to ka1.
+// The entry names these keypad keys by what they type. Those it names by their place (ka1 the upper
+// left, kb2 the middle, ...) type what their string's last byte says, as the parser reads the
+// keypad's own sequences, because an entry may give the place of the key labelled 1 to ka1.
 constexpr std::array kKeypadCharacters = {
     Capability{"kpZRO", Key::Character('0')}, Capability{"kpDOT", Key::Character('.')},
     Capability{"kpCMA", Key::Character(',')}, Capability{"kpADD", Key::Character('+')},
@@ -159,7 +158,8 @@ std::optional<Key> KeypadKeyOfCapability(const KeyString& entry) {
   return std::nullopt;
 }
 
-// One byte is a character of its own, and ESC [ and ESC O alone begin every sequence.
+// One byte is a character of its own, and ESC [ and ESC O alone begin every sequence, so none of
+// them is a key string.
 bool IsKeyString(std::string_view bytes) {
   return bytes.size() >= 2 && bytes.front() == '\x1b' && bytes != "\x1b[" && bytes != "\x1bO";
 }

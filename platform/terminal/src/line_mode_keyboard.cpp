@@ -65,7 +65,7 @@ std::size_t LineModeKeyboard::Receive(int timeout_ms, std::size_t at_most) {
       gone_ = true;
       return 0;
     }
-    // Nothing handed over by a terminal still there is its end-of-file key, typed at the
+    // When a terminal that is still there hands over nothing, its end-of-file key was typed at the
     // start of a line.
     if (got.count == 0) {
       type_ahead_.push_back(control_code::kCtrlD);

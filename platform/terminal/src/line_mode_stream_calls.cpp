@@ -33,7 +33,7 @@ int LineModeStreamCalls::Queued(int fd, int& count) {
   return SystemStreamCalls().Queued(fd, count);
 }
 
-// Also before a write: the line it continues was begun above the shell's lines.
+// This runs before a write too, because the line it continues was begun above the shell's lines.
 void LineModeStreamCalls::ReshowAfterContinue() {
   if (!taken_back_.exchange(false)) return;
   WriteToTerminal(output_fd_, line_begun_);

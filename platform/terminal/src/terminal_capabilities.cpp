@@ -7,9 +7,9 @@
 namespace tevlan {
 namespace {
 
-// The keys whose strings the entry may name: the plain keys of the cursor and editing blocks,
-// F1 to F12 and the keypad (its extended names too), and the extended names of the modified
-// forms (kLFT3 is Alt-Left, kLFT5 Ctrl-Left, ...; the bare kLFT is Shift-Left).
+// The entry may name the strings of these keys: the plain keys of the cursor and editing blocks, F1
+// to F12 and the keypad (its extended names too), and the extended names of the modified forms
+// (kLFT3 is Alt-Left, kLFT5 Ctrl-Left, ...; the bare kLFT is Shift-Left).
 constexpr std::array kPlainKeyCapabilities = {
     "kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend",  "kich1", "kdch1", "kpp", "knp", "kcbt",
     "kent",  "kf1",   "kf2",   "kf3",   "kf4",   "kf5",   "kf6",   "kf7",   "kf8", "kf9", "kf10",

@@ -22,7 +22,7 @@
 namespace tevlan {
 namespace {
 
-// A terminal that answers at all answers at once; a start that waits longer would be felt.
+// A terminal that answers at all answers at once, and a start that waited longer would be felt.
 constexpr std::chrono::milliseconds kCursorAnswerPatience{100};
 
 // The answers can only be told apart from keys on the terminal the keys come from.
@@ -36,7 +36,7 @@ TerminalUse UseOf(const TerminalCapabilities& capabilities) {
   return capabilities.addressable ? TerminalUse::kScreen : TerminalUse::kLines;
 }
 
-// In line mode nothing is drawn, not even the clear: the terminal shows what the streams
+// In line mode nothing is drawn, not even the clear, because the terminal shows what the streams
 // write, as a transcript.
 std::unique_ptr<TextScreen> MakeScreen(TerminalSession* terminal,
                                        const TerminalCapabilities& capabilities,
@@ -46,8 +46,8 @@ std::unique_ptr<TextScreen> MakeScreen(TerminalSession* terminal,
   }
   if (const std::optional<int> fd = terminal->screen_fd()) {
     const StartingCursor cursor = AskedCursor(*terminal, *fd, typed_ahead);
-    // Standard output elsewhere may still be shown on this terminal by another process: only
-    // the echo is drawn, by relative moves.
+    // Standard output elsewhere may still be shown on this terminal by another process, so only the
+    // echo is drawn, by relative moves.
     if (!IsTerminal(STDOUT_FILENO)) {
       return std::make_unique<TerminalEchoScreen>(*fd, capabilities, terminal->display_state(),
                                                   cursor.position, cursor.style);
@@ -95,14 +95,13 @@ std::unique_ptr<LineModeStreamCalls> LineModeCalls(TerminalSession* terminal,
 
 TerminalConsole TerminalConsole::Open() {
   std::optional<ReachedTerminal> reached = ReachedTerminal::Find();
-  // The terminal's entry is read only when the run reaches a terminal: without one, what TERM
-  // names would change nothing, and reading its entry costs more than the whole dialogue.
-  // Without a terminal the capabilities are those of none.
+  // The terminal's entry is read only when the run reaches a terminal, because without one what
+  // TERM names would change nothing. Without a terminal the capabilities are those of none.
   const TerminalCapabilities capabilities =
       reached ? LoadCapabilities(std::getenv("TERM")) : TerminalCapabilities();
   std::unique_ptr<TerminalSession> terminal =
       reached ? TerminalSession::Open(std::move(*reached), UseOf(capabilities)) : nullptr;
-  // Keys that arrived while the screen asked the terminal where its cursor stands, for the
+  // Keys that arrived while the screen asked the terminal where its cursor stands are kept for the
   // keyboard to take as typed ahead.
   std::string typed_before_keyboard;
   std::unique_ptr<TextScreen> screen =
@@ -128,7 +127,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSession> terminal,
 
 TerminalConsole::TerminalConsole(TerminalConsole&& other) noexcept = default;
 
-// The members go in reverse order: the screen sends what it holds before the terminal is
+// The members end in reverse order, so the screen sends what it holds before the terminal is
 // restored.
 TerminalConsole::~TerminalConsole() = default;
 

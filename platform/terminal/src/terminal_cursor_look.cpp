@@ -3,8 +3,8 @@
 namespace tevlan {
 namespace {
 
-// The shapes as the entry's Ss numbers them: a steady underline, and a steady block for the
-// half block that no terminal has.
+// The entry's Ss numbers the shapes so: a steady underline, and a steady block for the half block
+// that no terminal has.
 constexpr int kUnderlineStyle = 4;
 constexpr int kBlockStyle = 2;
 

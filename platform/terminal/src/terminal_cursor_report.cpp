@@ -21,15 +21,15 @@ constexpr std::string_view kQuestions =
 constexpr std::string_view kAnswerStart = "\x1b[?";
 constexpr std::string_view kStatusAnswerStart = "\x1bP";
 constexpr std::string_view kStringTerminator = "\x1b\\";
-// What an answer to the style's question holds between its start and its terminator.
+// An answer to the style's question holds only these between its start and its terminator.
 constexpr std::string_view kStatusAnswerBytes = "0123456789$r q";
 constexpr std::string_view kStyleAnswerEnd = " q";
-// DECSCUSR styles go to 6; a few terminals have a few more.
+// DECSCUSR styles go to 6, and a few terminals have a few more.
 constexpr int kLargestStyle = 99;
-// Far beyond any screen: a longer number is not an answer.
+// This is far beyond any screen, so a longer number is not an answer.
 constexpr int kLargestNumber = 99999;
 constexpr std::size_t kMostNumbers = 16;
-// Beyond the patience, for the rest of an answer whose beginning has come.
+// The rest of an answer whose beginning has come is waited for this much beyond the patience.
 constexpr std::chrono::milliseconds kAnswerRestPatience{250};
 
 struct Answer {
@@ -39,7 +39,8 @@ struct Answer {
   std::size_t count = 0;
 };
 
-// Reads "digits" at `at`; nothing when there is no digit there or the number is too large.
+// NumberAt reads "digits" at `at`, and gives nothing when there is no digit there or the number is
+// too large.
 std::optional<int> NumberAt(std::string_view text, std::size_t& at) {
   const std::size_t begin = at;
   int value = 0;
@@ -52,7 +53,7 @@ std::optional<int> NumberAt(std::string_view text, std::size_t& at) {
   return value;
 }
 
-// ESC [ ? numbers final, beginning at `begin`, if the bytes from there are one.
+// AnswerAt reads ESC [ ? numbers final beginning at `begin`, if the bytes from there are one.
 std::optional<Answer> AnswerAt(std::string_view text, std::size_t begin) {
   if (!text.substr(begin).starts_with(kAnswerStart)) return std::nullopt;
   std::size_t at = begin + kAnswerStart.size();
@@ -75,9 +76,9 @@ struct StatusAnswer {
   std::optional<int> style;
 };
 
-// ESC P 0|1 $ r text ESC \ beginning at `begin`: the terminal's status answer. The style is
-// the text's number before " q"; "not understood" has no text. Early versions of one terminal
-// swapped the 0 and the 1, so the text decides, not the digit.
+// StatusAnswerAt reads the terminal's status answer, ESC P 0|1 $ r text ESC \, beginning at
+// `begin`. The style is the text's number before " q", and "not understood" has no text. Early
+// versions of one terminal swapped the 0 and the 1, so the text decides, not the digit.
 std::optional<StatusAnswer> StatusAnswerAt(std::string_view text, std::size_t begin) {
   std::size_t at = begin + kStatusAnswerStart.size();
   if (!text.substr(begin).starts_with(kStatusAnswerStart) || at >= text.size() ||
@@ -105,8 +106,8 @@ bool IsAttributesAnswer(const Answer& answer) {
   return answer.final_byte == 'c';
 }
 
-// The bytes end in the beginning of an answer: ESC, ESC [, or ESC [ ? with digits and
-// semicolons after it; or ESC P with the bytes of a status answer after it.
+// EndsInAnswerBeginning says whether the bytes end in the beginning of an answer: ESC, ESC [, or
+// ESC [ ? with digits and semicolons after it, or ESC P with the bytes of a status answer after it.
 bool EndsInAnswerBeginning(std::string_view received) {
   const std::size_t escape = received.rfind(static_cast<char>(control_code::kEscape));
   if (escape == std::string_view::npos) return false;
@@ -174,8 +175,8 @@ StartingCursor AskStartingCursor(CursorQuery query, std::chrono::milliseconds pa
   WriteAll(calls, screen_fd, kQuestions);
   std::string received;
   for (;;) {
-    // An answer that has begun is waited for a little longer: its rest would otherwise reach
-    // the keyboard on its own.
+    // An answer that has begun is waited for a little longer, because its rest would otherwise
+    // reach the keyboard on its own.
     const Clock::time_point until = EndsInAnswerBeginning(received) ? last_chance : deadline;
     pollfd readable{key_fd, POLLIN, 0};
     const int ready = calls.Poll(&readable, 1, MillisecondsUntil(until));

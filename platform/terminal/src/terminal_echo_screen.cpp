@@ -95,8 +95,8 @@ void TerminalEchoScreen::Flush() {
     pending_.clear();
     return;
   }
-  // Taken back after a stop, the terminal's cursor is wherever the shell left it: the echo
-  // goes on from there.
+  // When the terminal is taken back after a stop, its cursor is wherever the shell left it, and the
+  // echo goes on from there.
   if (display_state_.redraw_needed.exchange(false)) {
     pending_.clear();
     at_row_ = cursor_row_;
@@ -121,9 +121,9 @@ void TerminalEchoScreen::SendPending() {
   pending_.clear();
 }
 
-// Down by a carriage return and lines down, up by steps up, and along the row by steps: the
-// line's first row may begin after the other writer's text, so a carriage return is no way
-// back to a column of the line, only to the start of the next row.
+// The echo moves down by a carriage return and lines down, up by steps up, and along the row by
+// steps. The line's first row may begin after the other writer's text, so a carriage return is no
+// way back to a column of the line, only to the start of the next row.
 void TerminalEchoScreen::MoveTo(int row, int column) {
   const TerminalCapabilities& entry = capabilities_;
   if (row == at_row_ && column == at_column_ && !wrap_pending_) return;
@@ -137,8 +137,8 @@ void TerminalEchoScreen::MoveTo(int row, int column) {
     Repeat(entry.cursor_up, at_row_ - row);
   }
   at_row_ = row;
-  // Waiting to wrap, the cursor stands on the last column: a step left leaves that state, and
-  // a step right again comes back to the last column.
+  // While it waits to wrap the cursor stands on the last column, so a step left leaves that state,
+  // and a step right again comes back to the last column.
   if (wrap_pending_) {
     Send(entry.cursor_left);
     at_column_ = kColumns - 1;

@@ -11,7 +11,7 @@ TerminalInput ReadTerminal(StreamCalls& calls, int fd, std::span<char> into, int
   pollfd readable{fd, POLLIN, 0};
   const int ready = calls.Poll(&readable, 1, timeout_ms);
   if (ready < 0) {
-    // EAGAIN: the system could not set the wait up for now.
+    // EAGAIN means that the system could not set the wait up for now.
     if (errno == EINTR || errno == EAGAIN) return {.interrupted = true};
     throw DeviceError(errno);
   }
@@ -25,7 +25,7 @@ TerminalInput ReadTerminal(StreamCalls& calls, int fd, std::span<char> into, int
   if (error == EINTR) return {.interrupted = true};
   // Another reader of the terminal took the bytes first.
   if (error == EAGAIN || error == EWOULDBLOCK) return {};
-  // What a terminal whose other side has closed answers.
+  // A terminal whose other side has closed answers so.
   if (error == EIO && hung_up) return {.ready = true, .hung_up = true};
   throw DeviceError(error);
 }

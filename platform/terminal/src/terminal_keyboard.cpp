@@ -11,8 +11,8 @@
 namespace tevlan {
 namespace {
 
-// A terminal sends a key's sequence in one piece; the beginning of one with nothing after it
-// for this long is settled.
+// A terminal sends a key's sequence in one piece, so the beginning of one with nothing after it for
+// this long is settled.
 constexpr int kEscapeWaitMs = 40;
 constexpr int kForever = -1;
 
@@ -79,7 +79,7 @@ WaitEnd TerminalKeyboard::WaitForKeyDown() {
   screen_.Flush();
   const KeyWaitTurn turn(waits_);
   if (!turn.served()) return WaitEnd::kTerminalLost;
-  // What the terminal already holds was typed before the wait: type-ahead, not the key. A
+  // What the terminal already holds was typed before the wait, so it is type-ahead, not the key. A
   // terminal sends each key in one piece, so a beginning among it is all there is of that key.
   for (std::size_t held = TypedBeforeWait(calls_, fd_); held > 0;) {
     const std::size_t got = Receive(0, std::min(held, kReadSize));
@@ -88,7 +88,7 @@ WaitEnd TerminalKeyboard::WaitForKeyDown() {
   }
   if (decoder_.Incomplete()) decoder_.Settle();
   TakeKeys();
-  // Only a key ends the wait: the terminal's reports are dropped on the way.
+  // Only a key ends the wait, because the terminal's reports are dropped on the way.
   for (const std::size_t typed_before = decoded_.size(); decoded_.size() == typed_before;) {
     if (gone_) return WaitEnd::kTerminalLost;
     if (!decoder_.Incomplete()) {
@@ -113,9 +113,8 @@ std::size_t TerminalKeyboard::Receive(int timeout_ms, std::size_t at_most) {
     const TerminalInput got = ReadTerminal(
         calls_, fd_, std::span(bytes.data(), std::min(at_most, kReadSize)), timeout_ms);
     if (got.interrupted) {
-      // A signal woke the wait: if the terminal changed its size, or was taken back after a
-      // stop (which may have let the shell read the bytes that woke the wait), the screen is
-      // drawn anew.
+      // A signal woke the wait. If the terminal changed its size, or was taken back after a stop
+      // (which may have let the shell read the bytes that woke the wait), the screen is drawn anew.
       if (timeout_ms != 0) screen_.Flush();
       continue;
     }
@@ -132,7 +131,7 @@ std::size_t TerminalKeyboard::Receive(int timeout_ms, std::size_t at_most) {
   return 0;
 }
 
-// Under the found settings Enter arrived as a line feed; a line feed typed in the run's own
+// Under the found settings Enter arrived as a line feed, but a line feed typed in the run's own
 // mode is Ctrl-J, the line-feed command.
 void TerminalKeyboard::TakeIn(std::string_view bytes) {
   if (line_feeds_are_enter_ == 0) {

@@ -10,12 +10,12 @@
 namespace tevlan {
 namespace {
 
-// An interrupted or busy terminal is asked again, a few times and not for ever: a restore
+// An interrupted or busy terminal is asked again, a few times and not for ever, because a restore
 // runs on the way out, also from a signal handler, and must end.
 constexpr int kAttempts = 8;
 constexpr long kBusyPauseNs = 10'000'000;
 
-// Output already sent is drained first in either case. Only async-signal-safe calls.
+// Output already sent is drained first in either case. Only async-signal-safe calls are made.
 bool SetAttributes(int fd, int when, const termios& settings) noexcept {
   for (int attempt = 1;; ++attempt) {
     if (tcsetattr(fd, when, &settings) == 0) return true;
@@ -29,8 +29,8 @@ bool SetAttributes(int fd, int when, const termios& settings) noexcept {
 }
 
 void SetKeysMode(termios& run) {
-  // Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z and Ctrl-V are keys of the line editor, not of the
-  // terminal; a break condition arrives as a null byte.
+  // Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z and Ctrl-V are keys of the line editor, not of the terminal, and
+  // a break condition arrives as a null byte.
   run.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
                                         IXON | IXOFF);
   run.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);

@@ -4,8 +4,8 @@
 
 namespace tevlan {
 
-// Someone else may have made the shared descriptor non-blocking: then the write waits until
-// the terminal drains.
+// Someone else may have made the shared descriptor non-blocking, and then the write waits until the
+// terminal drains.
 void WriteToTerminal(int fd, std::string_view bytes) noexcept {
   WriteAll(SystemStreamCalls(), fd, bytes);
 }

@@ -18,7 +18,7 @@ constexpr int kRows = 25;
 constexpr bool kBlankOnTerminal = true;
 
 struct TerminalSize {
-  int rows = 0;  // 0: the terminal does not tell
+  int rows = 0;  // 0 when the terminal does not tell
   int columns = 0;
 };
 
@@ -99,7 +99,7 @@ void TerminalScreen::ScrollUp(int top, int bottom) {
   std::rotate(first, first + 1, cells_.begin() + bottom);
   cells_[static_cast<std::size_t>(bottom - 1)] = Row{BlankRow(), true};
 
-  // The terminal scrolls the part of the rows it shows; a row that comes up from below the
+  // The terminal scrolls the part of the rows it shows, and a row that comes up from below the
   // window is drawn from the cells.
   const int shown_top = std::max(top, window_.top());
   const int shown_bottom = std::min(bottom, window_.bottom());
@@ -120,8 +120,8 @@ void TerminalScreen::Clear(int top, int bottom) {
   bottom = std::min(bottom, kRows);
   for (int row = top; row <= bottom; ++row)
     cells_[static_cast<std::size_t>(row - 1)] = Row{BlankRow(), true};
-  // A clear of the whole screen clears the whole terminal, whatever its size: what the shell
-  // left beyond the screen's rows and columns would otherwise stay in view for the whole run.
+  // A clear of the whole screen clears the whole terminal, whatever its size, because what the
+  // shell left beyond the screen's rows and columns would otherwise stay in view for the whole run.
   if (top == 1 && bottom == kRows) {
     ClearTerminal();
     whole_terminal_owned_ = true;
@@ -130,7 +130,7 @@ void TerminalScreen::Clear(int top, int bottom) {
   const int shown_top = std::max(top, window_.top());
   const int shown_bottom = std::min(bottom, window_.bottom());
   if (shown_top > shown_bottom) return;
-  // Every row of the terminal at once, when they are all the window's.
+  // When the rows are all the window's, every row of the terminal is cleared at once.
   if (shown_top == window_.top() && shown_bottom == window_.bottom() &&
       window_.FillsTerminalRows() && !capabilities_.clear_screen.empty()) {
     ClearTerminal();
@@ -142,7 +142,7 @@ void TerminalScreen::Clear(int top, int bottom) {
   }
 }
 
-// With the entry's clear, or row by row over all the terminal's rows.
+// The terminal is cleared with the entry's clear, or row by row over all its rows.
 void TerminalScreen::ClearTerminal() {
   if (!capabilities_.clear_screen.empty()) {
     Send(capabilities_.clear_screen);
@@ -156,7 +156,7 @@ void TerminalScreen::ClearTerminal() {
   }
 }
 
-// A terminal has no modes to switch: the switch only leaves a blank screen, homed.
+// A terminal has no modes to switch, so the switch only leaves a blank screen, homed.
 void TerminalScreen::SetTextMode(int /*columns*/) {
   Clear(1, kRows);
   MoveCursor(1, 1);
@@ -167,8 +167,8 @@ void TerminalScreen::MoveCursor(int row, int column) {
   cursor_column_ = std::clamp(column, 1, kColumns);
 }
 
-// Sent at the next Flush: the write shows only the shape the cursor has at its end, so the
-// hide and show around every redraw need not go out at all.
+// The shape is sent at the next Flush. The write shows only the shape the cursor has at its end, so
+// the hide and show around every redraw need not go out at all.
 void TerminalScreen::SetCursorShape(CursorShape shape) {
   wanted_shape_ = shape;
 }
@@ -181,7 +181,8 @@ void TerminalScreen::Bell() {
 }
 
 void TerminalScreen::Flush() {
-  // The cells keep everything drawn meanwhile; taken back, the terminal is drawn anew.
+  // The cells keep everything drawn meanwhile, so that the terminal can be drawn anew when it is
+  // taken back.
   if (display_state_.lent.load()) {
     DropPending();
     return;
@@ -190,8 +191,8 @@ void TerminalScreen::Flush() {
   const bool taken_back = display_state_.redraw_needed.exchange(false);
   const bool size_noted = display_state_.size_changed.exchange(false);
   const bool after_key = std::exchange(key_read_, false);
-  // The size is read anew after a stop too: it may have changed meanwhile. After a key it is
-  // read in case no signal came: one system call for each key the user sees answered.
+  // The size is read anew after a stop too, because it may have changed meanwhile. After a key it
+  // is read in case no signal came.
   const bool resized = (size_noted || taken_back || after_key) && FollowTerminalSize();
   window_.Follow({.row = cursor_row_, .column = cursor_column_});
   if (taken_back || resized) {
@@ -208,8 +209,8 @@ void TerminalScreen::Flush() {
   SendCursorShape();
   pending_bells_ = 0;
   terminal_at_flush_ = terminal_;
-  // Stored before the bytes that change the terminal go out, so a restore at any moment
-  // after them undoes them.
+  // The restore bytes are stored before the bytes that change the terminal go out, so that a
+  // restore at any moment after them undoes them.
   StoreRestoreBytes();
   if (pending_.empty()) return;
   WriteToTerminal(fd_, pending_);
@@ -239,14 +240,14 @@ void TerminalScreen::ForgetTerminalState() {
   blank_undrawn_rows_ = true;
 }
 
-// What was gathered since the last Flush is dropped, as when it was never sent; the bells are
+// What was gathered since the last Flush is dropped, as if it had never been sent. The bells are
 // kept, since they are not in the cells.
 void TerminalScreen::DropPending() {
   pending_.clear();
   terminal_ = terminal_at_flush_;
 }
 
-// Output that goes on down a short terminal moves the window a row at a time: the terminal
+// Output that goes on down a short terminal moves the window a row at a time, so the terminal
 // scrolls all its rows and only the rows that come into view are drawn.
 bool TerminalScreen::ScrollWindowDown(const TerminalWindow& before) {
   const int down = window_.top() - before.top();
@@ -265,9 +266,10 @@ bool TerminalScreen::ScrollWindowDown(const TerminalWindow& before) {
   return true;
 }
 
-// Every row the window shows, from the cells, which hold all that was drawn; and the bells
-// that rang meanwhile. Once the run has cleared the whole terminal, what lies beyond the
-// window (a shell's lines after a stop, rows a grown terminal brings) is blanked again too.
+// DrawWindow draws every row the window shows from the cells, which hold all that was drawn, and
+// rings the bells that rang meanwhile. Once the run has cleared the whole terminal, what lies
+// beyond the window (a shell's lines after a stop, rows a grown terminal brings) is blanked again
+// too.
 void TerminalScreen::DrawWindow() {
   const bool beyond_window =
       whole_terminal_owned_ &&
@@ -309,7 +311,7 @@ void TerminalScreen::DrawRow(int row, bool blank_on_terminal) {
   }
 }
 
-// The part of a row's run of codes that the window shows.
+// SendCodes sends the part of a row's run of codes that the window shows.
 void TerminalScreen::SendCodes(ScreenCell from, std::string_view codes) {
   const auto [row, column] = from;
   if (!window_.ShowsRow(row) || codes.empty()) return;
@@ -331,7 +333,7 @@ void TerminalScreen::CursorAfterText(int row, int next_column) {
   terminal_.wrap_pending = next_column > edge;
 }
 
-// From the terminal's cursor, which is known, to the terminal's right edge.
+// BlankRestOfRow blanks from the terminal's cursor, which is known, to the terminal's right edge.
 void TerminalScreen::BlankRestOfRow() {
   if (!capabilities_.clear_to_line_end.empty()) {
     Send(capabilities_.clear_to_line_end);
@@ -349,8 +351,8 @@ bool TerminalScreen::CanScroll(int top, int bottom) const {
   return terminal_.region == Region{top, bottom} || !capabilities_.scroll_region.empty();
 }
 
-// The region stays set from one scroll to the next, so that a scroll of the text area costs
-// an ind and, at most, a cursor move.
+// The region stays set from one scroll to the next, so that a scroll of the text area sends only an
+// ind and, at most, a cursor move.
 void TerminalScreen::ScrollTerminal(int top, int bottom) {
   if (terminal_.region != Region{top, bottom}) {
     Send(capabilities_.ScrollRegion(top, bottom));
@@ -360,8 +362,8 @@ void TerminalScreen::ScrollTerminal(int top, int bottom) {
     terminal_.wrap_pending = false;
     region_changed_ = true;
   }
-  // At the region's bottom ind scrolls it, whatever the cursor's column, and leaves the
-  // cursor in its column; after a character in the last column that column is uncertain.
+  // At the region's bottom ind scrolls it, whatever the cursor's column, and leaves the cursor in
+  // its column. After a character in the last column that column is uncertain.
   if (!terminal_.cursor || terminal_.cursor->row != bottom) PlaceTerminalCursor({bottom, 1});
   Send(capabilities_.scroll_forward);
   if (terminal_.wrap_pending) terminal_.cursor.reset();
@@ -408,9 +410,9 @@ void TerminalScreen::SendCursorShape() {
   if (wanted_shape_) Send(cursor_look_.Change(*wanted_shape_));
 }
 
-// The scrolling region back over all the terminal's rows (the cursor kept where it stands,
-// when the entry can save it), the cursor style the terminal had (its entry's reset where the
-// terminal did not tell it), and the cursor visible.
+// The restore bytes set the scrolling region back over all the terminal's rows (keeping the cursor
+// where it stands, when the entry can save it), give back the cursor style the terminal had (its
+// entry's reset where the terminal did not tell it), and show the cursor.
 void TerminalScreen::StoreRestoreBytes() {
   const RestoreNeeds needs{region_changed_, cursor_look_.shape_changed(),
                            cursor_look_.visibility_changed(), window_.terminal_rows()};

@@ -16,9 +16,9 @@
 namespace tevlan {
 namespace {
 
-// CAN: ends a control sequence that was cut off, so the restore's own are read as such.
+// CAN ends a control sequence that was cut off, so that the restore's own are read as such.
 constexpr std::string_view kCancelSequence = "\x18";
-// What the run reaches a terminal's descriptor for.
+// The access says what the run reaches a terminal's descriptor for.
 enum class Access : int { kRead = O_RDONLY, kWrite = O_WRONLY, kReadWrite = O_RDWR };
 
 bool Allows(int fd, Access access) {
@@ -28,8 +28,8 @@ bool Allows(int fd, Access access) {
   return mode == O_RDWR || mode == static_cast<int>(access);
 }
 
-// Never on descriptors 0 to 2: where one of them is closed (and no null device could be
-// opened on it), the terminal would become that stream.
+// The terminal is never opened on descriptors 0 to 2, because where one of them is closed (and no
+// null device could be opened on it) the terminal would become that stream.
 int OpenTerminal(const char* path, Access access) {
   int fd = -1;
   do {
@@ -41,7 +41,7 @@ int OpenTerminal(const char* path, Access access) {
   return above;
 }
 
-// `fd` when it is open for `access`; otherwise its terminal opened anew for it.
+// Reach gives `fd` when it is open for `access`, and otherwise its terminal opened anew for it.
 int Reach(int fd, Access access, OwnedDescriptor& opened) {
   if (Allows(fd, access)) return fd;
   std::array<char, 256> name{};
@@ -50,9 +50,10 @@ int Reach(int fd, Access access, OwnedDescriptor& opened) {
   return opened.get();
 }
 
-// A read from the background stops the job (SIGTTIN), as any read of the terminal would; one
-// of no bytes takes nothing from it. False when the terminal refuses the job instead (an
-// orphaned group, or one that ignores or blocks the stop), or lets it read after all.
+// A read from the background stops the job (SIGTTIN), as any read of the terminal would, and a read
+// of no bytes takes nothing from it. StopUntilForeground gives false when the terminal refuses the
+// job instead (an orphaned group, or one that ignores or blocks the stop), or lets it read after
+// all.
 bool StopUntilForeground(int fd) noexcept {
   char none = 0;
   if (read(fd, &none, 0) == 0) return InForegroundOf(fd);
@@ -83,7 +84,7 @@ std::optional<ReachedTerminal> ReachedTerminal::Find() {
   if (input_is_terminal || output_is_terminal) {
     return ReachedTerminal({.input = input_is_terminal, .output = output_is_terminal});
   }
-  // Both streams redirected: the key wait still waits at the terminal the run came from.
+  // With both streams redirected, the key wait still waits at the terminal the run came from.
   OwnedDescriptor controlling(OpenTerminal("/dev/tty", Access::kReadWrite));
   if (controlling.get() < 0) return std::nullopt;
   return ReachedTerminal(std::move(controlling));
@@ -211,7 +212,7 @@ void TerminalSession::NoteResizeFromSignal() noexcept {
 void TerminalSession::LendFromSignal() noexcept {
   Hold taken = Hold::kTaken;
   const bool foreground = hold_.load() == Hold::kTaken && InForeground();
-  // From the background the terminal is the shell's now; it is only marked as not the run's.
+  // From the background the terminal is the shell's now, so it is only marked as not the run's.
   if (!hold_.compare_exchange_strong(taken, Hold::kLent)) return;
   display_state_.lent.store(true);
   if (!foreground) return;
@@ -219,7 +220,7 @@ void TerminalSession::LendFromSignal() noexcept {
   static_cast<void>(RestoreModes(UnreadInput::kDrop));
 }
 
-// In the background the terminal is left alone: the process's next read from it stops it again
+// In the background the terminal is left alone. The process's next read from it stops it again
 // (SIGTTIN), and the continue after that finds it in the foreground. A key wait that began in
 // the background takes the terminal here.
 void TerminalSession::TakeBackFromSignal() noexcept {
@@ -228,7 +229,7 @@ void TerminalSession::TakeBackFromSignal() noexcept {
       hold == Hold::kTaken || hold == Hold::kLent || (hold == Hold::kAsFound && waiting_.load());
   if (!resumable || !InForeground()) return;
   bool run_mode_back = !screen_mode_ || screen_mode_->Retake();
-  // The wait's settings are over the run's mode, and hold its changes.
+  // The wait's settings lie over the run's mode, and hold its changes.
   if (key_mode_ && !wait_mode_) run_mode_back = run_mode_back && key_mode_->Retake();
   if (!run_mode_back) EndForRefusalFromSignal();
   if (wait_mode_) {
@@ -269,7 +270,7 @@ bool TerminalSession::BeginWait() {
       const TerminalSignals::Held held;
       waiting_.store(true);
       const Hold hold = hold_.load();
-      // Taken already by a continue.
+      // A continue has taken the terminal already.
       if (hold == Hold::kTaken && wait_mode_) return true;
       if (hold != Hold::kTaken && hold != Hold::kAsFound && hold != Hold::kLent) return true;
       if (InForeground()) {
@@ -292,7 +293,7 @@ void TerminalSession::EndWait() noexcept {
   if (!wait_mode_) return;
   const Hold hold = hold_.load();
   if (hold == Hold::kTaken && key_mode_) {
-    // Back to the run's own mode, unless someone else has set the terminal meanwhile.
+    // The terminal goes back to the run's own mode, unless someone else has set it meanwhile.
     if (wait_mode_->InForce()) static_cast<void>(key_mode_->Retake());
   } else if (hold == Hold::kTaken) {
     // The keys typed for the wait and not read are not for whoever reads the terminal next.
@@ -321,7 +322,7 @@ void TerminalSession::EndForRefusalFromSignal() noexcept {
 }
 
 bool TerminalSession::GiveBack(GivingBack when) noexcept {
-  // Lent, the terminal already has its found settings, and someone else may be using it.
+  // A lent terminal already has its found settings, and someone else may be using it.
   if (hold_.exchange(Hold::kGivenBack) != Hold::kTaken) return true;
   SendRestoreBytes(when);
   return RestoreModes(UnreadInput::kDrop);

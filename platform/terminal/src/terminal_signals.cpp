@@ -26,7 +26,7 @@ struct Routed {
 };
 
 // SIGPIPE is main's (a reader that goes away must not end the run) and SIGXFSZ is not the
-// terminal's; the real-time signals, which also end the process, are added at run time.
+// terminal's. The real-time signals, which also end the process, are added at run time.
 constexpr Routed kRouted[] = {
     {SIGHUP, Role::kEnd},           {SIGINT, Role::kEnd},       {SIGQUIT, Role::kEnd},
     {SIGTERM, Role::kEnd},          {SIGUSR1, Role::kEnd},      {SIGUSR2, Role::kEnd},
@@ -73,16 +73,17 @@ void Unblock(int signal_number) {
   sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
 }
 
-// `signal_number` with its standard action, raised and let through; returns only where that
-// action does not end the process: after a stop and a continue, or at once where the process
-// may not stop. Returns the handler it replaced.
+// TakeStandardAction raises `signal_number` with its standard action and lets it through. It
+// returns only where that action does not end the process: after a stop and a continue, or at once
+// where the process may not stop. It gives back the handler it replaced.
 struct sigaction TakeStandardAction(int signal_number) {
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
   struct sigaction replaced {};
   sigaction(signal_number, &standard, &replaced);
-  // Blocked while its handler runs: raised, it waits until it is let through here.
+  // The signal is blocked while its handler runs, so once raised it waits until it is let through
+  // here.
   raise(signal_number);
   Unblock(signal_number);
   return replaced;
@@ -148,9 +149,9 @@ struct sigaction HandlerFor(Role role, const sigset_t& held) {
     case Role::kStop:
     case Role::kTerminalStop:
       handler.sa_handler = LendAndStop;
-      // A read that the stop interrupted is not resumed but fails, so that the keyboard goes
-      // back to its wait, where the screen draws itself anew: the bytes it was about to read
-      // may have gone to the shell meanwhile.
+      // A read that the stop interrupted is not resumed but fails, so that the keyboard goes back
+      // to its wait, where the screen draws itself anew, because the bytes it was about to read may
+      // have gone to the shell meanwhile.
       handler.sa_flags = 0;
       break;
     case Role::kContinue:

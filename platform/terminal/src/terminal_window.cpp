@@ -5,7 +5,7 @@
 namespace tevlan {
 namespace {
 
-// The least number of `step`s that covers `distance` (both positive).
+// StepsToCover gives the least number of `step`s that covers `distance` (both positive).
 int StepsToCover(int distance, int step) {
   return (distance + step - 1) / step;
 }
@@ -34,7 +34,7 @@ bool TerminalWindow::Follow(ScreenCell cell) {
   } else if (row > bottom()) {
     top_ = row - rows_ + 1;
   }
-  // Half a window, and at least a column, so that a one-column window still moves.
+  // The step is half a window, and at least a column, so that a one-column window still moves.
   const int step = std::max(columns_ / 2, 1);
   if (column < left_) {
     left_ -= step * StepsToCover(left_ - column, step);

@@ -1,4 +1,4 @@
-// The control codes of the system's 8-bit character set, each under the one name it has
+// These are the control codes of the system's 8-bit character set. Each goes by one name
 // wherever it is written, read from redirected input, typed or sent by a terminal.
 #pragma once
 
@@ -7,25 +7,25 @@
 
 namespace tevlan::control_code {
 
-// Typed as Ctrl-2; a null byte of redirected input is a character of its own.
+// Ctrl-2 types it, and a null byte of redirected input is a character of its own.
 inline constexpr std::uint8_t kNull = 0;
-// The break key.
+// Ctrl-C is the break key.
 inline constexpr std::uint8_t kCtrlC = 3;
-// What a terminal's own line editing hands over as its end-of-file key.
+// A terminal's own line editing hands this over for its end-of-file key.
 inline constexpr std::uint8_t kCtrlD = 4;
 inline constexpr std::uint8_t kBell = 7;
-// What the Backspace key types, whichever of this and kDelete the terminal sends for it.
+// The Backspace key types this, whichever of this and kDelete the terminal sends for it.
 inline constexpr std::uint8_t kBackspace = 8;
 inline constexpr std::uint8_t kTab = 9;
-// Ctrl-J; a text file of this platform ends its lines with it alone.
+// Ctrl-J types it, and a text file of this platform ends its lines with it alone.
 inline constexpr std::uint8_t kLineFeed = 10;
 // Written to the screen, these two send the cursor to the text area's top left corner, the
 // second after clearing the area.
 inline constexpr std::uint8_t kCursorHome = 11;
 inline constexpr std::uint8_t kClearScreen = 12;
-// What Enter types, and what the program writes to end a line.
+// Enter types it, and the program writes it to end a line.
 inline constexpr std::uint8_t kCarriageReturn = 13;
-// What a line end is in the bytes of standard output: the carriage return, then a line feed.
+// In the bytes of standard output a line end is the carriage return followed by a line feed.
 inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr std::uint8_t kEscape = 27;
 // Written to the screen, these move the cursor by one cell.

@@ -1,15 +1,16 @@
-// The keyboard: keys with their character and identity, the type-ahead buffer, key-down notice.
+// The keyboard reports keys with their character and identity, keeps the type-ahead buffer
+// and tells when a key goes down.
 #pragma once
 
 #include <cstdint>
 
 namespace tevlan {
 
-// What a key is. The keyboard says which key went down and with which modifiers; what a key
-// does is for the program to decide.
+// A key name says what a key is. The keyboard says which key went down and with which
+// modifiers; the program decides what a key does.
 enum class KeyName : std::uint8_t {
-  // A key that types a character (in `code`): also a control character typed with Ctrl, Enter
-  // as 13, Backspace as 8, Tab as 9, Esc as 27.
+  // A key that types a character puts it in `code`. That includes a control character typed
+  // with Ctrl, and Enter as 13, Backspace as 8, Tab as 9 and Esc as 27.
   kCharacter,
   kDelete,
   kInsert,
@@ -26,14 +27,14 @@ enum class KeyName : std::uint8_t {
   kPrintScreen,  // likewise (Ctrl-PrtSc)
   kUnmappable,   // a typed character that no 8-bit code shows
   kUnknown,      // a sequence that names no key, or bytes that are no character
-  // No key: the keyboard's terminal has hung up or its other side has gone, so that nothing
-  // will come from it any more, or the run may not read it now, or there is no terminal at
-  // all. What it means is for the reader to decide.
+  // This names no key. The keyboard's terminal has hung up or its other side has gone, so
+  // that nothing will come from it any more, or the run may not read it now, or there is no
+  // terminal at all. The reader decides what that means.
   kTerminalLost,
 };
 
-// The bits of the modifier parameter that terminals put into their key sequences (the
-// parameter is 1 + the bits); Meta counts as Alt.
+// The modifiers are the bits of the modifier parameter that terminals put into their key
+// sequences (the parameter is 1 + the bits). Meta counts as Alt.
 enum class KeyModifiers : std::uint8_t { kNone = 0, kShift = 1, kAlt = 2, kCtrl = 4 };
 
 constexpr KeyModifiers operator|(KeyModifiers a, KeyModifiers b) {
@@ -67,10 +68,10 @@ struct Key {
   friend constexpr bool operator==(Key, Key) = default;
 };
 
-// How a wait for a key down ended.
+// A wait end says how a wait for a key down ended.
 enum class WaitEnd : std::uint8_t {
   kKeyDown,
-  // The terminal is lost (KeyName::kTerminalLost): no key will end the wait.
+  // The terminal is lost (KeyName::kTerminalLost), so no key will end the wait.
   kTerminalLost,
 };
 
@@ -78,10 +79,11 @@ class Keyboard {
  public:
   virtual ~Keyboard() = default;
 
-  // False when the run has no console keyboard at all: then nothing can be waited for.
+  // Present is false when the run has no console keyboard at all, and then nothing can be
+  // waited for.
   [[nodiscard]] virtual bool Present() const = 0;
-  // The next key, waiting for one if none has been typed; once the terminal is lost, and with
-  // no terminal at all, a key named kTerminalLost.
+  // ReadKey gives the next key and waits for one if none has been typed. Once the terminal is
+  // lost, and when there is no terminal at all, it gives a key named kTerminalLost.
   virtual Key ReadKey() = 0;
   [[nodiscard]] virtual bool KeyWaiting() = 0;
   virtual void DiscardTypeAhead() = 0;

@@ -1,4 +1,4 @@
-// Everything the run reaches outside the program, in one bundle.
+// The platform bundles everything the run reaches outside the program.
 #pragma once
 
 #include "platform/keyboard.hpp"

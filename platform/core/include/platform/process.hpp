@@ -1,4 +1,4 @@
-// The process: its environment.
+// The process gives the run its environment.
 #pragma once
 
 #include <optional>
@@ -10,7 +10,7 @@ namespace tevlan {
 class Process {
  public:
   virtual ~Process() = default;
-  // The value of an environment variable whose name is exactly `name`, if it is set.
+  // Environment gives the value of the variable whose name is exactly `name`, if it is set.
   [[nodiscard]] virtual std::optional<std::string> Environment(std::string_view name) const = 0;
 };
 

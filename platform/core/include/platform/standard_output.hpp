@@ -1,8 +1,9 @@
-// The platform's character output: what a byte written to standard output does.
+// The platform's character output decides what a byte written to standard output does.
 //
-// Redirected, it is a byte of the stream. On the console it is shown as a teletype would show
-// it, at the screen's cursor: carriage return to column 1, line feed down a row (the whole
-// screen scrolls at the bottom), bell, backspace, every other code as its glyph.
+// When output is redirected the byte goes into the stream. On the console it is shown as a
+// teletype would show it, at the screen's cursor: a carriage return goes to column 1, a line
+// feed goes down a row (the whole screen scrolls at the bottom), the bell rings, a backspace
+// steps back, and every other code shows as its glyph.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Standard input and standard output as byte streams.
+// The standard streams carry standard input and standard output as bytes.
 #pragma once
 
 #include <string_view>
@@ -9,7 +9,7 @@ class StandardStreams {
  public:
   virtual ~StandardStreams() = default;
 
-  // Whether each stream is the console (the terminal), as opposed to a file or a pipe.
+  // These say whether each stream is the console (the terminal) rather than a file or a pipe.
   [[nodiscard]] virtual bool InputIsConsole() const = 0;
   [[nodiscard]] virtual bool OutputIsConsole() const = 0;
 
@@ -17,13 +17,14 @@ class StandardStreams {
   // written as streams, so neither is the console. When both are such terminals, the run has
   // not been redirected all the same: its user sits at the terminal as at the console.
   [[nodiscard]] virtual bool LineModeConsole() const { return false; }
-  // Standard input is a terminal in line mode that echoes each line as it is typed, onto the
-  // terminal standard output writes to: the typed line and its line end are already shown there.
+  // InputEchoedOnOutput says that standard input is a terminal in line mode that echoes each
+  // line as it is typed onto the terminal that standard output writes to, so the typed line and
+  // its line end are already shown there.
   [[nodiscard]] virtual bool InputEchoedOnOutput() const { return false; }
 
-  // The next byte of standard input, or -1 when it has ended.
+  // ReadByte gives the next byte of standard input, or -1 when it has ended.
   virtual int ReadByte() = 0;
-  // Whether ReadByte has bytes at hand, so that it will not wait for input.
+  // InputBuffered says whether ReadByte has bytes at hand, so that it will not wait for input.
   [[nodiscard]] virtual bool InputBuffered() const { return false; }
   // Output is buffered; a failed or short write is not reported here (a backend may report a
   // lost output once the run has ended).

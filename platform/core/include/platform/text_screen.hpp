@@ -1,4 +1,5 @@
-// The text screen: a grid of character cells with a cursor, 1-based rows and columns.
+// The text screen is a grid of character cells with a cursor; its rows and columns count
+// from 1.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,8 @@ enum class CursorShape : std::uint8_t { kHidden, kUnderline, kHalfBlock };
 struct ScreenGeometry {
   int columns = 80;
   int rows = 25;
-  bool text_mode = true;  // false: a mode the program must switch away from before writing
+  // False means a mode that the program must switch away from before it writes.
+  bool text_mode = true;
   int cursor_row = 1;
   int cursor_column = 1;
   CursorShape cursor_shape = CursorShape::kUnderline;
@@ -21,7 +23,7 @@ class TextScreen {
  public:
   virtual ~TextScreen() = default;
 
-  // The screen as the run finds it.
+  // Geometry describes the screen as the run finds it.
   [[nodiscard]] virtual ScreenGeometry Geometry() const = 0;
 
   // Puts characters (8-bit codes, shown as the screen's glyphs) from (row, column) on, in the
@@ -42,9 +44,9 @@ class TextScreen {
 
   // Makes everything drawn so far visible (a terminal sends its buffered output).
   virtual void Flush() {}
-  // A key has been read since the last Flush. A terminal may change its size without telling
-  // the run (no SIGWINCH reaches a process it is not the controlling terminal of), so a screen
-  // on a terminal reads the size again at the Flush after a key.
+  // KeyRead says that a key has been read since the last Flush. A terminal may change its size
+  // without telling the run (no SIGWINCH reaches a process it is not the controlling terminal
+  // of), so a screen on a terminal reads the size again at the Flush after a key.
   virtual void KeyRead() {}
 };
 

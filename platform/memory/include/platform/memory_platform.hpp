@@ -1,4 +1,4 @@
-// An in-memory platform: an 80x25 cell screen, a scripted keyboard, byte streams and an
+// The in-memory platform has an 80x25 cell screen, a scripted keyboard, byte streams and an
 // environment, so that whole runs execute inside a test and can be inspected afterwards.
 #pragma once
 
@@ -29,9 +29,9 @@ class MemoryScreen final : public TextScreen {
   void SetCursorShape(CursorShape shape) override { cursor_shape_ = shape; }
   void Bell() override { ++bells_; }
 
-  // Row `row` (1-based) as text, trailing blanks removed.
+  // Row gives row `row` (counted from 1) as text, with its trailing blanks removed.
   [[nodiscard]] std::string Row(int row) const;
-  // Every row, each ended by a line feed, trailing blank rows removed.
+  // Text gives every row, each ended by a line feed, with the trailing blank rows removed.
   [[nodiscard]] std::string Text() const;
   [[nodiscard]] char Cell(int row, int column) const;
   [[nodiscard]] CursorShape cursor_shape() const { return cursor_shape_; }
@@ -46,27 +46,31 @@ class MemoryScreen final : public TextScreen {
   int bells_ = 0;
 };
 
-// The script ran out while the program still wanted a key: a test that would hang instead.
+// The script ran out while the program still wanted a key. The test would hang otherwise, so
+// it fails with this instead.
 struct KeyboardExhausted : std::runtime_error {
   KeyboardExhausted() : std::runtime_error("the scripted keyboard has no more keys") {}
 };
 
-// Keys arrive in bursts: every key of one burst is typed at once (like a paste), the next
-// burst only when the program waits for it. A burst with no key is a key that has no
-// character, such as Shift alone.
+// Keys arrive in bursts. Every key of one burst is typed at once (like a paste), and the next
+// burst comes only when the program waits for it. A burst with no key stands for a key that
+// has no character, such as Shift alone.
 class ScriptedKeyboard final : public Keyboard {
  public:
   explicit ScriptedKeyboard(bool present = true) : present_(present) {}
 
   void Type(std::string_view characters);   // one burst per character
   void Paste(std::string_view characters);  // one burst for all of them
-  // Any key with its modifiers, also those a terminal cannot send (Ctrl-Break, Ctrl-PrtSc).
+  // Press takes any key with its modifiers, also those a terminal cannot send (Ctrl-Break,
+  // Ctrl-PrtSc).
   void Press(Key key);
   void PressWithoutCharacter();
-  // Puts keys straight into the type-ahead buffer, as if typed before the program looked.
+  // TypeAhead puts keys straight into the type-ahead buffer, as if they were typed before the
+  // program looked.
   void TypeAhead(std::string_view characters);
-  // Once the script is used up the terminal is lost: every read gives kTerminalLost and every
-  // wait ends as lost, as the keyboard of a terminal that has hung up does.
+  // With this, the terminal is lost once the script is used up. Every read then gives
+  // kTerminalLost and every wait ends as lost, as with the keyboard of a terminal that has hung
+  // up.
   void LoseTerminalAtEnd() { lost_at_end_ = true; }
 
   [[nodiscard]] bool Present() const override { return present_; }
@@ -91,7 +95,8 @@ class ScriptedKeyboard final : public Keyboard {
   std::size_t waits_ = 0;
 };
 
-// Which of the standard streams are the console; a stream that is not is redirected.
+// The stream route says which of the standard streams are the console; a stream that is not
+// is redirected.
 enum class StreamRoute : std::uint8_t {
   kConsole,           // input typed at the console, output shown on it
   kInputRedirected,   // input from elsewhere, output on the console
@@ -137,16 +142,17 @@ class MemoryProcess final : public Process {
   std::map<std::string, std::string, std::less<>> environment_;
 };
 
-// How a run on the in-memory platform finds its world. The default is a run at the console:
-// both streams the console, a keyboard, an 80x25 screen, no environment variable set. Each
-// setter changes one thing and gives the setup back for the next.
+// The setup says how a run on the in-memory platform finds its world. The default is a run at
+// the console: both streams are the console, there is a keyboard and an 80x25 screen, and no
+// environment variable is set. Each setter changes one thing and gives the setup back for the
+// next.
 class MemorySetup {
  public:
   MemorySetup& Streams(StreamRoute route) {
     route_ = route;
     return *this;
   }
-  // What standard input holds.
+  // Input sets what standard input holds.
   MemorySetup& Input(std::string bytes) {
     input_ = std::move(bytes);
     return *this;
@@ -174,22 +180,23 @@ class MemorySetup {
   std::map<std::string, std::string, std::less<>> environment_;
 };
 
-// The screen, keyboard, streams and process of one in-memory run, assembled into the platform
-// the run is given.
+// The memory platform assembles the screen, keyboard, streams and process of one in-memory run
+// into the platform the run is given.
 struct MemoryPlatform {
   explicit MemoryPlatform(MemorySetup setup = {})
       : screen(setup.geometry_),
         keyboard(setup.keyboard_present_),
         streams(setup.route_, std::move(setup.input_)),
         process(std::move(setup.environment_)) {}
-  // A run with both streams redirected, standard input holding `input`, and no keyboard.
+  // Redirected sets up a run with both streams redirected, standard input holding `input`, and
+  // no keyboard.
   static MemorySetup Redirected(std::string input) {
     return MemorySetup()
         .Streams(StreamRoute::kRedirected)
         .Input(std::move(input))
         .KeyboardPresent(false);
   }
-  // The platform refers to the members: neither copied nor moved.
+  // The platform refers to the members, so the whole is neither copied nor moved.
   MemoryPlatform(const MemoryPlatform&) = delete;
   MemoryPlatform& operator=(const MemoryPlatform&) = delete;
   ~MemoryPlatform() = default;

@@ -1,6 +1,6 @@
-// A descriptor that output is written to, with the first failure of its writes kept for the
-// end of the run: until then a write that fails drops its bytes silently, so the dialogue goes
-// on exactly as with a working output.
+// An output descriptor keeps the first failure of its writes for the end of the run. Until
+// then a write that fails drops its bytes silently, so the dialogue goes on exactly as with a
+// working output.
 #pragma once
 
 #include <string_view>
@@ -13,10 +13,10 @@ class OutputDescriptor {
  public:
   OutputDescriptor(StreamCalls& calls, int fd) noexcept : calls_(calls), fd_(fd) {}
 
-  // Writes all of `bytes` by the rules of every descriptor of the run (an interruption made
-  // again, a non-blocking descriptor waited for, a short write continued).
+  // Write writes all of `bytes` by the rules of every descriptor of the run: an interrupted
+  // call is made again, a non-blocking descriptor is waited for, a short write is continued.
   void Write(std::string_view bytes) noexcept;
-  // OutputLost, naming the first failure, when any write failed.
+  // ThrowIfLost throws OutputLost, naming the first failure, when any write failed.
   void ThrowIfLost() const;
 
  private:
@@ -24,7 +24,7 @@ class OutputDescriptor {
 
   StreamCalls& calls_;
   int fd_;
-  int first_error_ = 0;  // none while 0
+  int first_error_ = 0;  // 0 while no write has failed
 };
 
 }  // namespace tevlan

@@ -1,10 +1,11 @@
-// Standard input and output on file descriptors 0 and 1, each read and written in blocks. On
-// a terminal driven in line mode a read takes one line, as the terminal hands it over.
+// The POSIX streams read standard input from descriptor 0 and write standard output to
+// descriptor 1, each in blocks. On a terminal driven in line mode a read takes one line, as the
+// terminal hands it over.
 //
 // Input waits on a non-blocking descriptor until it is readable, and ends when a read gives
 // nothing; any other failure of a read throws DeviceError. Output waits likewise until it can
-// be written, and a block that a descriptor refuses otherwise is dropped (Flush); the first
-// such failure is kept, and Close reports it.
+// be written, and Flush drops a block that a descriptor refuses otherwise. The first such
+// failure is kept, and Close reports it.
 #pragma once
 
 #include <algorithm>
@@ -20,10 +21,10 @@ namespace tevlan {
 
 class PosixStreams final : public StandardStreams {
  public:
-  // `line_mode`: the terminal the run has is driven in line mode, so a stream that is that
+  // `line_mode` says that the run's terminal is driven in line mode, so a stream that is that
   // terminal is not the console.
   explicit PosixStreams(bool line_mode = false);
-  // The streams on other descriptors, reached through `calls`.
+  // This constructor puts the streams on other descriptors, reached through `calls`.
   PosixStreams(bool line_mode, StreamCalls& calls, int input_fd, int output_fd);
   ~PosixStreams() override;
   PosixStreams(const PosixStreams&) = delete;
@@ -35,8 +36,6 @@ class PosixStreams final : public StandardStreams {
   [[nodiscard]] bool InputEchoedOnOutput() const override { return input_echoed_on_output_; }
   int ReadByte() override;
   [[nodiscard]] bool InputBuffered() const override { return input_begin_ != input_end_; }
-  // Into the block: inline wherever the call is bound to this class, as every write of a run
-  // of the program is.
   [[gnu::always_inline]] void Write(std::string_view bytes) override {
     if (bytes.size() >= kOutputBlock - output_length_) [[unlikely]] {
       WriteBlock(bytes);
@@ -46,7 +45,8 @@ class PosixStreams final : public StandardStreams {
     output_length_ += bytes.size();
   }
   void Flush() override;
-  // Flushes; OutputLost, naming the first failure, when any write of the output failed.
+  // Close flushes, then throws OutputLost naming the first failure when any write of the
+  // output failed.
   void Close();
 
  private:
@@ -54,7 +54,6 @@ class PosixStreams final : public StandardStreams {
   // or the end of the run, so a whole redirected dialogue costs only a few system calls.
   static constexpr std::size_t kOutputBlock = 65536;
 
-  // Apart, so that the common write, into the block, saves and restores nothing.
   [[gnu::noinline]] void WriteBlock(std::string_view last_bytes);
 
   StreamCalls& calls_;
@@ -64,8 +63,8 @@ class PosixStreams final : public StandardStreams {
   bool output_is_console_;
   bool line_mode_console_;
   bool input_echoed_on_output_;
-  // Only the bytes a read has put here are ever read: zeroing it first would cost more than a
-  // whole redirected dialogue writes.
+  // The buffer has no initial value, because only the bytes that a read has put here are ever
+  // read.
   std::array<char, 65536> input_;
   std::size_t input_begin_ = 0;
   std::size_t input_end_ = 0;

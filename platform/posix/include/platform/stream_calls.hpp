@@ -1,5 +1,5 @@
-// The calls that move bytes through a descriptor and wait on one, behind an interface, so that
-// a test can interrupt, refuse, cut short or fail any single one of them.
+// The calls that move bytes through a descriptor and wait on one sit behind an interface, so
+// that a test can interrupt, refuse, cut short or fail any single one of them.
 #pragma once
 
 #include <cstddef>
@@ -15,15 +15,16 @@ class StreamCalls {
   virtual ssize_t Read(int fd, void* into, std::size_t size) = 0;
   virtual ssize_t Write(int fd, const void* bytes, std::size_t size) = 0;
   virtual int Poll(pollfd* fds, nfds_t count, int timeout_ms) = 0;
-  // How many bytes `fd` holds for reading (the FIONREAD request), into `count`.
+  // Queued puts into `count` how many bytes `fd` holds for reading (the FIONREAD request).
   virtual int Queued(int fd, int& count) = 0;
 
  protected:
-  // Never deleted through this interface; so the system's calls need no destructor at all.
+  // Nothing is deleted through this interface, so the system's calls need no destructor.
   ~StreamCalls() = default;
 };
 
-// The system's own calls. They keep no state, so a signal handler may use them too.
+// SystemStreamCalls gives the system's own calls. They keep no state, so a signal handler may
+// use them too.
 [[nodiscard]] StreamCalls& SystemStreamCalls() noexcept;
 
 }  // namespace tevlan

@@ -1,7 +1,7 @@
-// The console of a real run on its terminal: the terminal taken for the run, if it reaches one,
-// the screen and keyboard on it, and, where standard output is that terminal in line mode, the
-// calls that the standard streams write through. Without a terminal the screen and keyboard
-// are those of none.
+// The terminal console holds what a real run has of its terminal: the terminal taken for the
+// run, if it reaches one, the screen and keyboard on it, and, where standard output is that
+// terminal in line mode, the calls that the standard streams write through. Without a terminal
+// the screen shows nothing and the keyboard gives no key.
 #pragma once
 
 #include <memory>
@@ -17,9 +17,9 @@ class TerminalSession;
 
 class TerminalConsole {
  public:
-  // Reaches the terminal, reads what it can do, sets its mode, and makes the screen and the
-  // keyboard on it, in that order. std::system_error when the terminal the run needs refuses
-  // the run's mode; what was taken by then is given back.
+  // Open reaches the terminal, reads what it can do, sets its mode, and makes the screen and
+  // the keyboard on it, in that order. It throws std::system_error when the terminal the run
+  // needs refuses the run's mode, and gives back what it had taken by then.
   static TerminalConsole Open();
   ~TerminalConsole();
   TerminalConsole(TerminalConsole&& other) noexcept;
@@ -29,14 +29,15 @@ class TerminalConsole {
 
   [[nodiscard]] TextScreen& screen() { return *screen_; }
   [[nodiscard]] Keyboard& keyboard() { return *keyboard_; }
-  // The terminal is driven in line mode, so a stream that is that terminal is not the console.
+  // When the terminal is driven in line mode, a stream that is that terminal is not the
+  // console.
   [[nodiscard]] bool line_mode() const { return line_mode_; }
-  // The calls the standard streams go through where standard output is the terminal in line
-  // mode; nothing otherwise. They live as long as the console.
+  // These are the calls the standard streams go through where standard output is the terminal
+  // in line mode, and null otherwise. They live as long as the console.
   [[nodiscard]] StreamCalls* line_mode_calls() const;
 
-  // Sends what the screen holds and gives the terminal back; std::system_error when the
-  // terminal would not take its settings back. The destructor does the same, silently.
+  // Close sends what the screen holds and gives the terminal back. It throws std::system_error
+  // when the terminal would not take its settings back. The destructor does the same, silently.
   void Close();
 
  private:
@@ -44,7 +45,8 @@ class TerminalConsole {
                   std::unique_ptr<Keyboard> keyboard,
                   std::unique_ptr<LineModeStreamCalls> line_mode_calls, bool line_mode);
 
-  // Before the screen and keyboard on it, so it outlives them and restores the terminal last.
+  // The session comes before the screen and keyboard on it, so that it outlives them and
+  // restores the terminal last.
   std::unique_ptr<TerminalSession> terminal_;
   std::unique_ptr<TextScreen> screen_;
   std::unique_ptr<Keyboard> keyboard_;

@@ -1,4 +1,4 @@
-// The screen and keyboard of a run that has no console: nothing is shown and no key comes.
+// A run that has no console gets this screen and keyboard: nothing is shown and no key comes.
 #pragma once
 
 #include <string>
@@ -16,8 +16,8 @@ class AbsentScreen final : public TextScreen {
   AbsentScreen() = default;
   // A run with both streams redirected draws nothing on the terminal it was started from, yet
   // its keys come from there, and the clear of the whole screen clears that terminal with
-  // `clear_bytes` (the sequence of its entry); not from the background, where the screen is
-  // the user's work in the foreground.
+  // `clear_bytes` (the sequence of its entry). It does not clear from the background, where the
+  // screen is the user's work in the foreground.
   AbsentScreen(int terminal_fd, std::string clear_bytes)
       : terminal_fd_(terminal_fd), clear_bytes_(std::move(clear_bytes)) {}
 
@@ -49,10 +49,10 @@ class AbsentScreen final : public TextScreen {
   int column_ = 1;
 };
 
-// Nothing waits for it: the key wait and the key prompt ask Present() first, and the line
-// editor reads keys only when standard input is a terminal, which is then the keyboard. Should
-// a key be read all the same, there is no terminal to give one, as if it were lost, so that
-// nothing can wait for it for ever.
+// Nothing waits for this keyboard: the key wait and the key prompt ask Present() first, and
+// the line editor reads keys only when standard input is a terminal, which is then the
+// keyboard. Should a key be read all the same, there is no terminal to give one, so it reads
+// as lost and nothing can wait for it for ever.
 class AbsentKeyboard final : public Keyboard {
  public:
   [[nodiscard]] bool Present() const override { return false; }

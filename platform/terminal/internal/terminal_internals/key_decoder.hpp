@@ -1,5 +1,5 @@
-// Turns the bytes a terminal sends for its keys into keys with their modifiers, and drops what
-// it sends of itself.
+// The key decoder turns the bytes a terminal sends for its keys into keys with their
+// modifiers, and drops what the terminal sends of itself.
 //
 // Control sequences are parsed in general form rather than matched against a list, so a key
 // is recognised with its modifiers whichever terminal sends it: ESC [ params final and
@@ -11,12 +11,12 @@
 // before a character is Alt with it; ESC before a sequence is Alt with that key. The decoder
 // only says which key it is: what a key does is the program's business.
 //
-// Reports are no keys: a complete control sequence that no key sends (answers to questions,
+// Reports are no keys. A complete control sequence that no key sends (answers to questions,
 // cursor positions, focus changes, the markers around a bracketed paste, mouse reports with
 // ESC [ <, and ESC [ M with its three bytes) and a device control string (ESC P ... ESC \)
-// are dropped as if they had never come; what a paste brings between its markers are keys.
+// are dropped as if they had never come, but what a paste brings between its markers are keys.
 //
-// The decoder does no I/O: the caller feeds it what the terminal sent and calls Settle() when
+// The decoder does no I/O. The caller feeds it what the terminal sent and calls Settle() when
 // nothing more has come within the wait that tells a lone Esc from the start of a sequence.
 // Then the beginning held is resolved, and every byte that comes after the pause is decoded
 // as a key of its own:
@@ -52,36 +52,40 @@ class KeyDecoder {
 
   void Feed(std::string_view bytes);
 
-  // The next complete key, or nothing while no byte is held or the held bytes are only the
-  // beginning of a key. A malformed sequence is one kUnknown key, and the bytes after it are
-  // decoded as keys of their own.
+  // Next gives the next complete key, or nothing while no byte is held or the held bytes are
+  // only the beginning of a key. A malformed sequence is one kUnknown key, and the bytes after
+  // it are decoded as keys of their own.
   std::optional<Key> Next();
 
   // Reports are dropped as soon as they are whole, so what is held always begins with a key or
   // the beginning of one.
   [[nodiscard]] bool Empty() const { return front_ == held_.size(); }
-  // The held bytes begin a key that is not complete yet and that no pause has settled.
+  // Incomplete says that the held bytes begin a key that is not complete yet and that no pause
+  // has settled.
   [[nodiscard]] bool Incomplete() const;
 
-  // Nothing more came within the caller's wait: what is held is resolved as the header says.
+  // Settle tells the decoder that nothing more came within the caller's wait, so what is held
+  // is resolved as the header says.
   void Settle();
 
   void Clear();
 
  private:
-  // How much of a late answer's form was seen before the pause that resolved it.
+  // The answer rest says how much of a late answer's form was seen before the pause that
+  // resolved it.
   enum class AnswerRest : std::uint8_t { kNone, kAfterEscape, kAfterBracket, kInParameters };
   struct Decoded;
 
-  // `bytes` begin at the front; `settled`: no byte follows them.
+  // `bytes` begin at the front, and `settled` says that no byte follows them.
   [[nodiscard]] Decoded Decode(std::string_view bytes, bool settled) const;
-  // Nothing when the bytes are not the rest of a late answer.
+  // DecodeAnswerRest gives nothing when the bytes are not the rest of a late answer.
   [[nodiscard]] std::optional<Decoded> DecodeAnswerRest(std::string_view bytes, bool settled) const;
-  // `bytes`, the whole beginning of one key, with no byte after them.
+  // Resolve takes `bytes`, the whole beginning of one key, with no byte after them.
   [[nodiscard]] Decoded Resolve(std::string_view bytes) const;
-  // Moves the front past the reports there.
+  // DropReports moves the front past the reports there.
   void DropReports();
-  // The held bytes from the front on, up to the end of the settled ones if there are any.
+  // Front gives the held bytes from the front on, up to the end of the settled ones if there
+  // are any.
   [[nodiscard]] std::string_view Front(bool& settled) const;
 
   KeyTable table_;

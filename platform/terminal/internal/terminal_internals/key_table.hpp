@@ -1,6 +1,6 @@
-// Byte strings that stand for keys outside the general form of control sequences that the key
-// decoder parses: the variants of particular terminals, and the key strings that the terminal's
-// own terminfo entry names.
+// The key table holds byte strings that stand for keys outside the general form of control
+// sequences that the key decoder parses: the variants of particular terminals, and the key
+// strings that the terminal's own terminfo entry names.
 #pragma once
 
 #include <cstddef>
@@ -15,25 +15,27 @@
 
 namespace tevlan {
 
-// The modifiers of a sequence's modifier parameter: 1 + the bits, 1 or less for none.
+// A sequence's modifier parameter is 1 + the bits of its modifiers, and 1 or less means none.
 [[nodiscard]] KeyModifiers ModifiersOfParameter(int parameter);
 
-// The key of the keypad in application mode whose sequence ends in `final_byte` (ESC O p is 0,
-// ESC O n the point, ESC O M Enter...): it types its character.
+// KeyOfKeypadFinal gives the key of the keypad in application mode whose sequence ends in
+// `final_byte` (ESC O p is 0, ESC O n the point, ESC O M Enter...). That key types its
+// character.
 [[nodiscard]] std::optional<Key> KeyOfKeypadFinal(char final_byte);
 
-// The key that a terminfo key capability names ("kcub1" Left, "kf5" F5, "kLFT" Shift-Left,
-// "kLFT5" Ctrl-Left: the digit is the modifier parameter), if it is a key the table takes.
+// KeyOfCapability gives the key that a terminfo key capability names, if it is a key the table
+// takes: "kcub1" is Left, "kf5" F5, "kLFT" Shift-Left and "kLFT5" Ctrl-Left, where the digit
+// is the modifier parameter.
 [[nodiscard]] std::optional<Key> KeyOfCapability(std::string_view name);
 
 class KeyTable {
  public:
-  // The variants of the terminals in common use.
+  // The default table holds the variants of the terminals in common use.
   KeyTable() : KeyTable(std::span<const KeyString>{}) {}
-  // The variants and, ahead of them, the key strings of the terminal's entry. A string that
-  // does not begin with ESC, or is only the introducer of a sequence, is left out: it would
-  // take the meaning of a character (an entry whose Left is Ctrl-H would lose Backspace) or of
-  // every sequence.
+  // This table holds the variants and, ahead of them, the key strings of the terminal's entry.
+  // A string that does not begin with ESC, or is only the introducer of a sequence, is left
+  // out, because it would take the meaning of a character (an entry whose Left is Ctrl-H would
+  // lose Backspace) or of every sequence.
   explicit KeyTable(std::span<const KeyString> entry_keys);
 
   struct Match {
@@ -42,7 +44,7 @@ class KeyTable {
     // The bytes are the beginning of a longer string, whose rest may be on its way.
     bool could_grow = false;
   };
-  // The longest string that begins `bytes`; of equal strings the entry's.
+  // Find gives the longest string that begins `bytes`; of equal strings, the entry's wins.
   [[nodiscard]] Match Find(std::string_view bytes) const;
 
  private:

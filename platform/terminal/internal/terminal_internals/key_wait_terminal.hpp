@@ -1,5 +1,6 @@
-// The keyboard's terminal as a wait for keys needs it. A run that draws nothing on its
-// terminal holds it only while it waits for a key there: each wait takes it and gives it back.
+// This is the keyboard's terminal as a wait for keys needs it. A run that draws nothing on its
+// terminal holds it only while it waits for a key there, so each wait takes it and gives it
+// back.
 #pragma once
 
 #include <optional>
@@ -10,21 +11,23 @@ namespace tevlan {
 
 class KeyWaitTerminal {
  public:
-  // Sets the terminal for a wait for keys, until EndWait. False when the terminal cannot serve
-  // the wait (it refuses its settings, or the run's job may not read it): the wait then ends
-  // at once.
+  // BeginWait sets the terminal for a wait for keys, until EndWait. It gives false when the
+  // terminal cannot serve the wait (it refuses its settings, or the run's job may not read it),
+  // and the wait then ends at once.
   [[nodiscard]] virtual bool BeginWait() = 0;
-  // Gives back what BeginWait took; called after every BeginWait, also a false one.
+  // EndWait gives back what BeginWait took. It is called after every BeginWait, also a false
+  // one.
   virtual void EndWait() noexcept = 0;
-  // Drops what the terminal holds and the run has not read: at once where the run holds the
-  // terminal, else when the next wait takes it, so that the terminal is not touched between.
+  // DropUnread drops what the terminal holds and the run has not read. It does so at once where
+  // the run holds the terminal, and otherwise when the next wait takes it, so that the terminal
+  // is not touched between.
   virtual void DropUnread() noexcept = 0;
 
  protected:
   ~KeyWaitTerminal() = default;
 };
 
-// One wait's hold of the terminal, for as long as it lives.
+// A turn holds the terminal for one wait, for as long as it lives.
 class KeyWaitTurn {
  public:
   explicit KeyWaitTurn(KeyWaitTerminal& terminal)
@@ -40,9 +43,8 @@ class KeyWaitTurn {
   bool served_;
 };
 
-// A terminal that nobody else manages: without `wait`, its owner has set it for the keys
-// already, and a wait changes nothing; with it, each wait sets it so and puts back what it
-// found.
+// Nobody else manages this terminal. Without `wait`, its owner has set it for the keys already,
+// and a wait changes nothing; with it, each wait sets it so and puts back what it found.
 class StandaloneKeyWaits final : public KeyWaitTerminal {
  public:
   explicit StandaloneKeyWaits(int fd, std::optional<WaitSettings> wait = std::nullopt)

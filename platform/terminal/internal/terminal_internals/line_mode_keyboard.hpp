@@ -26,7 +26,7 @@ class LineModeKeyboard final : public Keyboard {
   LineModeKeyboard& operator=(const LineModeKeyboard&) = delete;
 
   [[nodiscard]] bool Present() const override { return true; }
-  // Waits for a line when none is at hand. The line feed that ends a line is Enter; the
+  // ReadKey waits for a line when none is at hand. The line feed that ends a line is Enter; the
   // terminal's end-of-file key, which hands over nothing, is Ctrl-D. Once the lines handed
   // over are used up, a terminal that has hung up, whose other side has gone or that cannot
   // serve the wait is lost (KeyName::kTerminalLost), so that nothing waits on it for ever; a
@@ -41,13 +41,14 @@ class LineModeKeyboard final : public Keyboard {
  private:
   static constexpr std::size_t kReadSize = 256;
 
-  // Takes in what the terminal hands over, at most `at_most` bytes, waiting up to `timeout_ms`
-  // (-1: for ever) for it. How many bytes came; the end-of-file key counts as one.
+  // Receive takes in what the terminal hands over, at most `at_most` bytes, and waits up to
+  // `timeout_ms` for it (-1 waits for ever). It gives how many bytes came, and the end-of-file
+  // key counts as one.
   std::size_t Receive(int timeout_ms, std::size_t at_most = kReadSize);
   int fd_;
   StreamCalls& calls_;
-  // While a wait receives, the terminal does not echo: a key wait writes nothing, and the key
-  // that answers the key prompt is not shown.
+  // While a wait receives, the terminal does not echo, so that a key wait writes nothing and
+  // the key that answers the key prompt is not shown.
   StandaloneKeyWaits own_waits_;
   KeyWaitTerminal& waits_;
   std::deque<std::uint8_t> type_ahead_;

@@ -1,8 +1,8 @@
-// The standard streams' calls where standard output is a terminal in line mode. A stop gives
-// the terminal to the shell with the line being typed dropped from the terminal's own line
-// buffer, and the shell writes its own lines below: after the continue, the line the program
-// had begun (the prompt of the answer being typed) is written again, so that the answer is
-// typed anew after it.
+// The standard streams make these calls where standard output is a terminal in line mode. A
+// stop gives the terminal to the shell with the line being typed dropped from the terminal's
+// own line buffer, and the shell writes its own lines below. After the continue, the line the
+// program had begun (the prompt of the answer being typed) is written again, so that the
+// answer is typed anew after it.
 #pragma once
 
 #include <atomic>
@@ -29,12 +29,12 @@ class LineModeStreamCalls final : public StreamCalls {
   void ReshowAfterContinue();
   void Note(const char* bytes, std::size_t count);
 
-  // A line that long is no prompt; only its start is kept.
+  // A line that long is no prompt, so only its start is kept.
   static constexpr std::size_t kLongestKept = 1024;
 
   int output_fd_;
   std::atomic<bool>& taken_back_;
-  // What has been written since the last line end, written or read.
+  // This holds what has been written since the last line end, written or read.
   std::string line_begun_;
 };
 

@@ -1,4 +1,4 @@
-// What the run says when the terminal it needs will not take the settings it sets.
+// The run says this when the terminal it needs will not take the settings it sets.
 #pragma once
 
 #include <algorithm>
@@ -11,9 +11,9 @@ namespace tevlan {
 
 inline constexpr char kSettingsRefused[] = "the terminal refuses the settings the run needs";
 
-// The refusal as a signal handler reports it, where nothing can be composed: made whole
-// beforehand, the program's prefix and the line end included, so that it leaves in one write,
-// as the program's own report does.
+// A signal handler reports the refusal with this line, because nothing can be composed there.
+// It is made whole beforehand, the program's prefix and the line end included, so that it
+// leaves in one write, as the program's own report does.
 inline constexpr auto kSettingsRefusedLine = [] {
   constexpr std::string_view kRefusal = kSettingsRefused;
   std::array<char, kDiagnosticPrefix.size() + kRefusal.size() + 1> line{};

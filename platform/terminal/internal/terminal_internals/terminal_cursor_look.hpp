@@ -1,6 +1,7 @@
-// The look of a terminal's cursor, its shape and whether it shows, as a screen drawn there
-// changes it: each change is sent only when it is one, and only with the strings of the
-// terminal's entry; and the bytes that give the terminal back the look it had.
+// The cursor look follows a terminal's cursor, its shape and whether it shows, as a screen
+// drawn there changes it. Each change is sent only when it changes something, and only with
+// the strings of the terminal's entry; the look also gives the bytes that give the terminal
+// back the look it had.
 //
 // A shape needs Ss, and a way back: Se, or the style the terminal said it had at the start.
 // Hiding needs civis and cnorm. What cannot be given back is never changed.
@@ -20,13 +21,15 @@ class TerminalCursorLook {
   // told it. `entry` must outlive the look.
   TerminalCursorLook(const TerminalCapabilities& entry, std::optional<int> found_style);
 
-  // The bytes that give the terminal's cursor `shape`; empty when it has it already.
+  // Change gives the bytes that give the terminal's cursor `shape`, and nothing when it has it
+  // already.
   [[nodiscard]] std::string Change(CursorShape shape);
-  // The terminal was given back meanwhile: its cursor may look like anything.
+  // Forget says that the terminal was given back meanwhile, so its cursor may look like
+  // anything.
   void Forget();
 
-  // What the restore must give back, and the bytes that do it: the style found (the entry's
-  // reset where the terminal did not tell it), and the cursor shown.
+  // These say what the restore must give back, and give the bytes that do it: the style found
+  // (the entry's reset where the terminal did not tell it), and the cursor shown.
   [[nodiscard]] bool shape_changed() const { return shape_changed_; }
   [[nodiscard]] bool visibility_changed() const { return visibility_changed_; }
   [[nodiscard]] std::string RestoreBytes() const;

@@ -1,5 +1,5 @@
-// The keyboard of a terminal: the bytes of its keys, decoded; the type-ahead buffer is what
-// has been read from the terminal and not yet taken as keys.
+// The terminal keyboard decodes the bytes of a terminal's keys. Its type-ahead buffer is what has
+// been read from the terminal and not yet taken as keys.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +15,10 @@
 
 namespace tevlan {
 
-// What the terminal held for the keyboard before it took the terminal over.
+// This is what the terminal held for the keyboard before the keyboard took the terminal over.
 struct TypedAhead {
-  // Read from the terminal already (while the screen asked where the cursor stands).
+  // These bytes were read from the terminal already, while the screen asked where the cursor
+  // stands.
   std::string_view bytes;
   // How many of the first bytes from the terminal, those above included, were typed before
   // the run set the terminal's mode, and whether the terminal's settings as found turned the
@@ -44,21 +45,21 @@ class TerminalKeyboard final : public Keyboard {
   // completes within the Esc wait is settled (KeyDecoder), so no key typed after it is lost.
   // A terminal that cannot serve the wait is lost for that read.
   Key ReadKey() override;
-  // Whether a whole key is there; the beginning of one is not yet a key.
+  // KeyWaiting says whether a whole key is there; the beginning of one is not yet a key.
   [[nodiscard]] bool KeyWaiting() override;
   void DiscardTypeAhead() override;
-  // A terminal reports characters only: the wait ends when a key arrives after it began; what
+  // A terminal reports characters only, so the wait ends when a key arrives after it began; what
   // the terminal says of itself (KeyDecoder) is no key. Only what the terminal held when the
   // wait began is taken in before (TypedBeforeWait), so a paste that goes on ends the wait
   // instead of gathering in memory.
   WaitEnd WaitForKeyDown() override;
 
  private:
-  // Moves what the terminal has sent, at most `at_most` bytes, into the decoder, waiting up to
-  // `timeout_ms` (-1: for ever) for it. How many bytes came.
+  // Receive moves what the terminal has sent, at most `at_most` bytes, into the decoder, and waits
+  // up to `timeout_ms` for it (-1 waits for ever). It gives how many bytes came.
   std::size_t Receive(int timeout_ms, std::size_t at_most = kReadSize);
   void TakeIn(std::string_view bytes);
-  // Moves the whole keys out of the decoder, behind those taken before.
+  // TakeKeys moves the whole keys out of the decoder, behind those taken before.
   void TakeKeys();
 
   static constexpr std::size_t kReadSize = 256;
@@ -69,9 +70,10 @@ class TerminalKeyboard final : public Keyboard {
   KeyWaitTerminal& waits_;
   TextScreen& screen_;
   KeyDecoder decoder_;
-  // Keys decoded while a key wait looked for the one that ends it, in their order.
+  // This keeps the keys decoded while a key wait looked for the one that ends it, in their order.
   std::deque<Key> decoded_;
-  // Bytes still to come that the found settings converted, when they made Enter a line feed.
+  // This counts the bytes still to come that the found settings converted, when they made Enter a
+  // line feed.
   std::size_t line_feeds_are_enter_ = 0;
   bool gone_ = false;
 };

@@ -1,12 +1,12 @@
-// Writing to a terminal in a way that a signal handler may also use.
+// The terminal output writes to a terminal in a way that a signal handler may also use.
 #pragma once
 
 #include <string_view>
 
 namespace tevlan {
 
-// Writes all of `bytes`, resuming after interruptions; a terminal that fails takes nothing
-// more. Uses only async-signal-safe calls.
+// WriteToTerminal writes all of `bytes` and resumes after interruptions; a terminal that fails
+// takes nothing more. It uses only async-signal-safe calls.
 void WriteToTerminal(int fd, std::string_view bytes) noexcept;
 
 }  // namespace tevlan

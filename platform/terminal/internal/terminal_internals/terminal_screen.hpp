@@ -1,5 +1,5 @@
-// The text screen drawn on a terminal: always 80 columns by 25 rows, whatever the terminal's
-// size.
+// The terminal screen draws the text screen on a terminal. It is always 80 columns by 25 rows,
+// whatever the terminal's size.
 //
 // A terminal smaller than that shows a window of the screen that follows the cursor (see
 // TerminalWindow); the window's place is settled at every Flush, and when it moves, or the
@@ -8,8 +8,8 @@
 // view). Every run of cells is placed with a cursor move of its own, so the terminal's
 // automatic wrap is never relied on and rows never run into each other.
 //
-// Only what the terminal's entry has is sent: cursor_address to place the cursor, with cr and
-// cud1 where they say the same in fewer bytes; el to blank the rest of a row (without it,
+// Only what the terminal's entry has is sent: cursor_address to place the cursor, with cr and cud1
+// where they say the same in fewer bytes; el to blank the rest of a row (without it,
 // blanks); csr and ind to scroll the text area (without csr only the terminal's whole height
 // can scroll, anything else is drawn again row by row); clear for a clear of every row; civis
 // and cnorm to hide and show the cursor (without both it is never hidden); Ss and Se for the
@@ -53,24 +53,24 @@ class TerminalScreen final : public TextScreen {
   void ScrollUp(int top, int bottom) override;
   void Clear(int top, int bottom) override;
   void SetTextMode(int columns) override;
-  // The terminal's cursor follows at the next Flush, so a run of moves costs one sequence.
+  // The terminal's cursor follows at the next Flush, so that a run of moves sends one sequence.
   void MoveCursor(int row, int column) override;
   [[nodiscard]] int CursorRow() const override { return cursor_row_; }
   [[nodiscard]] int CursorColumn() const override { return cursor_column_; }
   // Like the position, the shape goes to the terminal at the next Flush.
   void SetCursorShape(CursorShape shape) override;
   void Bell() override;
-  // Also where a change of the terminal's size, and a terminal taken back after a stop, are
-  // taken in.
+  // Flush is also where a change of the terminal's size, and a terminal taken back after a stop,
+  // are taken in.
   void Flush() override;
   // The size is read at the next Flush, whether or not a signal told of a change.
   void KeyRead() override { key_read_ = true; }
 
-  // The part of the screen the terminal shows since the last Flush.
+  // The window is the part of the screen that the terminal shows since the last Flush.
   [[nodiscard]] const TerminalWindow& window() const { return window_; }
 
  private:
-  // A place on the terminal, 1-based.
+  // A terminal cell is a place on the terminal, counted from 1.
   struct TerminalCell {
     int row;
     int column;
@@ -81,27 +81,30 @@ class TerminalScreen final : public TextScreen {
     int bottom;
     friend bool operator==(Region, Region) = default;
   };
-  // A row of the screen as the run last drew it; rows the run has not drawn are the
+  // A row holds a row of the screen as the run last drew it. Rows the run has not drawn are the
   // terminal's own and are not drawn again while the window stands where they were.
   struct Row {
     std::string codes;
     bool drawn = false;
   };
 
-  // True when the size changed.
+  // FollowTerminalSize gives true when the size changed.
   [[nodiscard]] bool FollowTerminalSize();
   void ForgetTerminalState();
   void DropPending();
-  // Brings the terminal from `before` to the window as it stands now by scrolling, if it can.
+  // ScrollWindowDown brings the terminal from `before` to the window as it stands now by scrolling,
+  // if it can.
   [[nodiscard]] bool ScrollWindowDown(const TerminalWindow& before);
   void ClearTerminal();
   void DrawWindow();
   void DrawRow(int row, bool blank_on_terminal = false);
   void SendCodes(ScreenCell from, std::string_view codes);
-  // The terminal's cursor after text that ended before `next_column`.
+  // CursorAfterText notes where the terminal's cursor is after text that ended before
+  // `next_column`.
   void CursorAfterText(int row, int next_column);
   void BlankRestOfRow();
-  // Whether the terminal can scroll its rows top..bottom up by one, and the scroll itself.
+  // CanScroll says whether the terminal can scroll its rows top..bottom up by one, and
+  // ScrollTerminal scrolls them.
   [[nodiscard]] bool CanScroll(int top, int bottom) const;
   void ScrollTerminal(int top, int bottom);
   [[nodiscard]] bool CanMoveDownFrom(int row) const;
@@ -109,8 +112,8 @@ class TerminalScreen final : public TextScreen {
   void SendCursorShape();
   void StoreRestoreBytes();
   void Send(std::string_view bytes) { pending_.append(bytes); }
-  // Output that goes on without a read that would wait (a paste) is sent in blocks of this
-  // size: between the screen's operations, as at a read.
+  // Output that goes on without a read that would wait (a paste) is sent in blocks of this size,
+  // between the screen's operations, as it is at a read.
   void FlushWhenFull() {
     if (pending_.size() >= kPendingLimit) Flush();
   }
@@ -128,29 +131,31 @@ class TerminalScreen final : public TextScreen {
   int cursor_row_;
   int cursor_column_;
 
-  // Where the terminal's cursor stands and which scrolling region is set, as far as known.
+  // The terminal state says where the terminal's cursor stands and which scrolling region is set,
+  // as far as that is known.
   struct TerminalState {
     std::optional<TerminalCell> cursor;
-    // The cursor stands on the last column after a character there, and the next character
-    // would wrap: only a carriage return or an absolute move are sure to end that state.
+    // The cursor stands on the last column after a character there, and the next character would
+    // wrap. Only a carriage return or an absolute move are sure to end that state.
     bool wrap_pending = false;
     std::optional<Region> region;
   };
   [[nodiscard]] TerminalState UnknownTerminalState() const;
 
   TerminalState terminal_;
-  // As it was when the last Flush sent everything: what gathered since may be dropped.
+  // This is the state as it was when the last Flush sent everything, so what gathered since may be
+  // dropped.
   TerminalState terminal_at_flush_;
   std::optional<CursorShape> wanted_shape_;  // nothing until the run sets one
   TerminalCursorLook cursor_look_;
-  // After the terminal was given back and taken again, its rows are no one's: the ones the
-  // run never drew are blanked too.
+  // After the terminal was given back and taken again its rows are no one's, so the ones the run
+  // never drew are blanked too.
   bool blank_undrawn_rows_ = false;
-  // The run has cleared the whole terminal: its rows and columns beyond the screen stay blank.
+  // The run has cleared the whole terminal, so its rows and columns beyond the screen stay blank.
   bool whole_terminal_owned_ = false;
 
-  // What the restore must give back, and what the bytes last stored for it were made from: they
-  // are made again only when that changes, not at every flush.
+  // The restore needs say what the restore must give back, and what the bytes last stored for it
+  // were made from. The bytes are made again only when that changes, not at every flush.
   struct RestoreNeeds {
     bool region = false;
     bool shape = false;

@@ -1,4 +1,4 @@
-// The signals that concern a terminal in the run's mode.
+// The terminal signals handle the signals that concern a terminal in the run's mode.
 //
 // - A signal that ends the process by default (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, the
 //   timers, SIGXCPU, the real-time signals and the rest, SIGPIPE and SIGXFSZ apart) gives the
@@ -11,8 +11,8 @@
 //   draws itself anew.
 // - A change of size (SIGWINCH) is noted for the screen's next flush.
 //
-// In the run's mode the terminal sends none of these for its keys: Ctrl-C and Ctrl-Z are keys
-// of the line editor.
+// In the run's mode the terminal sends none of these for its keys, because Ctrl-C and Ctrl-Z are
+// keys of the line editor.
 #pragma once
 
 #include <array>
@@ -31,16 +31,17 @@ class TerminalSignals {
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
-  // Routes the signals to `terminal` from now on. A signal that the run was started to ignore
-  // stays ignored. One terminal at a time.
+  // Route sends the signals to `terminal` from now on, one terminal at a time. A signal that the
+  // run was started to ignore stays ignored.
   void Route(SignalledTerminal& terminal);
-  // The handlers found at Route are back; a signal that came meanwhile is delivered to them.
+  // Release puts back the handlers found at Route, and a signal that came meanwhile is delivered to
+  // them.
   void Release() noexcept;
 
-  // Holds off, from construction to destruction, the signals whose handlers may work on the
+  // Held holds off, from construction to destruction, the signals whose handlers may work on the
   // terminal at any moment, so that the program's work on the terminal and a handler's never
   // interleave. The faults are never held (a fault under a held signal would end the process
-  // without a restore), nor SIGTTIN and SIGTTOU: they come from the run's own use of the
+  // without a restore), nor are SIGTTIN and SIGTTOU: they come from the run's own use of the
   // terminal while in the background, and held they would let that use go through.
   class Held {
    public:

@@ -1,5 +1,6 @@
-// The part of the screen that a terminal smaller than it shows: as many rows and columns as
-// the terminal has, never more than the screen's, placed so that the cursor is in view.
+// The window is the part of the screen that a terminal smaller than it shows. It has as many rows
+// and columns as the terminal has, never more than the screen's, and is placed so that the cursor
+// is in view.
 //
 // Rows move the least that brings the cursor into view, so output that goes on down the
 // screen moves the window a row at a time and the terminal can follow by scrolling. Columns
@@ -10,13 +11,13 @@
 
 namespace tevlan {
 
-// How many rows and columns a screen or a terminal has.
+// A cell count says how many rows and columns a screen or a terminal has.
 struct CellCount {
   int rows;
   int columns;
 };
 
-// A cell of the screen, by its row and column from 1.
+// A screen cell names a cell of the screen by its row and column from 1.
 struct ScreenCell {
   int row;
   int column;
@@ -24,16 +25,16 @@ struct ScreenCell {
 
 class TerminalWindow {
  public:
-  // Sizes below one are taken as one: the smallest terminal still shows the cursor's cell.
+  // Sizes below one are taken as one, so that the smallest terminal still shows the cursor's cell.
   // Until the first Resize the terminal is taken to be as large as the screen.
   explicit TerminalWindow(CellCount screen);
 
-  // The terminal has a new size; the window keeps its place as far as it still fits.
+  // Resize gives the terminal its new size, and the window keeps its place as far as it still fits.
   void Resize(CellCount terminal);
-  // Brings the screen's `cell` into view. True when the window moved.
+  // Follow brings the screen's `cell` into view, and gives true when the window moved.
   bool Follow(ScreenCell cell);
 
-  // The first screen row and column shown, and how many of each.
+  // These give the first screen row and column shown, and how many of each.
   [[nodiscard]] int top() const { return top_; }
   [[nodiscard]] int left() const { return left_; }
   [[nodiscard]] int rows() const { return rows_; }
@@ -44,7 +45,7 @@ class TerminalWindow {
   [[nodiscard]] int terminal_columns() const { return terminal_columns_; }
 
   [[nodiscard]] bool ShowsRow(int row) const { return row >= top_ && row <= bottom(); }
-  // Where a screen row or column appears on the terminal.
+  // These say where a screen row or column appears on the terminal.
   [[nodiscard]] int TerminalRow(int row) const { return row - top_ + 1; }
   [[nodiscard]] int TerminalColumn(int column) const { return column - left_ + 1; }
   // The window covers every row of the terminal, so a scroll of all the terminal's rows is a
