@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "platform/output_descriptor.hpp"
 #include "platform/standard_streams.hpp"
@@ -35,6 +36,10 @@ class PosixStreams final : public StandardStreams {
   [[nodiscard]] bool InputEchoedOnOutput() const override { return input_echoed_on_output_; }
   int ReadByte() override;
   [[nodiscard]] bool InputBuffered() const override { return input_begin_ != input_end_; }
+  [[nodiscard]] std::string_view BufferedInput() const override {
+    return {input_.data() + input_begin_, input_end_ - input_begin_};
+  }
+  void ConsumeBufferedInput(std::size_t count) override { input_begin_ += count; }
   // Into the block: inline wherever the call is bound to this class, as every write of a run
   // of the program is.
   [[gnu::always_inline]] void Write(std::string_view bytes) override {
