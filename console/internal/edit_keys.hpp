@@ -2,7 +2,9 @@
 // editor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/keyboard.hpp"
 
@@ -46,6 +48,9 @@ inline constexpr std::uint8_t kNullStandIn = 254;
 // A byte of redirected input acts as the character or control code of the same code. The line
 // feed is left to the byte source, which alone knows whether a carriage return came before it.
 [[nodiscard]] EditKey EditKeyOfByte(std::uint8_t byte);
+// LeadingCharacters counts the bytes at the start of `bytes` that are characters, so that a long
+// run of them is taken without asking EditKeyOfByte byte by byte.
+[[nodiscard]] std::size_t LeadingCharacters(std::string_view bytes);
 
 // EndsInsertMode says which commands end insert mode, and so leave overwrite mode in force,
 // before they act.

@@ -1,6 +1,11 @@
 #include "edit_keys.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "platform/control_codes.hpp"
 
@@ -101,11 +106,61 @@ EditCommand CommandOfNamedKey(Key key) {
   }
 }
 
+// Bit c is set for each control code c that is taken as a character.
+constexpr std::uint32_t kCharacterControlCodes = [] {
+  std::uint32_t mask = 0;
+  for (std::size_t code = 0; code < kControlCodes.size(); ++code) {
+    if (kControlCodes[code] == kCharacter) mask |= std::uint32_t{1} << code;
+  }
+  return mask;
+}();
+
+bool IsCharacterByte(unsigned char byte) {
+  return byte >= kControlCodes.size() || ((kCharacterControlCodes >> byte) & 1U) != 0;
+}
+
+// A word holds a control code only where one of its bytes is below 32, which a borrow into the
+// byte's top bit shows without looking at the bytes one by one. The bits left are exact for the
+// word as a whole, not byte by byte.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101U;
+constexpr std::uint64_t kTopBits = 0x8080808080808080U;
+
+std::uint64_t ControlCodeBits(const char* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return (word - kEveryByte * kControlCodes.size()) & ~word & kTopBits;
+}
+
 }  // namespace
 
 EditKey EditKeyOfByte(std::uint8_t byte) {
   if (byte >= kControlCodes.size()) return {kCharacter, byte};
   return {kControlCodes[byte], byte};
+}
+
+std::size_t LeadingCharacters(std::string_view bytes) {
+  // Most answers are short, so the first stride's worth is looked at byte by byte; after it
+  // four words at a time, looked at byte by byte only where one of them holds a control code,
+  // which may still be one taken as a character.
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  constexpr std::size_t kStride = 4 * kWord;
+  std::size_t at = 0;
+  for (const std::size_t head = std::min(bytes.size(), kStride); at < head; ++at) {
+    if (!IsCharacterByte(static_cast<unsigned char>(bytes[at]))) return at;
+  }
+  for (; bytes.size() - at >= kStride; at += kStride) {
+    const char* words = bytes.data() + at;
+    if ((ControlCodeBits(words) | ControlCodeBits(words + kWord) |
+         ControlCodeBits(words + 2 * kWord) | ControlCodeBits(words + 3 * kWord)) == 0) {
+      continue;
+    }
+    for (std::size_t next = at; next < at + kStride; ++next) {
+      if (!IsCharacterByte(static_cast<unsigned char>(bytes[next]))) return next;
+    }
+  }
+  while (at < bytes.size() && IsCharacterByte(static_cast<unsigned char>(bytes[at])))
+    ++at;
+  return at;
 }
 
 EditKey EditKeyOfKeyboard(Key key) {

@@ -1,5 +1,8 @@
 #include "line_editor.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "platform/control_codes.hpp"
@@ -21,13 +24,15 @@ LineEditor::LineEditor(Console& console, EditorDevices devices, Runtime& runtime
       runtime_(runtime),
       after_carriage_return_(after_carriage_return),
       from_keyboard_(!console.state().input_redirected),
-      echo_(console, devices.screen) {}
+      echo_(console, devices.screen),
+      gathers_at_hand_(!from_keyboard_ && !echo_.enabled()) {}
 
 std::string LineEditor::ReadLine() {
   echo_.BeginLine();
   for (;;) {
     // At the keyboard a group ends when typing pauses; redirected input never pauses.
     if (from_keyboard_ && !KeyWaiting()) PutInPending();
+    if (gathers_at_hand_) GatherAtHand();
     const std::optional<EditKey> key = NextKey();
     if (!key) InputEnded(kErrorInputPastEndOfFile);
     if (key->command == EditCommand::kCharacter) {
@@ -93,6 +98,42 @@ std::optional<EditKey> LineEditor::NextRedirectedKey() {
     if (byte != control_code::kLineFeed) return EditKeyOfByte(static_cast<std::uint8_t>(byte));
     // Text files of this platform end their lines with a line feed alone.
     if (!follows_carriage_return) return EditKey{EditCommand::kAccept, control_code::kLineFeed};
+  }
+}
+
+void LineEditor::GatherAtHand() {
+  StandardStreams& streams = devices_.streams;
+  const std::string_view at_hand = streams.BufferedInput();
+  // The line feed of a carriage return and line feed that ended the line before goes first.
+  const std::size_t skipped =
+      after_carriage_return_ && at_hand.starts_with(static_cast<char>(control_code::kLineFeed)) ? 1
+                                                                                                : 0;
+  const std::size_t count = LeadingCharacters(at_hand.substr(skipped));
+  if (skipped + count == 0) return;
+  GatherRun(at_hand.substr(skipped, count));
+  streams.ConsumeBufferedInput(skipped + count);
+  after_carriage_return_ = false;
+}
+
+// The run goes in group by group as Gather would put it in, a group being put in when the
+// character after it comes. A group of 16 that does not fit leaves the line as it was, so every
+// later group of 16 of the run is refused as well: those are only counted, and their bells
+// written.
+void LineEditor::GatherRun(std::string_view run) {
+  while (!run.empty()) {
+    if (pending_.size() == kMaxPending) {
+      const bool fitted = line_.PutIn(pending_);
+      pending_.clear();
+      PutIn(fitted);
+      if (!fitted) {
+        const std::size_t refused = (run.size() - 1) / kMaxPending;
+        Bells(refused);
+        run.remove_prefix(refused * kMaxPending);
+      }
+    }
+    const std::size_t taken = std::min(kMaxPending - pending_.size(), run.size());
+    pending_.append(run.substr(0, taken));
+    run.remove_prefix(taken);
   }
 }
 
@@ -203,6 +244,18 @@ void LineEditor::CopyToRedirectedOutput() {
 // transcript.
 void LineEditor::Bell() {
   console_.WriteCharOnPath(control_code::kBell);
+}
+
+// Bells take one column each and no rule of their own, so they go out in pieces.
+void LineEditor::Bells(std::size_t count) {
+  static constexpr std::size_t kPiece = 256;
+  static constexpr std::array<char, kPiece> kBells = [] {
+    std::array<char, kPiece> bells{};
+    bells.fill(static_cast<char>(control_code::kBell));
+    return bells;
+  }();
+  for (; count > 0; count -= std::min(count, kPiece))
+    console_.WriteEachCharOnPath(std::string_view(kBells.data(), std::min(count, kPiece)));
 }
 
 }  // namespace tevlan::detail

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/console_output.hpp"
 #include "edit_keys.hpp"
@@ -64,6 +65,11 @@ class LineEditor {
   // and the line is accepted as it stands, so that nothing waits for ever.
   [[nodiscard]] EditCommand LostTerminal() const;
 
+  // GatherAtHand gathers the characters that redirected input has at hand up to the next byte
+  // that is a command, all at once. Only where nothing is echoed, because the echo shows the
+  // cursor at every key.
+  void GatherAtHand();
+  void GatherRun(std::string_view run);
   void Gather(std::uint8_t character);
   void PutInPending();
   void PutIn(bool fitted);
@@ -74,6 +80,7 @@ class LineEditor {
   [[noreturn]] void InputEnded(ErrorCode error);
   void CopyToRedirectedOutput();
   void Bell();
+  void Bells(std::size_t count);
 
   Console& console_;
   EditorDevices devices_;
@@ -82,6 +89,7 @@ class LineEditor {
   bool from_keyboard_;
   LineBuffer line_;
   LineEcho echo_;
+  bool gathers_at_hand_;
   std::string pending_;
 };
 

@@ -92,8 +92,8 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
       return;
     }
     console_.WriteLineEnd();
-    if (check.error) WriteMessageLine(check.error->message());
-    WriteMessageLine(kMessageRedoFromStart);
+    if (check.error) WriteMessageLine(MessageOrUnprintable(check.error->message()));
+    WriteMessageLine(redo_from_start_);
   }
 }
 
@@ -107,9 +107,10 @@ void PromptedInput::InputEnd() {
   next_held_ = 0;
 }
 
-void PromptedInput::WriteMessageLine(MessageNumber number) {
-  for (const char c : MessageOrUnprintable(number))
-    console_.WriteCharOnPath(static_cast<std::uint8_t>(c));
+// The message goes out by the same rules as one character at a time, in as few pieces as they
+// allow, since a refused line costs little else.
+void PromptedInput::WriteMessageLine(std::string_view text) {
+  console_.WriteEachCharOnPath(text);
   console_.WriteLineEnd();
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/message_table.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -134,6 +135,46 @@ constexpr auto kStoredTable = [] {
   return bytes;
 }();
 
+// The run looks its texts up by number often (once for every refused answer line), so an
+// index of the stored table, built from its bytes as the scan would read them, finds each one
+// by bisection instead of a walk over every text before it.
+struct IndexEntry {
+  std::uint16_t number;
+  std::size_t offset;
+  std::size_t length;
+};
+
+constexpr auto kIndex = [] {
+  std::array<IndexEntry, kMessages.size()> index{};
+  std::size_t at = kTag.size();
+  for (IndexEntry& entry : index) {
+    entry.number = static_cast<std::uint16_t>(kStoredTable[at] | (kStoredTable[at + 1] << 8U));
+    entry.offset = at + 2;
+    std::size_t end = entry.offset;
+    while (kStoredTable[end] != 0)
+      ++end;
+    entry.length = end - entry.offset;
+    at = end + 1;
+  }
+  return index;
+}();
+
+constexpr bool IndexMatchesMessages() {
+  for (std::size_t i = 0; i < kMessages.size(); ++i) {
+    const IndexEntry& entry = kIndex[i];
+    if (entry.number != kMessages[i].number || entry.length != kMessages[i].text.size()) {
+      return false;
+    }
+    for (std::size_t k = 0; k < entry.length; ++k) {
+      if (kStoredTable[entry.offset + k] != static_cast<std::uint8_t>(kMessages[i].text[k])) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(IndexMatchesMessages(), "the index must give each stored text under its number");
+
 }  // namespace
 
 std::span<const std::uint8_t> MessageTableBytes() {
@@ -159,8 +200,14 @@ std::optional<std::string_view> FindMessage(std::span<const std::uint8_t> table,
   return std::nullopt;
 }
 
+// The numbers ascend strictly, so the entry found is also the first pair with its number.
 std::optional<std::string_view> MessageText(MessageNumber number) {
-  return FindMessage(kStoredTable, number);
+  const auto* found = std::lower_bound(
+      kIndex.begin(), kIndex.end(), number.value(),
+      [](const IndexEntry& entry, std::uint16_t value) { return entry.number < value; });
+  if (found == kIndex.end() || found->number != number.value()) return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(kStoredTable.data() + found->offset),
+                          found->length);
 }
 
 std::string_view MessageOrUnprintable(MessageNumber number) {

@@ -2,6 +2,12 @@
 // command table of the editing keys, the keys that ring the bell and the keys that do nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "edit_keys.hpp"
 #include "key_printing.hpp"
 
@@ -82,6 +88,39 @@ TEST(EditKeys, EveryKeyHasTheCommandOfTheTable) {
       EXPECT_EQ(edit.character, c.key.code);
     }
   }
+}
+
+// A run of characters is counted many bytes at a time, so every byte is tried at every place
+// of a buffer longer than one stride, among characters of every kind (a control code taken as a
+// character, the blank, 127, the 8-bit ones), from starts that are not word aligned, and with or
+// without a command at the buffer's last byte: the count ends at the first command.
+TEST(EditKeys, LeadingCharactersEndAtTheFirstByteThatIsACommand) {
+  constexpr std::size_t kLength = 70;
+  constexpr std::size_t kMaxOffset = 8;
+  const std::string fillers = {'x', '\x01', ' ', '\x1a', '\x7f', '\x80', '\xff'};
+  std::string buffer(kMaxOffset + kLength, ' ');
+  for (const char filler : fillers) {
+    for (int byte = 0; byte < 256; ++byte) {
+      const bool is_character =
+          EditKeyOfByte(static_cast<std::uint8_t>(byte)).command == kCharacter;
+      for (std::size_t offset = 0; offset < kMaxOffset; ++offset) {
+        for (const bool command_last : {false, true}) {
+          for (std::size_t place = 0; place < kLength; ++place) {
+            std::fill(buffer.begin(), buffer.end(), filler);
+            if (command_last) buffer[offset + kLength - 1] = '\r';
+            buffer[offset + place] = static_cast<char>(byte);
+            const std::size_t run_end =
+                command_last && place != kLength - 1 ? kLength - 1 : kLength;
+            const std::size_t expected = is_character ? run_end : place;
+            ASSERT_EQ(LeadingCharacters(std::string_view(buffer).substr(offset, kLength)), expected)
+                << "byte " << byte << " at " << place << " among " << static_cast<int>(filler)
+                << " from offset " << offset << (command_last ? ", a command last" : "");
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(LeadingCharacters(""), 0U);
 }
 
 }  // namespace

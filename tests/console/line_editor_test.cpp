@@ -4,11 +4,14 @@
 // edited.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "input_harness.hpp"
+#include "platform/memory_platform.hpp"
+#include "runtime/run_state.hpp"
 #include "runtime/run_time_error.hpp"
 
 namespace tevlan {
@@ -156,6 +159,103 @@ INSTANTIATE_TEST_SUITE_P(Commands, RedirectedEditing, testing::ValuesIn(kEditCas
                          [](const testing::TestParamInfo<EditCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Redirected input is taken many bytes at once where they are at hand, however the reads of
+// the input fall. A whole session of answers must come out as when every byte is read alone:
+// the same bells and copies, values, end and bytes left unread, with the reads' edges at a
+// carriage return, between a carriage return and its line feed, at a group's edge and inside
+// a command.
+struct Session {
+  std::string output;
+  std::vector<float> values;
+  std::optional<ErrorCode> error;
+  std::optional<int> exit_code;
+  std::size_t input_left = 0;
+};
+
+Session AnswerToTheEnd(const std::string& input, std::size_t bytes_per_read) {
+  InputHarness harness(MemoryPlatform::Redirected(input).InputReads(bytes_per_read));
+  Session session;
+  try {
+    for (;;)
+      session.values.push_back(harness.Ask().value());
+  } catch (const RunTimeError& raised) {
+    session.error = raised.code();
+  } catch (const ProgramExit& exit) {
+    session.exit_code = exit.exit_code;
+  }
+  session.output = harness.output();
+  session.input_left = harness.streams().input_left();
+  return session;
+}
+
+struct ReadsCase {
+  const char* name;
+  std::string input;
+};
+
+std::string Repeated(const std::string& text, std::size_t times) {
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i)
+    repeated += text;
+  return repeated;
+}
+
+const std::vector<ReadsCase> kReadsCases = {
+    {"LongLine", Zeros(1000) + "\r1\r"},
+    {"LineOfTheLimitAndOnePast", Zeros(255) + "\r" + Zeros(256) + "\r"},
+    {"LinesEndingAtGroupEdges",
+     Zeros(240) + "\r" + Zeros(256) + "\r" + Zeros(272) + "\r" + Zeros(16) + "\r"},
+    {"LineEndVariants", "1\r\n2\n3\r\r\n4\n\r5\r\n\n7\r89\n" + Zeros(300) + "\r\n6\r"},
+    {"NullBytes", Zeros(250) + Code(0) + Zeros(20) + "\r" + Code(0) + Code(0) + "7\r"},
+    {"InputEndsInALongLine", "5\r" + Zeros(300)},
+    {"InputEndsAfterACarriageReturn", Zeros(17) + "\r"},
+    {"BreakInALongLine", Zeros(300) + Code(3) + "5\r"},
+    {"InsertIntoALongLine", Zeros(100) + Code(kHome) + Code(kInsert) + Zeros(200) + "\r"},
+    {"OverwriteFromHome", Zeros(255) + Code(kHome) + std::string(300, '1') + "\r"},
+    {"EditsAmongLongRuns", Zeros(270) + "\b12" + Code(kTab) + Zeros(40) + Code(kLeft) +
+                               Code(kLeft) + Code(kEscape) + Zeros(33) + Code(kRight) + "9\r"},
+    {"CodesTakenAsCharacters", Repeated(Code(1) + "x" + Code(26), 120) + "\r"},
+    {"EightBitCharacters", std::string(400, static_cast<char>(0xB2)) + "\r"},
+    {"ManyShortLines", Repeated("x\r", 40) + Repeated("1\r\n", 40)},
+};
+
+TEST(RedirectedReads, AnswerAsWhenEveryByteIsReadAlone) {
+  const std::vector<std::size_t> read_sizes = {2,  3,  7,   15,  16,  17,   31,
+                                               32, 33, 255, 256, 257, 1000, kReadAllInput};
+  for (const ReadsCase& c : kReadsCases) {
+    const Session alone = AnswerToTheEnd(c.input, 1);
+    for (const std::size_t size : read_sizes) {
+      SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(size));
+      const Session session = AnswerToTheEnd(c.input, size);
+      EXPECT_EQ(session.output, alone.output);
+      EXPECT_EQ(session.values, alone.values);
+      EXPECT_EQ(session.error, alone.error);
+      EXPECT_EQ(session.exit_code, alone.exit_code);
+      EXPECT_EQ(session.input_left, alone.input_left);
+    }
+  }
+}
+
+// The session's figures, stated for a few cases, so that the comparison above compares runs
+// that did read what they should.
+TEST(RedirectedReads, ALineOfManyGroupsRingsOnceForEachGroupRefused) {
+  // 1000 characters: 62 groups of 16 and 8 more. 15 groups fit, 47 are refused, the last 8
+  // fit again.
+  const Session session = AnswerToTheEnd(Zeros(1000) + "\r1\r", kReadAllInput);
+  EXPECT_EQ(session.output.substr(0, 2 + 47 + 248 + 2),
+            "? " + std::string(47, kBell) + Zeros(248) + "\r\n");
+  EXPECT_EQ(session.values, (std::vector<float>{0, 1}));
+  EXPECT_EQ(session.error, kErrorInputPastEndOfFile);
+  // A line that ends where its last group of 16 ends has that group refused at the line end.
+  const Session at_edge = AnswerToTheEnd(Zeros(272) + "\r", kReadAllInput);
+  EXPECT_EQ(at_edge.output.substr(0, 2 + 2 + 240 + 2),
+            "? " + std::string(2, kBell) + Zeros(240) + "\r\n");
+  // A break leaves the bytes after it unread.
+  const Session broken = AnswerToTheEnd(Zeros(300) + Code(3) + "5\r", kReadAllInput);
+  EXPECT_EQ(broken.exit_code, 0);
+  EXPECT_EQ(broken.input_left, 2U);
+}
 
 // The word moves over "1", c and "2": a word character joins the digits into one word, any
 // other character parts them. The ends of each range of letters and digits, and their

@@ -243,6 +243,31 @@ TEST(StreamFaults, InputIsBufferedOnlyWhileBytesOfAReadAreLeft) {
   EXPECT_FALSE(streams.InputBuffered());
 }
 
+// The bytes at hand are the rest of the last read; what is taken of them ReadByte no longer
+// gives, and only once they are all taken does the next ReadByte read again.
+TEST(StreamFaults, TheBytesAtHandAreTheRestOfTheLastRead) {
+  ScriptedCalls calls{"123\r45\r"};
+  const NullDevice input;
+  const NullDevice output;
+  PosixStreams streams(false, calls, input.fd(), output.fd());
+  EXPECT_EQ(streams.BufferedInput(), "") << "nothing read yet";
+  EXPECT_EQ(streams.ReadByte(), '1');
+  EXPECT_EQ(streams.BufferedInput(), "23\r");
+  streams.ConsumeBufferedInput(2);
+  EXPECT_EQ(streams.BufferedInput(), "\r");
+  EXPECT_TRUE(streams.InputBuffered());
+  EXPECT_EQ(streams.ReadByte(), '\r');
+  EXPECT_EQ(streams.BufferedInput(), "");
+  EXPECT_EQ(streams.ReadByte(), '4');
+  streams.ConsumeBufferedInput(2);
+  EXPECT_FALSE(streams.InputBuffered()) << "all of the second read taken";
+  EXPECT_EQ(streams.ReadByte(), -1);
+  EXPECT_EQ(streams.BufferedInput(), "");
+  const auto reads = std::count_if(calls.calls().begin(), calls.calls().end(),
+                                   [](const Call& call) { return call.kind == CallKind::kRead; });
+  EXPECT_EQ(reads, 3) << "two lines and the end";
+}
+
 // In line mode the streams on terminals are no console, yet the user sits at them. A line typed
 // there is shown by the terminal's own echo only on the one terminal, while it echoes.
 TEST(StreamFaults, InLineModeTheInputIsEchoedOnTheOutputOnlyOnOneEchoingTerminal) {

@@ -13,9 +13,12 @@
 namespace tevlan {
 namespace {
 
+using ::tevlan::testing::InputSource;
 using ::tevlan::testing::LastAddress;
 using ::tevlan::testing::MaskAddresses;
+using ::tevlan::testing::ProcessOptions;
 using ::tevlan::testing::RunProcess;
+using ::tevlan::testing::RunProcessWith;
 
 std::string Lines(std::initializer_list<const char*> lines) {
   std::string text;
@@ -161,6 +164,42 @@ TEST(RedirectedRunFailures, SubscriptBeyondTenIsRaisedWhereTheAnswerIsStored) {
   const auto result = RunProcess(TEVLAN_BINARY, input);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(MaskAddresses(result.output), expected);
+}
+
+// Lines longer than a read of the input, with a carriage return as the last byte of a read and
+// its line feed the first of the next, a line that starts a read and one that fills a read
+// exactly and ends where its last group of 16 ends. Each line is refused; its copy shows the
+// bells of the groups refused: 15 groups fit, each later group of 16 rings, and what is left
+// after the last full group fits again. From a file every read takes 64 KiB; through a pipe
+// written in odd pieces the reads fall elsewhere, and the transcript is the same.
+TEST(RedirectedRunReads, LongLinesAcrossTheReadsOfTheInput) {
+  constexpr std::size_t kRead = 65536;
+  const std::size_t lengths[] = {kRead - 1, kRead - 2, kRead};
+  const std::string ends[] = {"\r\n", "\r", "\r"};
+  std::string input;
+  std::string expected;
+  for (std::size_t i = 0; i < std::size(lengths); ++i) {
+    input += std::string(lengths[i], 'x') + ends[i];
+    const std::size_t refused = lengths[i] / 16 - 15;
+    expected += "uravn? " + std::string(refused, '\a') + std::string(240 + lengths[i] % 16, 'x') +
+                "\r\n\r\nRedo from start\r\n";
+  }
+  input += "0\r\n";
+  expected += "uravn? 0\r\n";
+  ASSERT_EQ(input.find('\n'), kRead) << "a line feed starts the second read";
+  ASSERT_EQ(input[2 * kRead - 1], '\r') << "a carriage return ends the second read";
+  ASSERT_EQ(input[3 * kRead], '\r') << "a line fills the third read";
+
+  for (const InputSource source : {InputSource::kFile, InputSource::kPipe}) {
+    SCOPED_TRACE(source == InputSource::kFile ? "file" : "pipe");
+    ProcessOptions options;
+    options.input_source = source;
+    options.input_chunk = source == InputSource::kPipe ? 4093 : 0;
+    const auto result = RunProcessWith(TEVLAN_BINARY, options, input);
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_TRUE(result.output == expected) << "the transcript differs";
+  }
 }
 
 // The manual page's example of an error report is one the program gives, address included.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -194,6 +195,23 @@ TEST(MessageLookup, FindsTextsAndNothingForNumbersWithoutOne) {
   };
   for (const LookupCase& c : cases) {
     EXPECT_EQ(MessageText(MessageNumber{c.number}), c.text) << "0x" << std::hex << c.number;
+  }
+}
+
+// The run's own lookup goes by an index of its table, which must give what a scan of the
+// stored bytes gives for every number there is.
+TEST(MessageLookup, TheRunsLookupAgreesWithAScanOfItsStoredTable) {
+  const std::span<const std::uint8_t> table = MessageTableBytes();
+  for (std::uint32_t number = 0; number <= 0xFFFF; ++number) {
+    const MessageNumber message{static_cast<std::uint16_t>(number)};
+    const std::optional<std::string_view> text = MessageText(message);
+    ASSERT_EQ(text, FindMessage(table, message)) << "0x" << std::hex << number;
+    if (text) {
+      EXPECT_GE(reinterpret_cast<const std::uint8_t*>(text->data()), table.data());
+      EXPECT_LE(reinterpret_cast<const std::uint8_t*>(text->data() + text->size()),
+                table.data() + table.size())
+          << "the text is read from the stored table itself";
+    }
   }
 }
 

@@ -17,7 +17,9 @@ namespace tevlan {
 class InputHarness {
  public:
   explicit InputHarness(StreamRoute streams, std::string input = {}, ScreenGeometry geometry = {})
-      : memory_(MemorySetup().Streams(streams).Input(std::move(input)).Geometry(geometry)),
+      : InputHarness(MemorySetup().Streams(streams).Input(std::move(input)).Geometry(geometry)) {}
+  explicit InputHarness(MemorySetup setup)
+      : memory_(std::move(setup)),
         runtime_(memory_.platform),
         console_(memory_.platform),
         input_(console_, runtime_) {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "console/console_output.hpp"
-#include "runtime/message_number.hpp"
+#include "runtime/message_table.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/single.hpp"
 
@@ -49,10 +49,12 @@ class PromptedInput {
   [[nodiscard]] std::string_view AcceptedLine() const { return accepted_line_; }
 
  private:
-  void WriteMessageLine(MessageNumber number);
+  void WriteMessageLine(std::string_view text);
 
   Console& console_;
   Runtime& runtime_;
+  // Looked up once, because every refused line ends with it.
+  std::string_view redo_from_start_ = MessageOrUnprintable(kMessageRedoFromStart);
   std::array<single, kMaxInputVariables> held_{};
   std::size_t held_count_ = 0;
   std::size_t next_held_ = 0;

@@ -128,6 +128,9 @@ WaitEnd ScriptedKeyboard::WaitForKeyDown() {
 
 int MemoryStreams::ReadByte() {
   if (read_ == input_.size()) return -1;
+  if (read_ >= read_end_) {
+    read_end_ = read_ + std::min(bytes_per_read_, input_.size() - read_);
+  }
   return static_cast<unsigned char>(input_[read_++]);
 }
 

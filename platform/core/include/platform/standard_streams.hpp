@@ -1,6 +1,7 @@
 // The standard streams carry standard input and standard output as bytes.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace tevlan {
@@ -26,6 +27,12 @@ class StandardStreams {
   virtual int ReadByte() = 0;
   // InputBuffered says whether ReadByte has bytes at hand, so that it will not wait for input.
   [[nodiscard]] virtual bool InputBuffered() const { return false; }
+  // The bytes at hand that ReadByte would give next, for a reader that takes many at once; it
+  // stays valid until the next call on the streams. A backend that keeps none gives none, and
+  // every byte then comes through ReadByte.
+  [[nodiscard]] virtual std::string_view BufferedInput() const { return {}; }
+  // Takes the first `count` bytes of BufferedInput as read; `count` is at most its size.
+  virtual void ConsumeBufferedInput(std::size_t count) { static_cast<void>(count); }
   // Output is buffered; a failed or short write is not reported here (a backend may report a
   // lost output once the run has ended).
   virtual void Write(std::string_view bytes) = 0;

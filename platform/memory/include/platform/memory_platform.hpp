@@ -2,11 +2,13 @@
 // environment, so that whole runs execute inside a test and can be inspected afterwards.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -104,18 +106,30 @@ enum class StreamRoute : std::uint8_t {
   kRedirected,        // neither stream the console
 };
 
+// How much of standard input one read takes in: all that is left, unless a test splits the
+// input into reads of a few bytes to meet their edges. ReadByte gives the first byte of a read
+// and keeps the rest at hand, so reads of one byte leave nothing at hand.
+inline constexpr std::size_t kReadAllInput = static_cast<std::size_t>(-1);
+
 class MemoryStreams final : public StandardStreams {
  public:
-  explicit MemoryStreams(StreamRoute route, std::string input = {})
+  explicit MemoryStreams(StreamRoute route, std::string input = {},
+                         std::size_t bytes_per_read = kReadAllInput)
       : input_is_console_(route == StreamRoute::kConsole ||
                           route == StreamRoute::kOutputRedirected),
         output_is_console_(route == StreamRoute::kConsole ||
                            route == StreamRoute::kInputRedirected),
-        input_(std::move(input)) {}
+        input_(std::move(input)),
+        bytes_per_read_(bytes_per_read) {}
 
   [[nodiscard]] bool InputIsConsole() const override { return input_is_console_; }
   [[nodiscard]] bool OutputIsConsole() const override { return output_is_console_; }
   int ReadByte() override;
+  [[nodiscard]] std::string_view BufferedInput() const override {
+    if (read_ >= read_end_) return {};
+    return std::string_view(input_).substr(read_, read_end_ - read_);
+  }
+  void ConsumeBufferedInput(std::size_t count) override { read_ += count; }
   void Write(std::string_view bytes) override { output_.append(bytes); }
   void Flush() override { ++flushes_; }
 
@@ -126,7 +140,10 @@ class MemoryStreams final : public StandardStreams {
   bool input_is_console_;
   bool output_is_console_;
   std::string input_;
+  std::size_t bytes_per_read_;
   std::size_t read_ = 0;
+  // The end of the bytes the last read took in.
+  std::size_t read_end_ = 0;
   std::string output_;
   int flushes_ = 0;
 };
@@ -157,6 +174,11 @@ class MemorySetup {
     input_ = std::move(bytes);
     return *this;
   }
+  // How many bytes each read of standard input takes in (kReadAllInput unless set).
+  MemorySetup& InputReads(std::size_t bytes_per_read) {
+    bytes_per_read_ = bytes_per_read;
+    return *this;
+  }
   MemorySetup& KeyboardPresent(bool present) {
     keyboard_present_ = present;
     return *this;
@@ -175,6 +197,7 @@ class MemorySetup {
 
   StreamRoute route_ = StreamRoute::kConsole;
   std::string input_;
+  std::size_t bytes_per_read_ = kReadAllInput;
   bool keyboard_present_ = true;
   ScreenGeometry geometry_;
   std::map<std::string, std::string, std::less<>> environment_;
@@ -186,7 +209,7 @@ struct MemoryPlatform {
   explicit MemoryPlatform(MemorySetup setup = {})
       : screen(setup.geometry_),
         keyboard(setup.keyboard_present_),
-        streams(setup.route_, std::move(setup.input_)),
+        streams(setup.route_, std::move(setup.input_), setup.bytes_per_read_),
         process(std::move(setup.environment_)) {}
   // Redirected sets up a run with both streams redirected, standard input holding `input`, and
   // no keyboard.

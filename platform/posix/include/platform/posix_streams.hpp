@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "platform/output_descriptor.hpp"
 #include "platform/standard_streams.hpp"
@@ -36,6 +37,10 @@ class PosixStreams final : public StandardStreams {
   [[nodiscard]] bool InputEchoedOnOutput() const override { return input_echoed_on_output_; }
   int ReadByte() override;
   [[nodiscard]] bool InputBuffered() const override { return input_begin_ != input_end_; }
+  [[nodiscard]] std::string_view BufferedInput() const override {
+    return {input_.data() + input_begin_, input_end_ - input_begin_};
+  }
+  void ConsumeBufferedInput(std::size_t count) override { input_begin_ += count; }
   [[gnu::always_inline]] void Write(std::string_view bytes) override {
     if (bytes.size() >= kOutputBlock - output_length_) [[unlikely]] {
       WriteBlock(bytes);
