@@ -8,7 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "powers_of_ten.hpp"
 #include "runtime/working.hpp"
@@ -55,9 +60,50 @@ struct DecimalNumber {
   bool has_exponent_letter;
 };
 
-[[nodiscard]] inline unsigned DigitValue(int c) {
-  return static_cast<unsigned>(c - '0');
+// EightDigits gives the value of eight decimal digits at once: the bytes are combined into
+// pairs, the pairs into fours and the fours into the whole, each lane wide enough that no step
+// carries into the next lane.
+[[nodiscard]] inline std::uint64_t EightDigits(const char* text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, text, sizeof v);
+    v -= 0x3030303030303030ULL;
+    v = (v * 10 + (v >> 8U)) & 0x00FF00FF00FF00FFULL;
+    v = (v * 100 + (v >> 16U)) & 0x0000FFFF0000FFFFULL;
+    return (v * 10000 + (v >> 32U)) & 0xFFFFFFFFULL;
+  } else {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+      v = v * 10 + static_cast<unsigned char>(text[i] - '0');
+    return v;
+  }
 }
+
+// The accumulator keeps the first significant digits of a number, at most kAccumulatorDigits.
+struct Accumulator {
+  std::uint64_t digits = 0;
+  int kept = 0;
+
+  // Take adds the digits of `run` up to the accumulator's width and drops the rest. While no
+  // digit is kept, leading zeros are passed over; it gives how many it passed.
+  std::size_t Take(std::string_view run) {
+    std::size_t zeros = 0;
+    if (kept == 0) {
+      while (zeros < run.size() && run[zeros] == '0')
+        ++zeros;
+      run.remove_prefix(zeros);
+    }
+    const std::size_t taken =
+        std::min(run.size(), static_cast<std::size_t>(kAccumulatorDigits - kept));
+    std::size_t i = 0;
+    for (; taken - i >= 8; i += 8)
+      digits = digits * 100'000'000 + EightDigits(run.data() + i);
+    for (; i < taken; ++i)
+      digits = digits * 10 + static_cast<unsigned char>(run[i] - '0');
+    kept += static_cast<int>(taken);
+    return zeros;
+  }
+};
 
 inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
   while (IsInnerBlank(c)) {
@@ -67,52 +113,38 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
 }
 
 // ScanDecimal reads from the sign to the end of the exponent. It leaves the cursor on the first
-// character after the number that is not a blank, which is the place of a suffix.
+// character after the number that is not a blank, which is the place of a suffix. Blanks may
+// stand between any two digits, so each part is read as runs of digits with blanks between.
 [[nodiscard]] inline DecimalNumber ScanDecimal(ScanCursor& cursor) {
   ScanCursor in = cursor;
   int c = in.Peek();
   SkipInnerBlanks(in, c);
   const bool negative = c == '-';
-  if (negative || c == '+') {
-    in.Advance();
-    c = in.Peek();
-  }
+  in.AdvanceIf(negative || c == '+');
 
-  std::uint64_t digits = 0;
-  int kept = 0;
+  Accumulator accumulator;
   std::int64_t scale = -kAccumulatorDigits;
   bool has_digit = false;
   // Before the point every significant digit counts for the scale, kept or dropped; leading
   // zeros count for nothing.
-  for (;; in.Advance(), c = in.Peek()) {
-    const unsigned digit = DigitValue(c);
-    if (digit < 10) {
-      has_digit = true;
-      if (kept != 0 || digit != 0) {
-        ++scale;
-        if (kept < kAccumulatorDigits) {
-          digits = digits * 10 + digit;
-          ++kept;
-        }
-      }
-    } else if (!IsInnerBlank(c)) {
-      break;
-    }
+  for (;;) {
+    const std::string_view run = in.TakeDigits();
+    has_digit = has_digit || !run.empty();
+    scale += static_cast<std::int64_t>(run.size() - accumulator.Take(run));
+    c = in.Peek();
+    if (!IsInnerBlank(c)) break;
+    SkipInnerBlanks(in, c);
   }
   const bool has_point = c == '.';
   if (has_point) {
     // After the point only the leading zeros count, against the scale.
-    for (in.Advance(), c = in.Peek();; in.Advance(), c = in.Peek()) {
-      const unsigned digit = DigitValue(c);
-      if (digit < 10) {
-        has_digit = true;
-        if (kept == 0 && digit == 0) {
-          --scale;
-        } else if (kept < kAccumulatorDigits) {
-          digits = digits * 10 + digit;
-          ++kept;
-        }
-      } else if (c == '.') {
+    in.Advance();
+    for (;;) {
+      const std::string_view run = in.TakeDigits();
+      has_digit = has_digit || !run.empty();
+      scale -= static_cast<std::int64_t>(accumulator.Take(run));
+      c = in.Peek();
+      if (c == '.') {
         // A second point after a digit belongs to what follows; without a digit it is part
         // of a number that stays zero.
         if (!has_digit) {
@@ -121,9 +153,9 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
           SkipInnerBlanks(in, c);
         }
         break;
-      } else if (!IsInnerBlank(c)) {
-        break;
       }
+      if (!IsInnerBlank(c)) break;
+      SkipInnerBlanks(in, c);
     }
   }
 
@@ -135,26 +167,23 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
     c = in.Peek();
     SkipInnerBlanks(in, c);
     const bool negative_exponent = c == '-';
-    if (negative_exponent || c == '+') {
-      in.Advance();
-      c = in.Peek();
-    }
-    for (;; in.Advance(), c = in.Peek()) {
-      const unsigned digit = DigitValue(c);
-      if (digit < 10) {
+    in.AdvanceIf(negative_exponent || c == '+');
+    for (;;) {
+      for (const char digit : in.TakeDigits()) {
         // The exponent saturates rather than wraps, since a value above 3276 can only grow
         // past 32767.
-        exponent = std::min(exponent * 10 + static_cast<int>(digit), kMaxExponent);
-      } else if (!IsInnerBlank(c)) {
-        break;
+        exponent = std::min(exponent * 10 + (digit - '0'), kMaxExponent);
       }
+      c = in.Peek();
+      if (!IsInnerBlank(c)) break;
+      SkipInnerBlanks(in, c);
     }
     if (negative_exponent) exponent = -exponent;
   }
 
   cursor = in;
-  return {.digits = digits,
-          .kept = kept,
+  return {.digits = accumulator.digits,
+          .kept = accumulator.kept,
           .scale = scale,
           .exponent = exponent,
           .negative = negative,
@@ -180,6 +209,38 @@ struct Binary64Result {
   bool overflow = false;
 };
 
+// The scan's powers of ten are those of the shared tables with a 1 in front of each group:
+// entry [g][d] is 10^(d * 8^g). A zero octal digit of the scale then costs a product by one,
+// which is exact, instead of a branch that a random exponent mispredicts.
+using ScanPowers = std::array<std::array<Working, 8>, 3>;
+
+constexpr ScanPowers WithOnes(const WorkingPowers& powers) {
+  ScanPowers table{};
+  for (std::size_t g = 0; g < table.size(); ++g) {
+    table[g][0] = Working::FromInteger(std::int64_t{1});
+    for (std::size_t d = 1; d < table[g].size(); ++d)
+      table[g][d] = powers[g][d - 1];
+  }
+  return table;
+}
+
+inline constexpr ScanPowers kScanUp = WithOnes(kScaleUp);
+inline constexpr ScanPowers kScanDown = WithOnes(kScaleDown);
+
+// ScaleDecimal gives x * 10^power with the same products as ScaleByPowerOfTen, units first, in
+// a straight line, so that the value stays in a register. Only a scale of 64 or more, which few
+// numbers have, takes the third group's product.
+template <typename Arithmetic>
+Working ScaleDecimal(Arithmetic arithmetic, Working x, int power) {
+  const ScanPowers& table = power < 0 ? kScanDown : kScanUp;
+  const auto rest = static_cast<unsigned>(std::abs(power));
+  x = Evaluate(arithmetic, x * table[0][rest % 8]);
+  x = Evaluate(arithmetic, x * table[1][rest / 8 % 8]);
+  if (rest >= 64) [[unlikely]]
+    x = Evaluate(arithmetic, x * table[2][rest / 64]);
+  return x;
+}
+
 // DecimalToBinary64 scales M in the working format and rounds it to binary64. The caller must
 // hold a ConversionGuard.
 [[nodiscard]] inline Binary64Result DecimalToBinary64(const DecimalNumber& number) {
@@ -191,11 +252,14 @@ struct Binary64Result {
   return WithRunArithmetic([&](auto arithmetic) -> Binary64Result {
     // M is below 10^18 < 2^63, so the signed load is exact and needs no correction for the top
     // bit.
-    const Working x = ScaleByPowerOfTen(
-        arithmetic, Working::FromInteger(static_cast<std::int64_t>(m)), static_cast<int>(scale));
+    const Working x = ScaleDecimal(arithmetic, Working::FromInteger(static_cast<std::int64_t>(m)),
+                                   static_cast<int>(scale));
     if (arithmetic.Compare(x, kOverflowLimit) != Comparison::kLess) return {0, true};
-    const double magnitude = arithmetic.RoundToDouble(x);
-    return {number.negative ? -magnitude : magnitude, false};
+    // The magnitude is positive or +0, so the sign is set by its bit alone, without a branch
+    // on a sign that random input mispredicts half the time.
+    const auto magnitude = std::bit_cast<std::uint64_t>(arithmetic.RoundToDouble(x));
+    const std::uint64_t sign = static_cast<std::uint64_t>(number.negative) << 63U;
+    return {std::bit_cast<double>(magnitude | sign), false};
   });
 }
 

@@ -2,7 +2,10 @@
 // classes below are shared by the two number forms.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "console/end_of_line.hpp"
@@ -24,7 +27,35 @@ class ScanCursor {
   }
   // Advance may be called only after a Peek that did not give kEndOfLine.
   void Advance() { ++next_; }
+  // This steps over one character when `over` is set, so that an optional sign costs no branch.
+  void AdvanceIf(bool over) { next_ += over ? 1 : 0; }
   [[nodiscard]] std::size_t Position() const { return static_cast<std::size_t>(next_ - begin_); }
+
+  // TakeDigits consumes the decimal digits at the cursor and gives them, perhaps none.
+  [[nodiscard]] std::string_view TakeDigits() {
+    const char* const first = next_;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight characters are tested at once while eight are left. A byte is flagged when it
+      // is below '0' or, plus 0x46, reaches 0x80: that is, when it is no digit. A borrow or a
+      // carry between bytes starts only at a flagged byte and moves only to later ones, so
+      // the first flagged byte is the first character that is no digit.
+      while (end_ - next_ >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, next_, sizeof word);
+        const std::uint64_t flags =
+            ((word + 0x4646464646464646ULL) | (word - 0x3030303030303030ULL)) &
+            0x8080808080808080ULL;
+        if (flags != 0) {
+          next_ += std::countr_zero(flags) / 8;
+          return {first, static_cast<std::size_t>(next_ - first)};
+        }
+        next_ += 8;
+      }
+    }
+    while (next_ != end_ && static_cast<unsigned char>(*next_ - '0') < 10)
+      ++next_;
+    return {first, static_cast<std::size_t>(next_ - first)};
+  }
 
   // Blanks, tabs and line feeds are skipped before a field and before its terminator.
   void SkipFieldBlanks() {
