@@ -79,30 +79,64 @@ struct DecimalNumber {
   }
 }
 
-// The accumulator keeps the first significant digits of a number, at most kAccumulatorDigits.
-struct Accumulator {
-  std::uint64_t digits = 0;
-  int kept = 0;
+// A run is a stretch of digits without a blank: how many digits it has, and how many leading
+// zeros of the number it passed while no digit was kept.
+struct DigitRun {
+  std::size_t length = 0;
+  std::size_t zeros = 0;
+};
 
-  // Take adds the digits of `run` up to the accumulator's width and drops the rest. While no
-  // digit is kept, leading zeros are passed over; it gives how many it passed.
-  std::size_t Take(std::string_view run) {
-    std::size_t zeros = 0;
-    if (kept == 0) {
-      while (zeros < run.size() && run[zeros] == '0')
-        ++zeros;
-      run.remove_prefix(zeros);
+// The accumulator keeps the first significant digits of a number, at most kAccumulatorDigits.
+class Accumulator {
+ public:
+  // ReadRun consumes the run of digits at the cursor. It keeps digits up to the accumulator's
+  // width and drops the rest; while no digit is kept, leading zeros are passed over. Eight
+  // digits that all fit are taken at once.
+  DigitRun ReadRun(ScanCursor& cursor) {
+    DigitRun run;
+    const std::string_view rest = cursor.Rest();
+    const char* next = rest.data();
+    const char* const end = next + rest.size();
+    for (;;) {
+      std::size_t count = 0;
+      if (end - next >= 8) {
+        count = LeadingDigits(next);
+        if (count == 8 && kept_ != 0 && kept_ <= kAccumulatorDigits - 8) {
+          digits_ = digits_ * 100'000'000 + EightDigits(next);
+          kept_ += 8;
+          next += 8;
+          continue;
+        }
+      } else {
+        while (next + count != end && IsDigit(next[count]))
+          ++count;
+      }
+      for (std::size_t i = 0; i < count; ++i)
+        Add(next[i], run.zeros);
+      next += count;
+      if (count < 8) break;
     }
-    const std::size_t taken =
-        std::min(run.size(), static_cast<std::size_t>(kAccumulatorDigits - kept));
-    std::size_t i = 0;
-    for (; taken - i >= 8; i += 8)
-      digits = digits * 100'000'000 + EightDigits(run.data() + i);
-    for (; i < taken; ++i)
-      digits = digits * 10 + static_cast<unsigned char>(run[i] - '0');
-    kept += static_cast<int>(taken);
-    return zeros;
+    run.length = static_cast<std::size_t>(next - rest.data());
+    cursor.Skip(run.length);
+    return run;
   }
+
+  [[nodiscard]] std::uint64_t digits() const { return digits_; }
+  [[nodiscard]] int kept() const { return kept_; }
+
+ private:
+  void Add(char c, std::size_t& zeros) {
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (kept_ == 0 && digit == 0) {
+      ++zeros;
+    } else if (kept_ < kAccumulatorDigits) {
+      digits_ = digits_ * 10 + digit;
+      ++kept_;
+    }
+  }
+
+  std::uint64_t digits_ = 0;
+  int kept_ = 0;
 };
 
 inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
@@ -115,7 +149,8 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
 // ScanDecimal reads from the sign to the end of the exponent. It leaves the cursor on the first
 // character after the number that is not a blank, which is the place of a suffix. Blanks may
 // stand between any two digits, so each part is read as runs of digits with blanks between.
-[[nodiscard]] inline DecimalNumber ScanDecimal(ScanCursor& cursor) {
+// Its one caller has it inlined, so that the number is never stored to be handed over.
+[[nodiscard, gnu::always_inline]] inline DecimalNumber ScanDecimal(ScanCursor& cursor) {
   ScanCursor in = cursor;
   int c = in.Peek();
   SkipInnerBlanks(in, c);
@@ -128,9 +163,9 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
   // Before the point every significant digit counts for the scale, kept or dropped; leading
   // zeros count for nothing.
   for (;;) {
-    const std::string_view run = in.TakeDigits();
-    has_digit = has_digit || !run.empty();
-    scale += static_cast<std::int64_t>(run.size() - accumulator.Take(run));
+    const DigitRun run = accumulator.ReadRun(in);
+    has_digit = has_digit || run.length != 0;
+    scale += static_cast<std::int64_t>(run.length - run.zeros);
     c = in.Peek();
     if (!IsInnerBlank(c)) break;
     SkipInnerBlanks(in, c);
@@ -140,9 +175,9 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
     // After the point only the leading zeros count, against the scale.
     in.Advance();
     for (;;) {
-      const std::string_view run = in.TakeDigits();
-      has_digit = has_digit || !run.empty();
-      scale -= static_cast<std::int64_t>(accumulator.Take(run));
+      const DigitRun run = accumulator.ReadRun(in);
+      has_digit = has_digit || run.length != 0;
+      scale -= static_cast<std::int64_t>(run.zeros);
       c = in.Peek();
       if (c == '.') {
         // A second point after a digit belongs to what follows; without a digit it is part
@@ -160,8 +195,10 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
   }
 
   int exponent = 0;
-  const int letter = ToUpper(c);
-  const bool has_exponent_letter = letter == 'E' || letter == 'D';
+  // Setting the bit of 0x20 makes a capital a small letter and leaves no other code on 'e' or
+  // 'd'.
+  const int letter = c | 0x20;
+  const bool has_exponent_letter = letter == 'e' || letter == 'd';
   if (has_exponent_letter) {
     in.Advance();
     c = in.Peek();
@@ -182,8 +219,8 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
   }
 
   cursor = in;
-  return {.digits = accumulator.digits,
-          .kept = accumulator.kept,
+  return {.digits = accumulator.digits(),
+          .kept = accumulator.kept(),
           .scale = scale,
           .exponent = exponent,
           .negative = negative,
