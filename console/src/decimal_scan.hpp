@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "powers_of_ten.hpp"
 #include "runtime/working.hpp"
@@ -205,17 +206,20 @@ inline void SkipInnerBlanks(ScanCursor& cursor, int& c) {
     SkipInnerBlanks(in, c);
     const bool negative_exponent = c == '-';
     in.AdvanceIf(negative_exponent || c == '+');
-    for (;;) {
-      for (const char digit : in.TakeDigits()) {
+    for (c = in.Peek();; c = in.Peek()) {
+      if (const auto digit = static_cast<unsigned>(c - '0'); digit < 10) {
         // The exponent saturates rather than wraps, since a value above 3276 can only grow
         // past 32767.
-        exponent = std::min(exponent * 10 + (digit - '0'), kMaxExponent);
+        exponent = std::min(exponent * 10 + static_cast<int>(digit), kMaxExponent);
+      } else if (!IsInnerBlank(c)) {
+        break;
       }
-      c = in.Peek();
-      if (!IsInnerBlank(c)) break;
-      SkipInnerBlanks(in, c);
+      in.Advance();
     }
-    if (negative_exponent) exponent = -exponent;
+    // Flipping the bits and adding one negates without a branch on a sign that random input
+    // mispredicts half the time.
+    const int flip = -static_cast<int>(negative_exponent);
+    exponent = (exponent ^ flip) - flip;
   }
 
   cursor = in;
@@ -266,16 +270,33 @@ inline constexpr ScanPowers kScanDown = WithOnes(kScaleDown);
 
 // ScaleDecimal gives x * 10^power with the same products as ScaleByPowerOfTen, units first, in
 // a straight line, so that the value stays in a register. Only a scale of 64 or more, which few
-// numbers have, takes the third group's product.
+// numbers have, takes the third group's product. With x below 10^18 and |power| within the
+// scale limits every product lies between 10^-346 and 10^332, far inside the working range.
 template <typename Arithmetic>
 Working ScaleDecimal(Arithmetic arithmetic, Working x, int power) {
   const ScanPowers& table = power < 0 ? kScanDown : kScanUp;
   const auto rest = static_cast<unsigned>(std::abs(power));
-  x = Evaluate(arithmetic, x * table[0][rest % 8]);
-  x = Evaluate(arithmetic, x * table[1][rest / 8 % 8]);
+  x = arithmetic.MultiplyInRange(x, table[0][rest % 8]);
+  x = arithmetic.MultiplyInRange(x, table[1][rest / 8 % 8]);
   if (rest >= 64) [[unlikely]]
-    x = Evaluate(arithmetic, x * table[2][rest / 64]);
+    x = arithmetic.MultiplyInRange(x, table[2][rest / 64]);
   return x;
+}
+
+// LoadDigits gives M as a working value. The software arithmetic builds it from its fields,
+// the hardware loads it with one instruction: were both the same load, the compiler would make
+// it once ahead of the choice of the arithmetic and put the 80-bit value out to memory and back
+// to have it on both paths.
+template <typename Arithmetic>
+Working LoadDigits(Arithmetic /*arithmetic*/, std::uint64_t m) {
+  // M is below 10^18 < 2^63, so the signed load is exact and needs no correction for the top
+  // bit.
+  const auto digits = static_cast<std::int64_t>(m);
+  if constexpr (std::is_same_v<Arithmetic, SoftwareArithmetic>) {
+    return Working::FromFields(fields::FromSigned(digits));
+  } else {
+    return Working::FromInteger(digits);
+  }
 }
 
 // DecimalToBinary64 scales M in the working format and rounds it to binary64. The caller must
@@ -287,10 +308,7 @@ Working ScaleDecimal(Arithmetic arithmetic, Working x, int power) {
   const std::int64_t scale =
       std::clamp(number.scale + number.exponent, kLowestScale, kHighestScale);
   return WithRunArithmetic([&](auto arithmetic) -> Binary64Result {
-    // M is below 10^18 < 2^63, so the signed load is exact and needs no correction for the top
-    // bit.
-    const Working x = ScaleDecimal(arithmetic, Working::FromInteger(static_cast<std::int64_t>(m)),
-                                   static_cast<int>(scale));
+    const Working x = ScaleDecimal(arithmetic, LoadDigits(arithmetic, m), static_cast<int>(scale));
     if (arithmetic.Compare(x, kOverflowLimit) != Comparison::kLess) return {0, true};
     // The magnitude is positive or +0, so the sign is set by its bit alone, without a branch
     // on a sign that random input mispredicts half the time.

@@ -28,7 +28,11 @@ class ScanCursor {
   // Advance may be called only after a Peek that did not give kEndOfLine.
   void Advance() { ++next_; }
   // This steps over one character when `over` is set, so that an optional sign costs no branch.
-  void AdvanceIf(bool over) { next_ += over ? 1 : 0; }
+  // The compiler is told that `over` is a coin toss: otherwise it merges the step into the
+  // branches before it, and a branch on the sign of random input is mispredicted half the time.
+  void AdvanceIf(bool over) {
+    next_ += static_cast<std::size_t>(__builtin_expect_with_probability(over, true, 0.5));
+  }
   [[nodiscard]] std::size_t Position() const { return static_cast<std::size_t>(next_ - begin_); }
 
   // The characters from the cursor to the end of the line, and a step over some of them.
@@ -36,9 +40,6 @@ class ScanCursor {
     return {next_, static_cast<std::size_t>(end_ - next_)};
   }
   void Skip(std::size_t count) { next_ += count; }
-
-  // TakeDigits consumes the decimal digits at the cursor and gives them, perhaps none.
-  [[nodiscard]] std::string_view TakeDigits();
 
   // Blanks, tabs and line feeds are skipped before a field and before its terminator.
   void SkipFieldBlanks() {
@@ -75,20 +76,6 @@ class ScanCursor {
       ++count;
     return count;
   }
-}
-
-inline std::string_view ScanCursor::TakeDigits() {
-  const char* const first = next_;
-  std::size_t count = 8;
-  while (count == 8 && end_ - next_ >= 8) {
-    count = LeadingDigits(next_);
-    next_ += count;
-  }
-  if (count == 8) {
-    while (next_ != end_ && IsDigit(*next_))
-      ++next_;
-  }
-  return {first, static_cast<std::size_t>(next_ - first)};
 }
 
 // Inside a decimal number a carriage return is skipped as well, so it never ends the number.
