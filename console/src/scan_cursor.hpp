@@ -2,7 +2,10 @@
 // classes below are shared by the two number forms.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "console/end_of_line.hpp"
@@ -24,7 +27,19 @@ class ScanCursor {
   }
   // Advance may be called only after a Peek that did not give kEndOfLine.
   void Advance() { ++next_; }
+  // This steps over one character when `over` is set, so that an optional sign costs no branch.
+  // The compiler is told that `over` is a coin toss: otherwise it merges the step into the
+  // branches before it, and a branch on the sign of random input is mispredicted half the time.
+  void AdvanceIf(bool over) {
+    next_ += static_cast<std::size_t>(__builtin_expect_with_probability(over, true, 0.5));
+  }
   [[nodiscard]] std::size_t Position() const { return static_cast<std::size_t>(next_ - begin_); }
+
+  // The characters from the cursor to the end of the line, and a step over some of them.
+  [[nodiscard]] std::string_view Rest() const {
+    return {next_, static_cast<std::size_t>(end_ - next_)};
+  }
+  void Skip(std::size_t count) { next_ += count; }
 
   // Blanks, tabs and line feeds are skipped before a field and before its terminator.
   void SkipFieldBlanks() {
@@ -39,10 +54,36 @@ class ScanCursor {
   const char* end_;
 };
 
+[[nodiscard]] constexpr bool IsDigit(char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// LeadingDigits gives how many of the eight characters at `text` are decimal digits before the
+// first that is none, 8 when all are. A byte is flagged when it is below '0' or, plus 0x46,
+// reaches 0x80: that is, when it is no digit. A borrow or a carry between bytes starts only at a
+// flagged byte and moves only to later ones, so the first flagged byte is the first character
+// that is no digit.
+[[nodiscard]] inline std::size_t LeadingDigits(const char* text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    const std::uint64_t flags =
+        ((word + 0x4646464646464646ULL) | (word - 0x3030303030303030ULL)) & 0x8080808080808080ULL;
+    return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+  } else {
+    std::size_t count = 0;
+    while (count < 8 && IsDigit(text[count]))
+      ++count;
+    return count;
+  }
+}
+
 // Inside a decimal number a carriage return is skipped as well, so it never ends the number.
 [[nodiscard]] constexpr bool IsInnerBlank(int c) {
-  return c == ' ' || c == control_code::kTab || c == control_code::kLineFeed ||
-         c == control_code::kCarriageReturn;
+  constexpr std::uint64_t kInnerBlanks = (1ULL << ' ') | (1ULL << control_code::kTab) |
+                                         (1ULL << control_code::kLineFeed) |
+                                         (1ULL << control_code::kCarriageReturn);
+  return static_cast<unsigned>(c) < 64 && ((kInnerBlanks >> static_cast<unsigned>(c)) & 1U) != 0;
 }
 
 // Letters are read without regard to case; other codes, those above 127 included, stay.

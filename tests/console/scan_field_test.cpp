@@ -203,6 +203,52 @@ TEST(ScanField, DigitsBeyondTheAccumulatorCountOnlyForTheScale) {
   ExpectErrors({{"1" + zeros40, kErrorOverflow}});
 }
 
+// Digits are taken eight at a time while eight characters are left in the line and they fit the
+// accumulator, one at a time otherwise: every split of a run between the two ways must give
+// the same digits, kept and dropped.
+TEST(ScanField, DigitsTakenEightAtATimeOrOneByOneAlike) {
+  const std::vector<ValueCase> cases = {
+      {"12345678", 0x4B3C614E},  // Eight at the start: nothing kept yet, so one by one.
+      {"1.23456789", 0x3F9E0652},
+      {"-1.23456789E-05", 0xB74F204A},
+      {"1234567890.12345678", 0x4E932C06},   // Ten kept, eight more fill all eighteen.
+      {"12345678901.23456789", 0x5037F707},  // Eleven kept: eight more would not fit.
+      {"123456789012345678901234567890E-10", 0x5F2B54AA},
+      {"0.000000001234567890123456789", 0x30A9AD7F},
+      {"00000000000000001234567800000000", 0x588C5AA7},
+      {"1 2345678 9.8765432 1", 0x4CEB79A3},
+  };
+  ExpectValues(cases);
+  // The same fields with more of the line after them: now every run is read in blocks of
+  // eight, and the block that ends a run holds the character after it.
+  const std::string rest = ",0123456789ABCDEF";
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(Visible(c.text + rest));
+    const Scanned scanned = Scan(c.text + rest);
+    EXPECT_EQ(Hex(scanned.bits), Hex(c.bits));
+    EXPECT_EQ(scanned.terminator, ',');
+    EXPECT_EQ(scanned.position, c.text.size() + 1);
+  }
+}
+
+// A character just past the digits ends the run wherever it falls in a block of eight, the
+// codes next to the digits and those above 127 included.
+TEST(ScanField, RunEndsAtTheFirstCharacterThatIsNoDigit) {
+  const std::string digits = "1.2345678901234";
+  for (const char end : {'/', ':', '\x80', '\xAF', '\xB0', '\xFF'}) {
+    for (std::size_t length = 2; length <= digits.size(); ++length) {
+      const std::string line = digits.substr(0, length) + end + "9999999999";
+      SCOPED_TRACE(Visible(line));
+      const Scanned scanned = Scan(line);
+      const Scanned expected = Scan(digits.substr(0, length));
+      ASSERT_TRUE(expected.bits);
+      EXPECT_EQ(Hex(scanned.bits), Hex(expected.bits));
+      EXPECT_EQ(scanned.terminator, static_cast<unsigned char>(end));
+      EXPECT_EQ(scanned.position, length + 1);
+    }
+  }
+}
+
 // The value is rounded to 64 bits after each power-of-ten product, then to binary64, then to
 // 24 bits. A conversion rounding only once, or only to binary64 before the store, gives the
 // other neighbour in each of these.
