@@ -1,6 +1,7 @@
 #include "line_echo.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/control_codes.hpp"
 
@@ -20,7 +21,7 @@ void LineEcho::BeginLine() {
 
 void LineEcho::Show(const LineBuffer& line) {
   if (!enabled_) return;
-  const std::string& text = line.text();
+  const std::string_view text = line.text();
   const std::size_t common = std::min(shown_.size(), text.size());
   const std::size_t first_change =
       std::mismatch(shown_.begin(), shown_.begin() + static_cast<std::ptrdiff_t>(common),
