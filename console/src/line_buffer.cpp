@@ -1,6 +1,7 @@
 #include "line_buffer.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/control_codes.hpp"
 
@@ -13,29 +14,30 @@ bool IsWordCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+constexpr std::string_view kTabBlanks = "        ";
+static_assert(kTabBlanks.size() == static_cast<std::size_t>(control_code::kTabSpacing));
+
 }  // namespace
 
 bool LineBuffer::PutIn(std::string_view characters) {
-  const std::size_t length = insert_mode_ ? text_.size() + characters.size()
-                                          : std::max(text_.size(), cursor_ + characters.size());
+  const std::size_t count = characters.size();
+  const std::size_t length = insert_mode_ ? size_ + count : std::max(size_, cursor_ + count);
   if (length > kMaxLineLength) return false;
-  if (insert_mode_) {
-    text_.insert(cursor_, characters);
-  } else {
-    text_.replace(cursor_, std::min(characters.size(), text_.size() - cursor_), characters);
-  }
-  cursor_ += characters.size();
+  char* const at = chars_.data() + cursor_;
+  // Inserting moves the characters after the cursor on; overwriting leaves them where they are.
+  if (insert_mode_ && cursor_ < size_) std::memmove(at + count, at, size_ - cursor_);
+  if (count > 0) std::memcpy(at, characters.data(), count);
+  size_ = length;
+  cursor_ += count;
   return true;
 }
 
 bool LineBuffer::Tab() {
-  constexpr auto kSpacing = static_cast<std::size_t>(control_code::kTabSpacing);
-  const std::string blanks(kSpacing - cursor_ % kSpacing, ' ');
-  return PutIn(blanks);
+  return PutIn(kTabBlanks.substr(cursor_ % kTabBlanks.size()));
 }
 
 bool LineBuffer::Right() {
-  if (cursor_ < text_.size()) {
+  if (cursor_ < size_) {
     ++cursor_;
     return true;
   }
@@ -44,26 +46,22 @@ bool LineBuffer::Right() {
 }
 
 void LineBuffer::DeleteLeft() {
-  if (text_.empty()) return;
+  if (size_ == 0) return;
   if (cursor_ == 0) {
-    text_.erase(0, 1);
+    Erase(0);
     return;
   }
   --cursor_;
-  text_.erase(cursor_, 1);
+  Erase(cursor_);
 }
 
 void LineBuffer::DeleteUnderCursor() {
-  if (cursor_ < text_.size()) text_.erase(cursor_, 1);
+  if (cursor_ < size_) Erase(cursor_);
 }
 
 void LineBuffer::EraseLine() {
-  text_.clear();
+  size_ = 0;
   cursor_ = 0;
-}
-
-void LineBuffer::EraseToEnd() {
-  text_.erase(cursor_);
 }
 
 void LineBuffer::Left() {
@@ -71,17 +69,22 @@ void LineBuffer::Left() {
 }
 
 void LineBuffer::WordRight() {
-  while (cursor_ < text_.size() && IsWordCharacter(text_[cursor_]))
+  while (cursor_ < size_ && IsWordCharacter(chars_[cursor_]))
     ++cursor_;
-  while (cursor_ < text_.size() && !IsWordCharacter(text_[cursor_]))
+  while (cursor_ < size_ && !IsWordCharacter(chars_[cursor_]))
     ++cursor_;
 }
 
 void LineBuffer::WordLeft() {
-  while (cursor_ > 0 && !IsWordCharacter(text_[cursor_ - 1]))
+  while (cursor_ > 0 && !IsWordCharacter(chars_[cursor_ - 1]))
     --cursor_;
-  while (cursor_ > 0 && IsWordCharacter(text_[cursor_ - 1]))
+  while (cursor_ > 0 && IsWordCharacter(chars_[cursor_ - 1]))
     --cursor_;
+}
+
+void LineBuffer::Erase(std::size_t at) {
+  std::copy(chars_.data() + at + 1, chars_.data() + size_, chars_.data() + at);
+  --size_;
 }
 
 }  // namespace tevlan::detail

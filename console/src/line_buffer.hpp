@@ -3,8 +3,8 @@
 // screen.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace tevlan::detail {
@@ -13,7 +13,9 @@ inline constexpr std::size_t kMaxLineLength = 255;
 
 class LineBuffer {
  public:
-  [[nodiscard]] const std::string& text() const { return text_; }
+  // The text is held in place, a line being at most kMaxLineLength long, so that editing never
+  // allocates. The view stays valid while the buffer lives, and shows the changes made to it.
+  [[nodiscard]] std::string_view text() const { return {chars_.data(), size_}; }
   [[nodiscard]] std::size_t cursor() const { return cursor_; }
   [[nodiscard]] bool insert_mode() const { return insert_mode_; }
 
@@ -29,9 +31,9 @@ class LineBuffer {
   void DeleteLeft();
   void DeleteUnderCursor();
   void EraseLine();
-  void EraseToEnd();
+  void EraseToEnd() { size_ = cursor_; }
   void Home() { cursor_ = 0; }
-  void End() { cursor_ = text_.size(); }
+  void End() { cursor_ = size_; }
   void Left();
   void WordRight();
   void WordLeft();
@@ -40,7 +42,11 @@ class LineBuffer {
   void EndInsertMode() { insert_mode_ = false; }
 
  private:
-  std::string text_;
+  void Erase(std::size_t at);
+
+  // Only the first size_ characters are ever read, so the rest is left as it is.
+  std::array<char, kMaxLineLength> chars_;
+  std::size_t size_ = 0;
   std::size_t cursor_ = 0;
   bool insert_mode_ = false;
 };

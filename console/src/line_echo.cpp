@@ -1,6 +1,7 @@
 #include "line_echo.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/control_codes.hpp"
 
@@ -20,17 +21,16 @@ void LineEcho::BeginLine() {
 
 void LineEcho::Show(const LineBuffer& line) {
   if (!enabled_) return;
-  const std::string& text = line.text();
-  const std::size_t common = std::min(shown_.size(), text.size());
+  const std::string_view text = line.text();
+  const std::string_view shown = Shown();
+  const std::size_t common = std::min(shown.size(), text.size());
   const std::size_t first_change =
-      std::mismatch(shown_.begin(), shown_.begin() + static_cast<std::ptrdiff_t>(common),
-                    text.begin())
-          .first -
-      shown_.begin();
-  if (first_change < common || shown_.size() != text.size()) {
+      std::mismatch(shown.begin(), shown.begin() + common, text.begin()).first - shown.begin();
+  if (first_change < common || shown.size() != text.size()) {
     if (position_ > first_change) MoveAlongShown(first_change);
-    const std::size_t old_size = shown_.size();
-    shown_ = text;
+    const std::size_t old_size = shown.size();
+    std::copy(text.begin() + first_change, text.end(), shown_.begin() + first_change);
+    shown_size_ = text.size();
     for (; position_ < text.size(); ++position_)
       Put(static_cast<std::uint8_t>(text[position_]));
     for (; position_ < old_size; ++position_)
@@ -73,7 +73,7 @@ void LineEcho::MoveAlongShown(std::size_t target) {
 void LineEcho::KeepOffEdge() {
   const ConsoleState& state = console_.state();
   if (state.column <= state.line_width) return;
-  Put(position_ < shown_.size() ? static_cast<std::uint8_t>(shown_[position_]) : ' ');
+  Put(position_ < shown_size_ ? static_cast<std::uint8_t>(shown_[position_]) : ' ');
   StepLeft();
 }
 

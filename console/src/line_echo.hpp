@@ -4,9 +4,10 @@
 // the line across rows and through scrolling without ever computing a screen position.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "console/console_output.hpp"
 #include "line_buffer.hpp"
@@ -49,7 +50,12 @@ class LineEcho {
   bool enabled_;
   // When standard output is redirected, the echo still goes to the screen by the screen path.
   bool screen_path_only_;
-  std::string shown_;
+  [[nodiscard]] std::string_view Shown() const { return {shown_.data(), shown_size_}; }
+
+  // What the echo last drew is a line's text, so it is held in place like the line; only the
+  // first shown_size_ characters are read.
+  std::array<char, kMaxLineLength> shown_;
+  std::size_t shown_size_ = 0;
   std::size_t position_ = 0;
 };
 

@@ -27,7 +27,13 @@ LineEditor::LineEditor(Console& console, EditorDevices devices, Runtime& runtime
       echo_(console, devices.screen),
       gathers_at_hand_(!from_keyboard_ && !echo_.enabled()) {}
 
-std::string LineEditor::ReadLine() {
+std::string_view LineEditor::ReadLine() {
+  if (!gathers_at_hand_ || !TakeLineAtHand()) EditLine();
+  CopyToRedirectedOutput();
+  return line_.text();
+}
+
+void LineEditor::EditLine() {
   echo_.BeginLine();
   for (;;) {
     // At the keyboard a group ends when typing pauses; redirected input never pauses.
@@ -45,8 +51,6 @@ std::string LineEditor::ReadLine() {
     if (after == AfterCommand::kAcceptLine) break;
   }
   echo_.HideCursor();
-  CopyToRedirectedOutput();
-  return line_.text();
 }
 
 bool LineEditor::KeyWaiting() {
@@ -101,18 +105,44 @@ std::optional<EditKey> LineEditor::NextRedirectedKey() {
   }
 }
 
+// From an empty line the characters of a line go in whole, group by group or all at once,
+// when the line holds them all; its line end then accepts it as it stands.
+bool LineEditor::TakeLineAtHand() {
+  StandardStreams& streams = devices_.streams;
+  const std::string_view at_hand = streams.BufferedInput();
+  const std::size_t skipped = LineFeedToSkip(at_hand);
+  const std::string_view line = at_hand.substr(skipped);
+  const std::size_t count = LeadingCharacters(line);
+  if (count == line.size()) return false;
+  // A line feed here is never the second half of a carriage return and line feed: that one
+  // was skipped, or a character came between.
+  const auto line_end = static_cast<unsigned char>(line[count]);
+  if (line_end != control_code::kCarriageReturn && line_end != control_code::kLineFeed) {
+    return false;
+  }
+  if (!line_.PutIn(line.substr(0, count))) return false;
+  line_.End();
+  streams.ConsumeBufferedInput(skipped + count + 1);
+  after_carriage_return_ = line_end == control_code::kCarriageReturn;
+  return true;
+}
+
 void LineEditor::GatherAtHand() {
   StandardStreams& streams = devices_.streams;
   const std::string_view at_hand = streams.BufferedInput();
-  // The line feed of a carriage return and line feed that ended the line before goes first.
-  const std::size_t skipped =
-      after_carriage_return_ && at_hand.starts_with(static_cast<char>(control_code::kLineFeed)) ? 1
-                                                                                                : 0;
+  const std::size_t skipped = LineFeedToSkip(at_hand);
   const std::size_t count = LeadingCharacters(at_hand.substr(skipped));
   if (skipped + count == 0) return;
   GatherRun(at_hand.substr(skipped, count));
   streams.ConsumeBufferedInput(skipped + count);
   after_carriage_return_ = false;
+}
+
+// The line feed of a carriage return and line feed that ended the line before goes first.
+std::size_t LineEditor::LineFeedToSkip(std::string_view at_hand) const {
+  return after_carriage_return_ && at_hand.starts_with(static_cast<char>(control_code::kLineFeed))
+             ? 1
+             : 0;
 }
 
 // The run goes in group by group as Gather would put it in, a group being put in when the
@@ -121,9 +151,9 @@ void LineEditor::GatherAtHand() {
 // written.
 void LineEditor::GatherRun(std::string_view run) {
   while (!run.empty()) {
-    if (pending_.size() == kMaxPending) {
-      const bool fitted = line_.PutIn(pending_);
-      pending_.clear();
+    if (pending_size_ == kMaxPending) {
+      const bool fitted = line_.PutIn(Pending());
+      pending_size_ = 0;
       PutIn(fitted);
       if (!fitted) {
         const std::size_t refused = (run.size() - 1) / kMaxPending;
@@ -131,21 +161,22 @@ void LineEditor::GatherRun(std::string_view run) {
         run.remove_prefix(refused * kMaxPending);
       }
     }
-    const std::size_t taken = std::min(kMaxPending - pending_.size(), run.size());
-    pending_.append(run.substr(0, taken));
+    const std::size_t taken = std::min(kMaxPending - pending_size_, run.size());
+    std::copy_n(run.begin(), taken, pending_.begin() + pending_size_);
+    pending_size_ += taken;
     run.remove_prefix(taken);
   }
 }
 
 void LineEditor::Gather(std::uint8_t character) {
-  if (pending_.size() == kMaxPending) PutInPending();
-  pending_.push_back(static_cast<char>(character));
+  if (pending_size_ == kMaxPending) PutInPending();
+  pending_[pending_size_++] = static_cast<char>(character);
 }
 
 void LineEditor::PutInPending() {
-  if (pending_.empty()) return;
-  PutIn(line_.PutIn(pending_));
-  pending_.clear();
+  if (pending_size_ == 0) return;
+  PutIn(line_.PutIn(Pending()));
+  pending_size_ = 0;
 }
 
 void LineEditor::PutIn(bool fitted) {

@@ -2,10 +2,10 @@
 // redirected standard input, until a line is accepted.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "console/console_output.hpp"
@@ -50,11 +50,18 @@ class LineEditor {
   // ends the run
   // (ProgramExit); the end of redirected input raises error 62, and input that cannot be read
   // raises error 57; the text read is lost.
-  [[nodiscard]] std::string ReadLine();
+  // The line stays valid while the editor lives.
+  [[nodiscard]] std::string_view ReadLine();
 
  private:
   static constexpr std::size_t kMaxPending = 16;
 
+  // EditLine takes keys until one accepts the line.
+  void EditLine();
+  // TakeLineAtHand takes a whole line that redirected input has at hand, its characters and its
+  // line end, at once, where nothing is echoed and the line holds them all; it says whether it
+  // has, and otherwise takes nothing.
+  [[nodiscard]] bool TakeLineAtHand();
   [[nodiscard]] bool KeyWaiting();
   // NextKey gives none when redirected input has ended.
   [[nodiscard]] std::optional<EditKey> NextKey();
@@ -69,8 +76,10 @@ class LineEditor {
   // that is a command, all at once. Only where nothing is echoed, because the echo shows the
   // cursor at every key.
   void GatherAtHand();
+  [[nodiscard]] std::size_t LineFeedToSkip(std::string_view at_hand) const;
   void GatherRun(std::string_view run);
   void Gather(std::uint8_t character);
+  [[nodiscard]] std::string_view Pending() const { return {pending_.data(), pending_size_}; }
   void PutInPending();
   void PutIn(bool fitted);
   [[nodiscard]] AfterCommand Act(EditCommand command);
@@ -90,7 +99,9 @@ class LineEditor {
   LineBuffer line_;
   LineEcho echo_;
   bool gathers_at_hand_;
-  std::string pending_;
+  // The keys gathered since the last group went in; only the first pending_size_ are read.
+  std::array<char, kMaxPending> pending_;
+  std::size_t pending_size_ = 0;
 };
 
 }  // namespace tevlan::detail

@@ -3,7 +3,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 #include "console/number_scan.hpp"
 #include "line_editor.hpp"
@@ -68,8 +67,8 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
     if ((layout.flags & kNoQuestionMark) == 0) console_.WriteEachCharOnPath("? ");
     Platform& platform = runtime_.platform();
     const detail::EditorDevices devices{platform.keyboard, platform.screen, platform.streams};
-    std::string line =
-        detail::LineEditor(console_, devices, runtime_, after_carriage_return_).ReadLine();
+    detail::LineEditor editor(console_, devices, runtime_, after_carriage_return_);
+    const std::string_view line = editor.ReadLine();
     if ((layout.flags & kNoLineEnd) == 0) {
       console_.EndTypedLine();
       // The typed line stands on the screen even though the dialogue goes elsewhere.
@@ -88,7 +87,7 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
       held_ = values;
       held_count_ = layout.variables;
       next_held_ = 0;
-      if (keep_accepted_lines_) accepted_line_ = std::move(line);
+      if (keep_accepted_lines_) accepted_line_ = line;
       return;
     }
     console_.WriteLineEnd();
