@@ -112,24 +112,64 @@ constexpr std::uint64_t kZeroCharacters = 0x3030'3030'3030'3030ULL;
 constexpr std::uint32_t kSmallestOfSingleDigits = PowerOfTen(kSingleDigits - 1);
 constexpr std::uint32_t kPastSingleDigits = PowerOfTen(kSingleDigits);
 
-// DigitPair gives the two digits of n < 100 as two bytes, tens first.
-constexpr std::uint64_t DigitPair(std::uint32_t n) {
-  const std::uint32_t tens = (n * 103U) >> 10U;  // This is n / 10 for n < 100.
-  return tens | static_cast<std::uint64_t>(n - 10 * tens) << 8U;
-}
-
 // SingleDigitBytes gives the kSingleDigits digits of n as byte values 0 to 9, d1 in the lowest
-// byte. The pairs are taken from the right, so an odd count leaves d1 alone.
+// byte. The digits are split in parallel lanes of one word: n as two halves of four digits,
+// each half as two pairs, each pair as two digits. The eight digits have a leading 0 above
+// d1, which the last shift drops.
 constexpr std::uint64_t SingleDigitBytes(std::uint32_t n) {
-  std::uint64_t bytes = 0;
-  int at = kSingleDigits;
-  for (; at >= 2; at -= 2) {
-    bytes |= DigitPair(n % 100) << (8U * static_cast<unsigned>(at - 2));
-    n /= 100;
-  }
-  return at == 1 ? bytes | n : bytes;
+  static_assert(kSingleDigits == 7, "the lanes hold eight digits, the first of them 0");
+  std::uint64_t lanes = n / 10000U | static_cast<std::uint64_t>(n % 10000U) << 32U;
+  // x * 10486 >> 20 is x / 100 for x < 10000, and x * 103 >> 10 is x / 10 for x < 100; no
+  // product reaches the next lane.
+  const std::uint64_t hundreds = (lanes * 10486U >> 20U) & 0x0000'007F'0000'007FULL;
+  lanes = hundreds | (lanes - 100U * hundreds) << 16U;
+  const std::uint64_t tens = (lanes * 103U >> 10U) & 0x000F'000F'000F'000FULL;
+  lanes = tens | (lanes - 10U * tens) << 8U;
+  return lanes >> 8U;
 }
 static_assert(SingleDigitBytes(1'234'567) == 0x07'06'05'04'03'02'01ULL);
+static_assert(SingleDigitBytes(9'999'999) == 0x09'09'09'09'09'09'09ULL);
+static_assert(SingleDigitBytes(1'000'000) == 0x01ULL);
+
+// A whole number below 10^kSingleDigits is its own digits, with nothing to round: KeptDigits
+// gives them for such a magnitude, without scaling it.
+struct KeptDigits {
+  std::uint32_t kept;  // The digits d1...d7 as a number of exactly kSingleDigits digits.
+  int k;
+};
+
+constexpr std::array<std::uint32_t, kSingleDigits + 1> kSmallPowersOfTen = [] {
+  std::array<std::uint32_t, kSingleDigits + 1> powers{};
+  for (int n = 0; n <= kSingleDigits; ++n)
+    powers[static_cast<std::size_t>(n)] = static_cast<std::uint32_t>(PowerOfTen(n));
+  return powers;
+}();
+
+// WholeDigits gives the kept digits when the magnitude is a whole number below
+// 10^kSingleDigits, and a k of 0 otherwise.
+constexpr KeptDigits WholeDigits(std::uint32_t magnitude_bits) {
+  constexpr int kBias = 127;
+  constexpr int kFractionWidth = 23;
+  const int power = static_cast<int>(magnitude_bits >> 23U) - kBias;
+  // Below 1 a value is not whole; from 2^23 on every single is whole, but 10^7 lies below
+  // 2^24, so those need the test of the value.
+  if (power < 0 || power > kFractionWidth) return {0, 0};
+  const std::uint32_t significand = (magnitude_bits & 0x7F'FFFFU) | 0x80'0000U;
+  const auto below_point = static_cast<unsigned>(kFractionWidth - power);
+  if ((significand & ((1U << below_point) - 1U)) != 0) return {0, 0};
+  const std::uint32_t whole = significand >> below_point;
+  if (whole >= kSmallPowersOfTen[kSingleDigits]) return {0, 0};
+  int k = 1;
+  while (whole >= kSmallPowersOfTen[static_cast<std::size_t>(k)])
+    ++k;
+  return {whole * kSmallPowersOfTen[static_cast<std::size_t>(kSingleDigits - k)], k};
+}
+static_assert(WholeDigits(single::FromFloat(1.0F).bits()).kept == 1'000'000);
+static_assert(WholeDigits(single::FromFloat(10.0F).bits()).k == 2);
+static_assert(WholeDigits(single::FromFloat(9'999'999.0F).bits()).kept == 9'999'999);
+static_assert(WholeDigits(single::FromFloat(10'000'000.0F).bits()).k == 0);
+static_assert(WholeDigits(single::FromFloat(2.5F).bits()).k == 0);
+static_assert(WholeDigits(single::FromFloat(0.5F).bits()).k == 0);
 
 void StoreWord(char* out, std::uint64_t word) {
   std::memcpy(out, &word, sizeof word);
@@ -212,23 +252,28 @@ DigitString DecimalDigits(double value) {
 NumberText FormatSingle(single value) {
   const std::uint32_t magnitude_bits = value.bits() & 0x7FFF'FFFFU;
   if (magnitude_bits == 0) return ZeroText();
-  const detail::WidenedFields fields = detail::FieldsOfSingle(magnitude_bits);
-  const detail::ScaledMagnitude scaled = [&] {
-    const ConversionGuard guard;
-    return detail::ScaleMagnitude(Working::FromFloat(std::bit_cast<float>(magnitude_bits)),
-                                  detail::EstimateDecimalExponent(fields));
-  }();
+  const KeptDigits whole = WholeDigits(magnitude_bits);
+  std::uint32_t kept = whole.kept;
+  int k = whole.k;
+  if (k == 0) {
+    const detail::WidenedFields fields = detail::FieldsOfSingle(magnitude_bits);
+    const detail::ScaledMagnitude scaled = [&] {
+      const ConversionGuard guard;
+      return detail::ScaleMagnitude(Working::FromFloat(std::bit_cast<float>(magnitude_bits)),
+                                    detail::EstimateDecimalExponent(fields));
+    }();
 
-  // Only one digit past the kept ones matters: it rounds them half up, whatever follows it.
-  // The digits of the magnitude are 0.d1d2... * 10^k.
-  const auto with_rounding_digit = static_cast<std::uint32_t>(
-      detail::LeadingDigits(scaled.fraction, PowerOfTen(kSingleDigits + 1)));
-  std::uint32_t kept = (with_rounding_digit + 5) / 10;
-  int k = scaled.exponent;
-  // All nines carried all the way give the digit 1, a decade up.
-  if (kept == kPastSingleDigits) {
-    kept = kSmallestOfSingleDigits;
-    ++k;
+    // Only one digit past the kept ones matters: it rounds them half up, whatever follows it.
+    // The digits of the magnitude are 0.d1d2... * 10^k.
+    const auto with_rounding_digit = static_cast<std::uint32_t>(
+        detail::LeadingDigits(scaled.fraction, PowerOfTen(kSingleDigits + 1)));
+    kept = (with_rounding_digit + 5) / 10;
+    k = scaled.exponent;
+    // All nines carried all the way give the digit 1, a decade up.
+    if (kept == kPastSingleDigits) {
+      kept = kSmallestOfSingleDigits;
+      ++k;
+    }
   }
   const std::uint64_t digits = SingleDigitBytes(kept);
   // Trailing zero digits are the zero bytes at the top of the digits; d1 is not 0.
