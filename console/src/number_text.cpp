@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "digit_generator.hpp"
 #include "runtime/conversion_guard.hpp"
@@ -218,6 +219,78 @@ std::size_t LayOutSingle(char* out, char sign, PackedDigits packed) {
   return 0;
 }
 
+// The eight leading digits of a magnitude, 0.d1...d8 * 10^k, the last of them only for
+// rounding.
+struct RoundingDigits {
+  std::uint32_t digits;
+  int k;
+};
+
+// KeptOf rounds the eighth digit half up into the seven kept, whatever follows it.
+KeptDigits KeptOf(RoundingDigits eight) {
+  std::uint32_t kept = (eight.digits + 5) / 10;
+  int k = eight.k;
+  // All nines carried all the way give the digit 1, a decade up.
+  if (kept == kPastSingleDigits) {
+    kept = kSmallestOfSingleDigits;
+    ++k;
+  }
+  return {kept, k};
+}
+
+// WorkingScaledDigits scales the magnitude into [0.1, 1) in the working format, which every
+// single allows.
+RoundingDigits WorkingScaledDigits(std::uint32_t magnitude_bits, int estimate) {
+  const detail::ScaledMagnitude scaled = [&] {
+    const ConversionGuard guard;
+    return detail::ScaleMagnitude(Working::FromFloat(std::bit_cast<float>(magnitude_bits)),
+                                  estimate);
+  }();
+  return {static_cast<std::uint32_t>(
+              detail::LeadingDigits(scaled.fraction, PowerOfTen(kSingleDigits + 1))),
+          scaled.exponent};
+}
+
+// Near 1 a single's digits come from integers alone: for an estimate within kExactEstimates
+// of 0, magnitude * 10^(8 - k) is the significand times a power of ten and a power of two,
+// which one 128-bit product holds exactly. These are the exact digits with the same half unit
+// added, and so the digits that the working format's scaling gives too: the tests compare the
+// two for every single.
+constexpr int kExactEstimates = 7;
+constexpr int kRoundingDigits = kSingleDigits + 1;
+
+constexpr std::array<std::uint64_t, kRoundingDigits + kExactEstimates + 1> kScaleFactors = [] {
+  std::array<std::uint64_t, kRoundingDigits + kExactEstimates + 1> factors{};
+  for (std::size_t n = 0; n < factors.size(); ++n)
+    factors[n] = PowerOfTen(static_cast<int>(n));
+  return factors;
+}();
+
+// The eight digits of significand * 2^-point for 10^(k - 1) <= magnitude < 10^k, scaled by
+// 10^(8 - k): floor(magnitude * 10^(8 - k) + 922 * 2^-64 * 10^8), in units of 2^-64.
+std::uint64_t DigitsAtScale(std::uint32_t significand, int point, int k) {
+  using detail::Fraction72;
+  const Fraction72 scaled =
+      Fraction72{significand} * kScaleFactors[static_cast<std::size_t>(kRoundingDigits - k)];
+  const Fraction72 half_unit = Fraction72{detail::kHalfUnit} * kScaleFactors[kRoundingDigits];
+  return static_cast<std::uint64_t>(((scaled << static_cast<unsigned>(64 - point)) + half_unit) >>
+                                    64U);
+}
+
+std::optional<RoundingDigits> ExactlyScaledDigits(std::uint32_t magnitude_bits, int estimate) {
+  if (estimate < -kExactEstimates || estimate > kExactEstimates) return std::nullopt;
+  // From 10^-9 to 10^8 a single is normal and its significand's point lies from 3 places to
+  // its right to 53 to its left, so the shift to units of 2^-64 is 11 to 67 places and the
+  // product, below 10^9 * 2^64, stays within the 128 bits.
+  const std::uint32_t significand = (magnitude_bits & 0x7F'FFFFU) | 0x80'0000U;
+  const int point = 150 - static_cast<int>(magnitude_bits >> 23U);
+  int k = estimate;
+  std::uint64_t digits = DigitsAtScale(significand, point, k);
+  // The estimate is at most one too low: then the magnitude is a decade up.
+  if (digits >= kScaleFactors[kRoundingDigits]) digits = DigitsAtScale(significand, point, ++k);
+  return RoundingDigits{static_cast<std::uint32_t>(digits), k};
+}
+
 }  // namespace
 
 DigitString DecimalDigits(double value) {
@@ -252,29 +325,15 @@ DigitString DecimalDigits(double value) {
 NumberText FormatSingle(single value) {
   const std::uint32_t magnitude_bits = value.bits() & 0x7FFF'FFFFU;
   if (magnitude_bits == 0) return ZeroText();
-  const KeptDigits whole = WholeDigits(magnitude_bits);
-  std::uint32_t kept = whole.kept;
-  int k = whole.k;
-  if (k == 0) {
+  KeptDigits whole = WholeDigits(magnitude_bits);
+  if (whole.k == 0) {
     const detail::WidenedFields fields = detail::FieldsOfSingle(magnitude_bits);
-    const detail::ScaledMagnitude scaled = [&] {
-      const ConversionGuard guard;
-      return detail::ScaleMagnitude(Working::FromFloat(std::bit_cast<float>(magnitude_bits)),
-                                    detail::EstimateDecimalExponent(fields));
-    }();
-
-    // Only one digit past the kept ones matters: it rounds them half up, whatever follows it.
-    // The digits of the magnitude are 0.d1d2... * 10^k.
-    const auto with_rounding_digit = static_cast<std::uint32_t>(
-        detail::LeadingDigits(scaled.fraction, PowerOfTen(kSingleDigits + 1)));
-    kept = (with_rounding_digit + 5) / 10;
-    k = scaled.exponent;
-    // All nines carried all the way give the digit 1, a decade up.
-    if (kept == kPastSingleDigits) {
-      kept = kSmallestOfSingleDigits;
-      ++k;
-    }
+    const int estimate = detail::EstimateDecimalExponent(fields);
+    const std::optional<RoundingDigits> exact = ExactlyScaledDigits(magnitude_bits, estimate);
+    whole = KeptOf(exact ? *exact : WorkingScaledDigits(magnitude_bits, estimate));
   }
+  const std::uint32_t kept = whole.kept;
+  const int k = whole.k;
   const std::uint64_t digits = SingleDigitBytes(kept);
   // Trailing zero digits are the zero bytes at the top of the digits; d1 is not 0.
   constexpr unsigned kBitsAboveDigits = 8U * (8U - kSingleDigits);
