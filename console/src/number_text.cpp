@@ -238,13 +238,18 @@ KeptDigits KeptOf(RoundingDigits eight) {
   return {kept, k};
 }
 
+// EstimateOfSingle estimates the decimal exponent of a magnitude that is not zero.
+int EstimateOfSingle(std::uint32_t magnitude_bits) {
+  return detail::EstimateDecimalExponent(detail::FieldsOfSingle(magnitude_bits));
+}
+
 // WorkingScaledDigits scales the magnitude into [0.1, 1) in the working format, which every
 // single allows.
-RoundingDigits WorkingScaledDigits(std::uint32_t magnitude_bits, int estimate) {
+RoundingDigits WorkingScaledDigits(std::uint32_t magnitude_bits) {
   const detail::ScaledMagnitude scaled = [&] {
     const ConversionGuard guard;
     return detail::ScaleMagnitude(Working::FromFloat(std::bit_cast<float>(magnitude_bits)),
-                                  estimate);
+                                  EstimateOfSingle(magnitude_bits));
   }();
   return {static_cast<std::uint32_t>(
               detail::LeadingDigits(scaled.fraction, PowerOfTen(kSingleDigits + 1))),
@@ -266,28 +271,35 @@ constexpr std::array<std::uint64_t, kRoundingDigits + kExactEstimates + 1> kScal
   return factors;
 }();
 
-// The eight digits of significand * 2^-point for 10^(k - 1) <= magnitude < 10^k, scaled by
-// 10^(8 - k): floor(magnitude * 10^(8 - k) + 922 * 2^-64 * 10^8), in units of 2^-64.
-std::uint64_t DigitsAtScale(std::uint32_t significand, int point, int k) {
+// A normal single's magnitude as significand * 2^-point.
+struct BinaryMagnitude {
+  std::uint32_t significand;
+  int point;
+};
+
+// DigitsAtScale gives floor(magnitude * 10^(8 - k) + 922 * 2^-64 * 10^8), computed in units of
+// 2^-64: the eight leading digits when 10^(k - 1) <= magnitude < 10^k.
+std::uint64_t DigitsAtScale(BinaryMagnitude magnitude, int k) {
   using detail::Fraction72;
-  const Fraction72 scaled =
-      Fraction72{significand} * kScaleFactors[static_cast<std::size_t>(kRoundingDigits - k)];
+  const Fraction72 scaled = Fraction72{magnitude.significand} *
+                            kScaleFactors[static_cast<std::size_t>(kRoundingDigits - k)];
   const Fraction72 half_unit = Fraction72{detail::kHalfUnit} * kScaleFactors[kRoundingDigits];
-  return static_cast<std::uint64_t>(((scaled << static_cast<unsigned>(64 - point)) + half_unit) >>
-                                    64U);
+  const auto shift = static_cast<unsigned>(64 - magnitude.point);
+  return static_cast<std::uint64_t>(((scaled << shift) + half_unit) >> 64U);
 }
 
-std::optional<RoundingDigits> ExactlyScaledDigits(std::uint32_t magnitude_bits, int estimate) {
+std::optional<RoundingDigits> ExactlyScaledDigits(std::uint32_t magnitude_bits) {
+  const int estimate = EstimateOfSingle(magnitude_bits);
   if (estimate < -kExactEstimates || estimate > kExactEstimates) return std::nullopt;
   // From 10^-9 to 10^8 a single is normal and its significand's point lies from 3 places to
   // its right to 53 to its left, so the shift to units of 2^-64 is 11 to 67 places and the
   // product, below 10^9 * 2^64, stays within the 128 bits.
-  const std::uint32_t significand = (magnitude_bits & 0x7F'FFFFU) | 0x80'0000U;
-  const int point = 150 - static_cast<int>(magnitude_bits >> 23U);
+  const BinaryMagnitude magnitude{.significand = (magnitude_bits & 0x7F'FFFFU) | 0x80'0000U,
+                                  .point = 150 - static_cast<int>(magnitude_bits >> 23U)};
   int k = estimate;
-  std::uint64_t digits = DigitsAtScale(significand, point, k);
+  std::uint64_t digits = DigitsAtScale(magnitude, k);
   // The estimate is at most one too low: then the magnitude is a decade up.
-  if (digits >= kScaleFactors[kRoundingDigits]) digits = DigitsAtScale(significand, point, ++k);
+  if (digits >= kScaleFactors[kRoundingDigits]) digits = DigitsAtScale(magnitude, ++k);
   return RoundingDigits{static_cast<std::uint32_t>(digits), k};
 }
 
@@ -327,10 +339,8 @@ NumberText FormatSingle(single value) {
   if (magnitude_bits == 0) return ZeroText();
   KeptDigits whole = WholeDigits(magnitude_bits);
   if (whole.k == 0) {
-    const detail::WidenedFields fields = detail::FieldsOfSingle(magnitude_bits);
-    const int estimate = detail::EstimateDecimalExponent(fields);
-    const std::optional<RoundingDigits> exact = ExactlyScaledDigits(magnitude_bits, estimate);
-    whole = KeptOf(exact ? *exact : WorkingScaledDigits(magnitude_bits, estimate));
+    const std::optional<RoundingDigits> exact = ExactlyScaledDigits(magnitude_bits);
+    whole = KeptOf(exact ? *exact : WorkingScaledDigits(magnitude_bits));
   }
   const std::uint32_t kept = whole.kept;
   const int k = whole.k;
