@@ -89,6 +89,15 @@ struct HardwareArithmetic {
   static Working Add(Working a, Working b) { return Checked(a.value_ + b.value_); }
   static Working Subtract(Working a, Working b) { return Checked(a.value_ - b.value_); }
   static Working Multiply(Working a, Working b) { return Checked(a.value_ * b.value_); }
+  static Working Add(Working a, Working b, FiniteResult /*finite*/) {
+    return Working(a.value_ + b.value_);
+  }
+  static Working Subtract(Working a, Working b, FiniteResult /*finite*/) {
+    return Working(a.value_ - b.value_);
+  }
+  static Working Multiply(Working a, Working b, FiniteResult /*finite*/) {
+    return Working(a.value_ * b.value_);
+  }
   static Working Divide(Working a, Working b) {
     if (b.value_ == 0) {
       RaiseFaults(a.value_ == 0 ? FaultSet(Fault::kInvalidOperation) | Fault::kZeroDivide

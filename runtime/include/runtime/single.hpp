@@ -46,4 +46,8 @@ class single {  // NOLINT(readability-identifier-naming): the system's own name 
   float value_ = 0.0F;
 };
 
+// A single is finite and below 2^128.
+template <>
+inline constexpr int kMagnitudeLog2<single> = 128;
+
 }  // namespace tevlan
