@@ -108,8 +108,8 @@ void SolverProgram<kObserved>::InputStart(std::string_view prompt) {
 }
 
 template <bool kObserved>
-void SolverProgram<kObserved>::PrintText(std::string_view text, Separator separator) {
-  console_.PrintText(text, separator);
+void SolverProgram<kObserved>::PrintText(PrintableText text, Separator separator) {
+  console_.PrintLiteral(text, separator);
 }
 
 template <bool kObserved>

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 
 #include "console/redirected_column.hpp"
@@ -40,6 +41,24 @@ struct ConsoleState {
 
 inline constexpr int kZoneWidth = 14;
 
+// A printable text is a text of the program itself, checked when the program is compiled to
+// hold only characters from the blank to the tilde: each takes one column and goes out as it
+// is, so printing it needs no search for control codes.
+class PrintableText {
+ public:
+  template <std::size_t kSize>
+  consteval PrintableText(const char (&text)[kSize])  // NOLINT(google-explicit-constructor)
+      : text_(text, kSize - 1) {
+    for (const char c : text_) {
+      if (c < ' ' || c > '~') throw std::invalid_argument("not a printable text");
+    }
+  }
+  [[nodiscard]] constexpr std::string_view view() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
+
 // This is the tests' way in: they place the positions where a case starts and ask the fit rule
 // directly. Only the tests define it.
 struct ConsoleInternals;
@@ -53,6 +72,10 @@ class Console final : public TerminationConsole {
   void ClearScreen();
 
   void PrintText(std::string_view text, Separator separator);
+  // PrintLiteral prints a text of the program's own as PrintText would, without searching it.
+  void PrintLiteral(PrintableText text, Separator separator) {
+    PrintItem(text.view(), separator, ItemText::kPrintable);
+  }
   void PrintSingle(single value, Separator separator);
 
   // WriteCharOnPath writes one character by the rules of the output path in force and shows the
