@@ -200,6 +200,32 @@ TEST_P(WorkingFormat, ComparisonIsExactAndZerosAreEqual) {
   EXPECT_EQ(Compare(Working::FromDouble(1 + std::ldexp(1.0, -40)), Exact(1)), Comparison::kGreater);
 }
 
+// Singles compared with each other give what their working values give.
+TEST_P(WorkingFormat, SinglesCompareAsTheirWorkingValues) {
+  const single values[] = {
+      single::FromBits(0x80000000U),  // -0
+      single{},
+      single::FromBits(0x00000001U),  // the smallest subnormal
+      single::FromBits(0x80000001U),
+      Exact(1),
+      single::FromBits(0x3F800001U),  // the next single above 1
+      Exact(-1),
+      Exact(10),
+      single::FromBits(0x7F7FFFFFU),  // the largest
+      single::FromBits(0xFF7FFFFFU),
+  };
+  for (const single x : values) {
+    for (const single y : values) {
+      SCOPED_TRACE(std::to_string(x.bits()) + " against " + std::to_string(y.bits()));
+      const Working wx = x;
+      const Working wy = y;
+      EXPECT_EQ(x == y, wx == wy);
+      EXPECT_EQ(x <= y, wx <= wy);
+      EXPECT_EQ(x >= y, wx >= wy);
+    }
+  }
+}
+
 std::string ArithmeticName(const ::testing::TestParamInfo<bool>& info) {
   return info.param ? "software" : "hardware";
 }
