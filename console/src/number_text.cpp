@@ -244,8 +244,9 @@ int EstimateOfSingle(std::uint32_t magnitude_bits) {
 }
 
 // WorkingScaledDigits scales the magnitude into [0.1, 1) in the working format, which every
-// single allows.
-RoundingDigits WorkingScaledDigits(std::uint32_t magnitude_bits) {
+// single allows. Only magnitudes far from 1 need it, so it stays apart from the common path,
+// which then keeps its values in registers.
+[[gnu::noinline]] RoundingDigits WorkingScaledDigits(std::uint32_t magnitude_bits) {
   const detail::ScaledMagnitude scaled = [&] {
     const ConversionGuard guard;
     return detail::ScaleMagnitude(Working::FromFloat(std::bit_cast<float>(magnitude_bits)),
@@ -347,7 +348,9 @@ NumberText FormatSingle(single value) {
   const std::uint64_t digits = SingleDigitBytes(kept);
   // Trailing zero digits are the zero bytes at the top of the digits; d1 is not 0.
   constexpr unsigned kBitsAboveDigits = 8U * (8U - kSingleDigits);
-  const int c = kSingleDigits - std::countl_zero(digits << kBitsAboveDigits) / 8;
+  const int c =
+      kSingleDigits -
+      static_cast<int>(static_cast<unsigned>(std::countl_zero(digits << kBitsAboveDigits)) / 8U);
   const char sign = (value.bits() >> 31U) != 0 ? '-' : ' ';
   return NumberText([&](char* out) {
     return LayOutSingle(out, sign, {.characters = digits + kZeroCharacters, .c = c, .k = k});
