@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "console/recent_number_texts.hpp"
 #include "console/redirected_column.hpp"
 #include "platform/control_codes.hpp"
 #include "platform/platform.hpp"
@@ -148,6 +149,7 @@ class Console final : public TerminationConsole {
   TextScreen& screen_;
   StandardStreams& streams_;
   ConsoleState state_;
+  RecentNumberTexts recent_number_texts_;
 };
 
 }  // namespace tevlan
