@@ -85,7 +85,13 @@ class Console final : public TerminationConsole {
   // WriteEachCharOnPath does the same for each character in turn. When output is redirected it
   // writes the text in one piece where no character needs a rule of its own.
   void WriteEachCharOnPath(std::string_view text);
-  void WriteLineEnd() { WriteCharOnPath(control_code::kCarriageReturn); }
+  void WriteLineEnd() {
+    if (state_.output_redirected) {
+      WriteRedirectedLineEnd();
+    } else {
+      WriteCharOnScreen(control_code::kCarriageReturn);
+    }
+  }
   // WriteCharOnScreen takes the screen path alone, also when output is redirected, because the
   // editing echo of typed input goes to the screen whatever standard output is.
   void WriteCharOnScreen(std::uint8_t c);
@@ -141,6 +147,8 @@ class Console final : public TerminationConsole {
 
   // The functions below make up the redirected path.
   void WriteRedirectedChar(std::uint8_t c);
+  // WriteRedirectedLineEnd writes the line end that a carriage return or a line feed stands for.
+  void WriteRedirectedLineEnd();
   void WriteRedirectedText(std::string_view text);
   // WriteRedirectedRun writes characters that all advance the column by one and go out as they
   // are.
