@@ -84,7 +84,7 @@ void Console::PrintText(std::string_view text, Separator separator) {
 }
 
 void Console::PrintSingle(single value, Separator separator) {
-  NumberText item = FormatSingle(value);
+  NumberText item = recent_number_texts_.TextOf(value);
   item.Append(' ');
   // A number's text holds only digits, signs, a point, an exponent letter and blanks.
   PrintItem(item.view(), separator, ItemText::kPrintable);

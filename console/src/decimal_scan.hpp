@@ -276,10 +276,10 @@ template <typename Arithmetic>
 Working ScaleDecimal(Arithmetic arithmetic, Working x, int power) {
   const ScanPowers& table = power < 0 ? kScanDown : kScanUp;
   const auto rest = static_cast<unsigned>(std::abs(power));
-  x = arithmetic.MultiplyInRange(x, table[0][rest % 8]);
-  x = arithmetic.MultiplyInRange(x, table[1][rest / 8 % 8]);
+  x = arithmetic.Multiply(x, table[0][rest % 8], FiniteResult{});
+  x = arithmetic.Multiply(x, table[1][rest / 8 % 8], FiniteResult{});
   if (rest >= 64) [[unlikely]]
-    x = arithmetic.MultiplyInRange(x, table[2][rest / 64]);
+    x = arithmetic.Multiply(x, table[2][rest / 64], FiniteResult{});
   return x;
 }
 

@@ -22,11 +22,16 @@ bool IsSpecial(char c) {
 void Console::WriteRedirectedChar(std::uint8_t c) {
   const char byte = static_cast<char>(c);
   if (c == control_code::kLineFeed || c == control_code::kCarriageReturn) {
-    streams_.Write(control_code::kLineEnd);
-  } else if (c != control_code::kNull) {
-    streams_.Write(std::string_view(&byte, 1));
+    WriteRedirectedLineEnd();
+    return;
   }
+  if (c != control_code::kNull) streams_.Write(std::string_view(&byte, 1));
   state_.redirected_column.Step(c);
+}
+
+void Console::WriteRedirectedLineEnd() {
+  streams_.Write(control_code::kLineEnd);
+  state_.redirected_column.Step(control_code::kCarriageReturn);
 }
 
 void Console::WriteTypedLine(std::string_view text) {

@@ -8,11 +8,6 @@
 
 namespace tevlan {
 
-void Runtime::EndProgram() {
-  state_.error_code.reset();
-  Terminate(kExitSuccess);
-}
-
 void Runtime::BreakAtPrompt() {
   platform_.keyboard.DiscardTypeAhead();
   WriteMessage(kMessageBreak);
@@ -20,14 +15,13 @@ void Runtime::BreakAtPrompt() {
   Terminate(kExitSuccess);
 }
 
-void Runtime::Terminate(int exit_code) {
+void Runtime::FinishTermination() {
   state_.terminating = true;
   if (state_.error_code && !EitherStreamRedirected()) KeyPrompt();
   // The cursor stays where the output left it; only its shape goes back.
   if (console_ != nullptr && console_->ScreenUsed()) console_->RestoreCursor();
   platform_.streams.Flush();
   platform_.screen.Flush();
-  throw ProgramExit{exit_code};
 }
 
 // Before the console has taken its state, the streams themselves say what is redirected. A

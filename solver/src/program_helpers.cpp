@@ -1,13 +1,48 @@
 #include "solver_program.hpp"
 
+#include <array>
+#include <cstdint>
+
 #include "runtime/run_time_error.hpp"
 
 namespace tevlan {
 
 namespace {
 
-constexpr std::uint32_t kLastSubscriptBits =
-    single::FromFloat(static_cast<float>(kMaxSubscript)).bits();
+// The loops' counters run over the whole numbers from 1 to the last subscript. The bits of
+// those singles differ in the five bits from bit 20 up, so those five bits give each of them a
+// place of its own in this table: a counter is one of them when its bits are those at its
+// place. Every other place holds 0, the bits of zero, whose own place is taken by a whole
+// number: so zero, too, takes the long way.
+constexpr unsigned kWholeSubscriptShift = 20;
+constexpr std::uint32_t kWholeSubscriptPlaces = 32;
+
+constexpr std::uint32_t PlaceOf(std::uint32_t bits) {
+  return (bits >> kWholeSubscriptShift) % kWholeSubscriptPlaces;
+}
+
+constexpr std::uint32_t WholeBits(std::size_t n) {
+  return single::FromFloat(static_cast<float>(n)).bits();
+}
+
+constexpr bool EveryWholeSubscriptHasAPlaceOfItsOwn() {
+  bool zeros_place_taken = false;
+  for (std::size_t n = 1; n <= kMaxSubscript; ++n) {
+    if (PlaceOf(WholeBits(n)) == PlaceOf(0)) zeros_place_taken = true;
+    for (std::size_t m = 1; m < n; ++m) {
+      if (PlaceOf(WholeBits(m)) == PlaceOf(WholeBits(n))) return false;
+    }
+  }
+  return zeros_place_taken;
+}
+static_assert(EveryWholeSubscriptHasAPlaceOfItsOwn());
+
+constexpr std::array<std::uint32_t, kWholeSubscriptPlaces> kWholeSubscriptBits = [] {
+  std::array<std::uint32_t, kWholeSubscriptPlaces> table{};
+  for (std::size_t n = 1; n <= kMaxSubscript; ++n)
+    table[PlaceOf(WholeBits(n))] = WholeBits(n);
+  return table;
+}();
 
 // The subscript has already been checked against the arrays' bounds, so it fits in a byte.
 std::uint8_t Small(std::size_t subscript) {
@@ -36,15 +71,12 @@ void SolverProgram<kObserved>::At(Statement statement) {
 template <bool kObserved>
 std::size_t SolverProgram<kObserved>::Subscript(single counter) {
   // A whole number within the arrays is its own subscript under either arithmetic, with no
-  // rounding and no fault; only the other values need the conversion. The bits of the
-  // non-negative singles rise with their values, so one integer comparison keeps the
-  // negative ones, NaN and everything above the last subscript off the fast path.
-  const float value = counter.value();
-  if (counter.bits() <= kLastSubscriptBits) {
-    const auto whole = static_cast<int>(value);
-    if (static_cast<float>(whole) == value) return static_cast<std::size_t>(whole);
+  // rounding and no fault; only the other values need the conversion.
+  const std::uint32_t bits = counter.bits();
+  if (kWholeSubscriptBits[PlaceOf(bits)] == bits) {
+    return static_cast<std::size_t>(static_cast<std::int64_t>(counter.value()));
   }
-  const std::int16_t subscript = ToSubscript(value);
+  const std::int16_t subscript = ToSubscript(counter.value());
   if (subscript < 0 || static_cast<std::size_t>(subscript) > kMaxSubscript) {
     RaiseError(kErrorSubscriptOutOfRange);
   }
@@ -76,8 +108,8 @@ void SolverProgram<kObserved>::InputStart(std::string_view prompt) {
 }
 
 template <bool kObserved>
-void SolverProgram<kObserved>::PrintText(std::string_view text, Separator separator) {
-  console_.PrintText(text, separator);
+void SolverProgram<kObserved>::PrintText(PrintableText text, Separator separator) {
+  console_.PrintLiteral(text, separator);
 }
 
 template <bool kObserved>

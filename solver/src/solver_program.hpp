@@ -85,7 +85,7 @@ class SolverProgram : private ProgramData<kObserved> {
   // constraints out of it.
   template <std::same_as<single> Scalar>
   requires kObserved void InputStore(Scalar& n) { InputStore(Bind(n, {VariableName::Kind::kN})); }
-  void PrintText(std::string_view text, Separator separator);
+  void PrintText(PrintableText text, Separator separator);
   void PrintSingle(single value, Separator separator);
   void PrintSingle(const Variable& variable, Separator separator) requires kObserved {
     PrintSingle(variable.cell(), separator);

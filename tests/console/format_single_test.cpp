@@ -6,9 +6,12 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <random>
 #include <string_view>
+#include <vector>
 
 #include "console/number_text.hpp"
+#include "console/recent_number_texts.hpp"
 #include "exact_format.hpp"
 #include "runtime/conversion_guard.hpp"
 #include "runtime/single.hpp"
@@ -103,6 +106,33 @@ TEST(FormatSingle, SignPosition) {
       {"-0.0000001", 0xB3D6BF95, "-.0000001"},
       {"-largest single", 0xFF7FFFFF, "-3.402823E+38"},
   });
+}
+
+// The store of recent texts gives each value its own text, however the values that share a
+// place in it come and go: a pool larger than the store, drawn from in an order that repeats
+// values and evicts them, each value with its negative, zero with both signs, and values
+// above 1 that differ only in their low bits but not in their texts' digits.
+TEST(RecentNumberTexts, GiveEachValueItsOwnText) {
+  std::vector<single> pool = {single{}, single::FromBits(0x8000'0000U)};
+  for (std::uint32_t n = 1; n <= 60; ++n) {
+    const float whole = static_cast<float>(n);
+    for (const float value : {whole, -whole, 1.0F / whole, -1.0F / whole}) {
+      pool.push_back(single::FromFloat(value));
+    }
+  }
+  for (std::uint32_t step = 1; step <= 64; ++step) {
+    const std::uint32_t bits = single::FromFloat(1.0F).bits() + step * 0x400U;
+    pool.push_back(single::FromBits(bits));
+    pool.push_back(single::FromBits(bits | 0x8000'0000U));
+  }
+  RecentNumberTexts recent;
+  std::mt19937 random(18);
+  std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+  for (int draw = 0; draw < 20'000; ++draw) {
+    const single value = pool[pick(random)];
+    ASSERT_EQ(recent.TextOf(value).view(), FormatSingle(value).view())
+        << "bits 0x" << std::hex << value.bits() << " at draw " << std::dec << draw;
+  }
 }
 
 TEST(FreeFormat, SameTextWhateverTheCallersControlWord) {

@@ -315,16 +315,23 @@ TEST(FitRule, EmptyTextWithLineEnd) {
       {"abcd", ScreenOf({"abcd", "A"}), "abcd\r\nA"},  // only the end of the line
   };
   for (const Path path : kBothPaths) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(Name(path)) + " after '" + c.before + "'");
-      Started rig(path);
-      rig.console.PrintText(c.before, Separator::kStayOnLine);
-      rig.console.PrintText("", Separator::kEndLine);
-      rig.console.PrintText("A", Separator::kStayOnLine);
-      if (path == Path::kScreen) {
-        EXPECT_EQ(rig.Screen(), c.screen);
-      } else {
-        EXPECT_EQ(rig.Bytes(), c.bytes);
+    for (const bool literal : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Name(path)) + (literal ? " literal" : " text") + " after '" +
+                     c.before + "'");
+        Started rig(path);
+        rig.console.PrintText(c.before, Separator::kStayOnLine);
+        if (literal) {
+          rig.console.PrintLiteral("", Separator::kEndLine);
+        } else {
+          rig.console.PrintText("", Separator::kEndLine);
+        }
+        rig.console.PrintText("A", Separator::kStayOnLine);
+        if (path == Path::kScreen) {
+          EXPECT_EQ(rig.Screen(), c.screen);
+        } else {
+          EXPECT_EQ(rig.Bytes(), c.bytes);
+        }
       }
     }
   }
@@ -333,36 +340,47 @@ TEST(FitRule, EmptyTextWithLineEnd) {
 // ---------------------------------------------------------------------------------------------
 // Items
 
+// The program's own texts are printed as literals, and other texts as any text: both ways
+// give the same line.
 TEST(PrintItems, TextsAndNumbersAreWrittenExactly) {
-  using Item = std::variant<std::string_view, float>;
+  using Item = std::variant<PrintableText, float>;
   struct Case {
     std::vector<Item> items;
     std::string line;
   };
   const Case cases[] = {
-      {{"a(", 1.0F, ","}, "a( 1 ,"},
+      {{PrintableText("a("), 1.0F, PrintableText(",")}, "a( 1 ,"},
       {{1.0F, 2.0F}, " 1  2 "},
       {{1.0F, -2.0F}, " 1 -2 "},
       {{1.0F, 0.5F, 1.5F}, " 1  .5  1.5 "},
-      {{"U", 2.0F, "=", 1.4F}, "U 2 = 1.4 "},
+      {{PrintableText("U"), 2.0F, PrintableText("="), 1.4F}, "U 2 = 1.4 "},
   };
   for (const Path path : kBothPaths) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(Name(path)) + " '" + c.line + "'");
-      Started rig(path);
-      for (const Item& item : c.items) {
-        if (const auto* text = std::get_if<std::string_view>(&item)) {
-          rig.console.PrintText(*text, Separator::kStayOnLine);
-        } else {
-          rig.console.PrintSingle(single::FromFloat(std::get<float>(item)), Separator::kStayOnLine);
+    for (const bool literal : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Name(path)) + (literal ? " literal" : " text") + " '" + c.line +
+                     "'");
+        Started rig(path);
+        for (const Item& item : c.items) {
+          if (const auto* text = std::get_if<PrintableText>(&item)) {
+            if (literal) {
+              rig.console.PrintLiteral(*text, Separator::kStayOnLine);
+            } else {
+              rig.console.PrintText(text->view(), Separator::kStayOnLine);
+            }
+          } else {
+            rig.console.PrintSingle(single::FromFloat(std::get<float>(item)),
+                                    Separator::kStayOnLine);
+          }
         }
-      }
-      if (path == Path::kScreen) {
-        EXPECT_EQ(rig.Row(1), c.line.substr(0, c.line.find_last_not_of(' ') + 1));
-        ExpectCursor(rig, 1, static_cast<int>(c.line.size()) + 1);  // the trailing blank too
-      } else {
-        EXPECT_EQ(rig.Bytes(), c.line);
-        EXPECT_EQ(static_cast<std::size_t>(rig.out().redirected_column.value()), c.line.size() + 1);
+        if (path == Path::kScreen) {
+          EXPECT_EQ(rig.Row(1), c.line.substr(0, c.line.find_last_not_of(' ') + 1));
+          ExpectCursor(rig, 1, static_cast<int>(c.line.size()) + 1);  // the trailing blank too
+        } else {
+          EXPECT_EQ(rig.Bytes(), c.line);
+          EXPECT_EQ(static_cast<std::size_t>(rig.out().redirected_column.value()),
+                    c.line.size() + 1);
+        }
       }
     }
   }

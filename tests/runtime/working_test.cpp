@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -102,6 +103,49 @@ TEST_P(WorkingFormat, StoreRoundsToSingleAndFaultsOnlyOnOverflow) {
   }
 }
 
+// Terms over singles stay far inside the working range whatever the singles, while working
+// values reach its ends: both must give the exact rounded value or the fault, the first
+// also beyond the single range until the store.
+TEST_P(WorkingFormat, TermsComputeToTheEndsOfTheRanges) {
+  const single largest = single::FromFloat(std::ldexp(static_cast<float>((1U << 24U) - 1), 104));
+  const single minus_largest = single::FromBits(largest.bits() | 0x8000'0000U);
+  const Working near_top = Dyadic(1, 16000);
+  struct Case {
+    const char* name;
+    std::function<void(single&)> statement;
+    std::optional<float> stored;  // nullopt: the overflow fault
+  };
+  const Case cases[] = {
+      {"a product of singles past the single range, brought back by a quotient",
+       [&](single& q) { q = largest * largest / largest; }, largest.value()},
+      {"a difference of products past the single range, divided to twice the largest",
+       [&](single& q) { q = (largest * largest - minus_largest * largest) / largest; },
+       std::nullopt},
+      {"a sum of singles past the single range faults at the store",
+       [&](single& q) { q = largest + largest; }, std::nullopt},
+      {"a difference of singles past the single range faults at the store",
+       [&](single& q) { q = largest - minus_largest; }, std::nullopt},
+      {"a product of working values past the working range",
+       [&](single& q) { q = near_top * near_top; }, std::nullopt},
+      {"a sum of working values past the working range",
+       [&](single& q) { q = (near_top * Dyadic(1, 383)) + (near_top * Dyadic(1, 383)); },
+       std::nullopt},
+  };
+  // A working value past the range never becomes a value, also where nothing stores it.
+  EXPECT_EQ(ErrorOf([&] { (void)(Working(near_top * near_top) <= near_top); }), kErrorOverflow);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    single q;
+    const auto error = ErrorOf([&] { c.statement(q); });
+    if (c.stored) {
+      EXPECT_EQ(error, std::nullopt);
+      EXPECT_EQ(q.bits(), single::FromFloat(*c.stored).bits());
+    } else {
+      EXPECT_EQ(error, kErrorOverflow);
+    }
+  }
+}
+
 TEST_P(WorkingFormat, DivisionFaults) {
   const single one = Exact(1);
   const single minus_one = Exact(-1);
@@ -154,6 +198,32 @@ TEST_P(WorkingFormat, ComparisonIsExactAndZerosAreEqual) {
   EXPECT_EQ(Compare(Exact(1), Exact(2)), Comparison::kLess);
   // 1 + 2^-40 is not a single but is a working value: the comparison must not round it.
   EXPECT_EQ(Compare(Working::FromDouble(1 + std::ldexp(1.0, -40)), Exact(1)), Comparison::kGreater);
+}
+
+// Singles compared with each other give what their working values give.
+TEST_P(WorkingFormat, SinglesCompareAsTheirWorkingValues) {
+  const single values[] = {
+      single::FromBits(0x80000000U),  // -0
+      single{},
+      single::FromBits(0x00000001U),  // the smallest subnormal
+      single::FromBits(0x80000001U),
+      Exact(1),
+      single::FromBits(0x3F800001U),  // the next single above 1
+      Exact(-1),
+      Exact(10),
+      single::FromBits(0x7F7FFFFFU),  // the largest
+      single::FromBits(0xFF7FFFFFU),
+  };
+  for (const single x : values) {
+    for (const single y : values) {
+      SCOPED_TRACE(std::to_string(x.bits()) + " against " + std::to_string(y.bits()));
+      const Working wx = x;
+      const Working wy = y;
+      EXPECT_EQ(x == y, wx == wy);
+      EXPECT_EQ(x <= y, wx <= wy);
+      EXPECT_EQ(x >= y, wx >= wy);
+    }
+  }
 }
 
 std::string ArithmeticName(const ::testing::TestParamInfo<bool>& info) {

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 
+#include "console/recent_number_texts.hpp"
 #include "console/redirected_column.hpp"
 #include "platform/control_codes.hpp"
 #include "platform/platform.hpp"
@@ -40,6 +42,24 @@ struct ConsoleState {
 
 inline constexpr int kZoneWidth = 14;
 
+// A printable text is a text of the program itself, checked when the program is compiled to
+// hold only characters from the blank to the tilde: each takes one column and goes out as it
+// is, so printing it needs no search for control codes.
+class PrintableText {
+ public:
+  template <std::size_t kSize>
+  consteval PrintableText(const char (&text)[kSize])  // NOLINT(google-explicit-constructor)
+      : text_(text, kSize - 1) {
+    for (const char c : text_) {
+      if (c < ' ' || c > '~') throw std::invalid_argument("not a printable text");
+    }
+  }
+  [[nodiscard]] constexpr std::string_view view() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
+
 // This is the tests' way in: they place the positions where a case starts and ask the fit rule
 // directly. Only the tests define it.
 struct ConsoleInternals;
@@ -53,6 +73,10 @@ class Console final : public TerminationConsole {
   void ClearScreen();
 
   void PrintText(std::string_view text, Separator separator);
+  // PrintLiteral prints a text of the program's own as PrintText would, without searching it.
+  void PrintLiteral(PrintableText text, Separator separator) {
+    PrintItem(text.view(), separator, ItemText::kPrintable);
+  }
   void PrintSingle(single value, Separator separator);
 
   // WriteCharOnPath writes one character by the rules of the output path in force and shows the
@@ -61,7 +85,13 @@ class Console final : public TerminationConsole {
   // WriteEachCharOnPath does the same for each character in turn. When output is redirected it
   // writes the text in one piece where no character needs a rule of its own.
   void WriteEachCharOnPath(std::string_view text);
-  void WriteLineEnd() { WriteCharOnPath(control_code::kCarriageReturn); }
+  void WriteLineEnd() {
+    if (state_.output_redirected) {
+      WriteRedirectedLineEnd();
+    } else {
+      WriteCharOnScreen(control_code::kCarriageReturn);
+    }
+  }
   // WriteCharOnScreen takes the screen path alone, also when output is redirected, because the
   // editing echo of typed input goes to the screen whatever standard output is.
   void WriteCharOnScreen(std::uint8_t c);
@@ -117,6 +147,8 @@ class Console final : public TerminationConsole {
 
   // The functions below make up the redirected path.
   void WriteRedirectedChar(std::uint8_t c);
+  // WriteRedirectedLineEnd writes the line end that a carriage return or a line feed stands for.
+  void WriteRedirectedLineEnd();
   void WriteRedirectedText(std::string_view text);
   // WriteRedirectedRun writes characters that all advance the column by one and go out as they
   // are.
@@ -125,6 +157,7 @@ class Console final : public TerminationConsole {
   TextScreen& screen_;
   StandardStreams& streams_;
   ConsoleState state_;
+  RecentNumberTexts recent_number_texts_;
 };
 
 }  // namespace tevlan

@@ -1,7 +1,6 @@
 #include "platform/posix_streams.hpp"
 
 #include <algorithm>
-#include <string>
 
 #include <termios.h>
 #include <unistd.h>
@@ -54,12 +53,20 @@ int PosixStreams::ReadByte() {
   return static_cast<unsigned char>(input_[input_begin_++]);
 }
 
-// The block is full once these bytes join it, and it goes out with all of them in one piece.
+// These bytes fill the block, which goes out from where it stands. What is left of them starts
+// the next block, or goes out as it is when it would fill that one too.
 void PosixStreams::WriteBlock(std::string_view last_bytes) {
-  std::string block(output_.get(), output_length_);
-  block.append(last_bytes);
+  const std::size_t room = kOutputBlock - output_length_;
+  std::copy_n(last_bytes.data(), room, output_.get() + output_length_);
+  sink_.Write(std::string_view(output_.get(), kOutputBlock));
   output_length_ = 0;
-  sink_.Write(block);
+  last_bytes.remove_prefix(room);
+  if (last_bytes.size() >= kOutputBlock) {
+    sink_.Write(last_bytes);
+    return;
+  }
+  std::copy_n(last_bytes.data(), last_bytes.size(), output_.get());
+  output_length_ = last_bytes.size();
 }
 
 // A failed write is not an error of the run. What could not be written is dropped, and only

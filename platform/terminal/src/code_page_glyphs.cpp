@@ -106,10 +106,38 @@ constexpr bool EveryGlyphDistinct() {
 }
 static_assert(EveryGlyphDistinct());
 
+// The glyphs as the program keeps them: the bytes in place of pointers to them, so that the
+// table holds no address that start-up would have to relocate.
+struct PackedGlyph {
+  std::array<char, 3> bytes;
+  std::uint8_t size;
+};
+
+constexpr std::array<PackedGlyph, kGlyphs.size()> PackGlyphs() {
+  std::array<PackedGlyph, kGlyphs.size()> packed{};
+  for (std::size_t code = 0; code < kGlyphs.size(); ++code) {
+    const std::string_view glyph = kGlyphs[code];
+    for (std::size_t i = 0; i < glyph.size(); ++i)
+      packed[code].bytes[i] = glyph[i];
+    packed[code].size = static_cast<std::uint8_t>(glyph.size());
+  }
+  return packed;
+}
+
+constexpr bool EveryGlyphFits() {
+  return std::all_of(kGlyphs.begin(), kGlyphs.end(), [](std::string_view glyph) {
+    return !glyph.empty() && glyph.size() <= sizeof PackedGlyph::bytes;
+  });
+}
+static_assert(EveryGlyphFits());
+
+constexpr std::array<PackedGlyph, kGlyphs.size()> kPackedGlyphs = PackGlyphs();
+
 }  // namespace
 
 std::string_view GlyphOf(std::uint8_t code) {
-  return kGlyphs[code];
+  const PackedGlyph& glyph = kPackedGlyphs[code];
+  return {glyph.bytes.data(), glyph.size};
 }
 
 std::optional<std::uint8_t> CodeOfGlyph(char32_t code_point) {

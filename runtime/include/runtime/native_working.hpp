@@ -89,10 +89,15 @@ struct HardwareArithmetic {
   static Working Add(Working a, Working b) { return Checked(a.value_ + b.value_); }
   static Working Subtract(Working a, Working b) { return Checked(a.value_ - b.value_); }
   static Working Multiply(Working a, Working b) { return Checked(a.value_ * b.value_); }
-  // A product whose operands keep it far inside the working range, such as a number's digits
-  // scaled by a power of ten, cannot overflow, so it skips the check (an 80-bit constant loaded
-  // and compared for every product).
-  static Working MultiplyInRange(Working a, Working b) { return Working(a.value_ * b.value_); }
+  static Working Add(Working a, Working b, FiniteResult /*finite*/) {
+    return Working(a.value_ + b.value_);
+  }
+  static Working Subtract(Working a, Working b, FiniteResult /*finite*/) {
+    return Working(a.value_ - b.value_);
+  }
+  static Working Multiply(Working a, Working b, FiniteResult /*finite*/) {
+    return Working(a.value_ * b.value_);
+  }
   static Working Divide(Working a, Working b) {
     if (b.value_ == 0) {
       RaiseFaults(a.value_ == 0 ? FaultSet(Fault::kInvalidOperation) | Fault::kZeroDivide

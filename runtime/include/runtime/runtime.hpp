@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/exit_status.hpp"
 #include "platform/platform.hpp"
 #include "runtime/error_code.hpp"
 #include "runtime/message_number.hpp"
@@ -44,11 +45,21 @@ class Runtime {
   void WriteStandardOutput(std::string_view text);
   void WriteMessage(MessageNumber number);
 
-  [[noreturn]] void EndProgram();
+  // Every run that ends normally ends here. Terminate finishes the run's output and throws
+  // ProgramExit; both throw from their caller's own frame, so that the unwinding, which
+  // costs thousands of instructions a frame, has fewer frames to go through.
+  [[noreturn, gnu::always_inline]] void EndProgram() {
+    state_.error_code.reset();
+    Terminate(kExitSuccess);
+  }
   [[noreturn]] void BreakAtPrompt();
-  [[noreturn]] void Terminate(int exit_code);
+  [[noreturn, gnu::always_inline]] void Terminate(int exit_code) {
+    FinishTermination();
+    throw ProgramExit{exit_code};
+  }
 
  private:
+  void FinishTermination();
   void KeyPrompt();
   [[nodiscard]] bool EitherStreamRedirected() const;
   void WriteLocation(FailingPoint point);

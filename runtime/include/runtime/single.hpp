@@ -46,4 +46,20 @@ class single {  // NOLINT(readability-identifier-naming): the system's own name 
   float value_ = 0.0F;
 };
 
+// Two singles compare exactly in either arithmetic, and never as NaN, so their comparison is
+// that of the floats themselves, -0 equal to +0 as in the working format.
+inline bool operator==(single x, single y) {
+  return x.value() == y.value();
+}
+inline bool operator<=(single x, single y) {
+  return x.value() <= y.value();
+}
+inline bool operator>=(single x, single y) {
+  return x.value() >= y.value();
+}
+
+// A single is finite and below 2^128.
+template <>
+inline constexpr int kMagnitudeLog2<single> = 128;
+
 }  // namespace tevlan

@@ -41,9 +41,10 @@ struct SoftwareArithmeticOn {
   [[TEVLAN_SOFTWARE_PATH]] static Value Multiply(Value a, Value b) {
     return Value::FromFields(software::Multiply(a.Parts(), b.Parts()));
   }
-  // The software product needs no check of the range, so a product known to stay inside it
-  // is the same product.
-  static Value MultiplyInRange(Value a, Value b) { return Multiply(a, b); }
+  // The software operations find their faults themselves, finite result or not.
+  static Value Add(Value a, Value b, FiniteResult /*finite*/) { return Add(a, b); }
+  static Value Subtract(Value a, Value b, FiniteResult /*finite*/) { return Subtract(a, b); }
+  static Value Multiply(Value a, Value b, FiniteResult /*finite*/) { return Multiply(a, b); }
   [[TEVLAN_SOFTWARE_PATH]] static Value Divide(Value a, Value b) {
     return Value::FromFields(software::Divide(a.Parts(), b.Parts()));
   }

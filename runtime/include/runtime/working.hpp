@@ -55,10 +55,50 @@ constexpr Working Evaluate(Arithmetic /*arithmetic*/, const Operand& value) {
   return value;
 }
 
+// kMagnitudeLog2<T> is a bound of the magnitudes that an operand of type T can have:
+// |value| <= 2^kMagnitudeLog2<T>. An operand of a type that sets no bound can have any. A
+// single sets one, and so do the sums, differences and products of operands that do; a
+// quotient does not.
+inline constexpr int kAnyMagnitudeLog2 = 1 << 20;
+template <typename T>
+inline constexpr int kMagnitudeLog2 = kAnyMagnitudeLog2;
+
+constexpr int TermMagnitudeLog2(WorkingOperation operation, int left, int right) {
+  if (left >= kAnyMagnitudeLog2 || right >= kAnyMagnitudeLog2) return kAnyMagnitudeLog2;
+  switch (operation) {
+    case WorkingOperation::kAdd:
+    case WorkingOperation::kSubtract:
+      return (left > right ? left : right) + 1;
+    case WorkingOperation::kMultiply:
+      return left + right;
+    case WorkingOperation::kDivide:
+      break;
+  }
+  return kAnyMagnitudeLog2;
+}
+template <WorkingOperation kOperation, typename Left, typename Right>
+inline constexpr int kMagnitudeLog2<WorkingTerm<kOperation, Left, Right>> =
+    TermMagnitudeLog2(kOperation, kMagnitudeLog2<Left>, kMagnitudeLog2<Right>);
+
+// Up to 2^16383 a value rounds to a finite working value (the largest is just below 2^16384).
+inline constexpr int kLargestFiniteMagnitudeLog2 = 16383;
+
 template <typename Arithmetic, WorkingOperation kOperation, typename Left, typename Right>
 Working Evaluate(Arithmetic arithmetic, const WorkingTerm<kOperation, Left, Right>& term) {
   const Working left = Evaluate(arithmetic, term.left);
   const Working right = Evaluate(arithmetic, term.right);
+  if constexpr (kMagnitudeLog2<WorkingTerm<kOperation, Left, Right>> <=
+                kLargestFiniteMagnitudeLog2) {
+    if constexpr (kOperation == WorkingOperation::kAdd) {
+      return Arithmetic::Add(left, right, FiniteResult{});
+    }
+    if constexpr (kOperation == WorkingOperation::kSubtract) {
+      return Arithmetic::Subtract(left, right, FiniteResult{});
+    }
+    if constexpr (kOperation == WorkingOperation::kMultiply) {
+      return Arithmetic::Multiply(left, right, FiniteResult{});
+    }
+  }
   if constexpr (kOperation == WorkingOperation::kAdd) return Arithmetic::Add(left, right);
   if constexpr (kOperation == WorkingOperation::kSubtract) return Arithmetic::Subtract(left, right);
   if constexpr (kOperation == WorkingOperation::kMultiply) return Arithmetic::Multiply(left, right);

@@ -28,6 +28,10 @@ struct WorkingConstant {
 
 enum class Comparison : std::int8_t { kLess = -1, kEqual = 0, kGreater = 1 };
 
+// An operation given this knows that its exact result lies far inside the working range, so
+// that the rounded result is finite: the check for an infinity or a NaN can be left out.
+struct FiniteResult {};
+
 namespace fields {
 
 inline constexpr int kExponentBias = 16383;

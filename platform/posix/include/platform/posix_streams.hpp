@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -46,7 +48,12 @@ class PosixStreams final : public StandardStreams {
       WriteBlock(bytes);
       return;
     }
-    std::copy_n(bytes.data(), bytes.size(), output_.get() + output_length_);
+    char* const to = output_.get() + output_length_;
+    if (bytes.size() <= kShortPiece) {
+      CopyShort(to, bytes);
+    } else {
+      std::copy_n(bytes.data(), bytes.size(), to);
+    }
     output_length_ += bytes.size();
   }
   void Flush() override;
@@ -59,6 +66,35 @@ class PosixStreams final : public StandardStreams {
   // or the end of the run, so a whole redirected dialogue costs only a few system calls.
   static constexpr std::size_t kOutputBlock = 65536;
 
+  // Most pieces are a number's text or a few blanks: they are copied by two overlapping loads
+  // and stores of the largest width that fits, without a call.
+  static constexpr std::size_t kShortPiece = 16;
+  [[gnu::always_inline]] static void CopyShort(char* to, std::string_view bytes) {
+    const char* const from = bytes.data();
+    const std::size_t n = bytes.size();
+    if (n >= sizeof(std::uint64_t)) {
+      CopyOverlapping<std::uint64_t>(to, from, n);
+    } else if (n >= sizeof(std::uint32_t)) {
+      CopyOverlapping<std::uint32_t>(to, from, n);
+    } else if (n != 0) {
+      // One to three bytes: the first, the middle and the last, some of them the same.
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+  // The first and the last `Word` of n bytes, sizeof(Word) <= n <= 2 * sizeof(Word).
+  template <typename Word>
+  [[gnu::always_inline]] static void CopyOverlapping(char* to, const char* from, std::size_t n) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+  }
+
+  // Apart, so that the common write, into the block, saves and restores nothing.
   [[gnu::noinline]] void WriteBlock(std::string_view last_bytes);
 
   StreamCalls& calls_;
