@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "platform/control_codes.hpp"
@@ -28,9 +29,14 @@ LineEditor::LineEditor(Console& console, EditorDevices devices, Runtime& runtime
       gathers_at_hand_(!from_keyboard_ && !echo_.enabled()) {}
 
 std::string_view LineEditor::ReadLine() {
-  if (!gathers_at_hand_ || !TakeLineAtHand()) EditLine();
-  CopyToRedirectedOutput();
-  return line_.text();
+  std::optional<std::string_view> line;
+  if (gathers_at_hand_) line = TakeLineAtHand();
+  if (!line) {
+    EditLine();
+    line = line_.text();
+  }
+  CopyToRedirectedOutput(*line);
+  return *line;
 }
 
 void LineEditor::EditLine() {
@@ -106,25 +112,24 @@ std::optional<EditKey> LineEditor::NextRedirectedKey() {
 }
 
 // From an empty line the characters of a line go in whole, group by group or all at once,
-// when the line holds them all; its line end then accepts it as it stands.
-bool LineEditor::TakeLineAtHand() {
+// when the line holds them all; its line end then accepts it as it stands. Nothing is edited
+// or echoed, so the line is handed out where it stands in the input instead of a copy.
+std::optional<std::string_view> LineEditor::TakeLineAtHand() {
   StandardStreams& streams = devices_.streams;
   const std::string_view at_hand = streams.BufferedInput();
   const std::size_t skipped = LineFeedToSkip(at_hand);
   const std::string_view line = at_hand.substr(skipped);
   const std::size_t count = LeadingCharacters(line);
-  if (count == line.size()) return false;
+  if (count == line.size() || count > kMaxLineLength) return std::nullopt;
   // A line feed here is never the second half of a carriage return and line feed: that one
   // was skipped, or a character came between.
   const auto line_end = static_cast<unsigned char>(line[count]);
   if (line_end != control_code::kCarriageReturn && line_end != control_code::kLineFeed) {
-    return false;
+    return std::nullopt;
   }
-  if (!line_.PutIn(line.substr(0, count))) return false;
-  line_.End();
   streams.ConsumeBufferedInput(skipped + count + 1);
   after_carriage_return_ = line_end == control_code::kCarriageReturn;
-  return true;
+  return line.substr(0, count);
 }
 
 void LineEditor::GatherAtHand() {
@@ -254,7 +259,7 @@ void LineEditor::Break() {
   echo_.HideCursor();
   // "*Break*" follows the typed text also where the text reaches standard output only as the
   // copy of a line.
-  CopyToRedirectedOutput();
+  CopyToRedirectedOutput(line_.text());
   runtime_.BreakAtPrompt();
 }
 
@@ -266,9 +271,9 @@ void LineEditor::InputEnded(ErrorCode error) {
   RaiseError(error);
 }
 
-void LineEditor::CopyToRedirectedOutput() {
+void LineEditor::CopyToRedirectedOutput(std::string_view line) {
   if (!console_.state().output_redirected) return;
-  console_.WriteTypedLine(line_.text());
+  console_.WriteTypedLine(line);
 }
 
 // The bell goes to standard output like "*Break*", because it is a byte of a redirected

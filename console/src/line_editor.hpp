@@ -50,7 +50,7 @@ class LineEditor {
   // ends the run
   // (ProgramExit); the end of redirected input raises error 62, and input that cannot be read
   // raises error 57; the text read is lost.
-  // The line stays valid while the editor lives.
+  // The line stays valid while the editor lives and the streams are not read again.
   [[nodiscard]] std::string_view ReadLine();
 
  private:
@@ -59,9 +59,9 @@ class LineEditor {
   // EditLine takes keys until one accepts the line.
   void EditLine();
   // TakeLineAtHand takes a whole line that redirected input has at hand, its characters and its
-  // line end, at once, where nothing is echoed and the line holds them all; it says whether it
-  // has, and otherwise takes nothing.
-  [[nodiscard]] bool TakeLineAtHand();
+  // line end, at once, where nothing is echoed and the line holds them all, and gives its
+  // characters as they stand in the input; otherwise it takes nothing and gives none.
+  [[nodiscard]] std::optional<std::string_view> TakeLineAtHand();
   [[nodiscard]] bool KeyWaiting();
   // NextKey gives none when redirected input has ended.
   [[nodiscard]] std::optional<EditKey> NextKey();
@@ -87,7 +87,7 @@ class LineEditor {
   // InputEnded brings the cursor to the end of what was read and then raises run-time error
   // `error`.
   [[noreturn]] void InputEnded(ErrorCode error);
-  void CopyToRedirectedOutput();
+  void CopyToRedirectedOutput(std::string_view line);
   void Bell();
   void Bells(std::size_t count);
 

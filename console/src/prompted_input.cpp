@@ -20,6 +20,11 @@ struct DescriptorLayout {
 
 DescriptorLayout ReadDescriptor(InputDescriptor descriptor) {
   const std::span<const std::uint8_t> bytes = descriptor.bytes;
+  // One single, the solver's layout, is read at every answer: its fixed bytes tell it at once.
+  if (bytes.size() >= kOneSingleDescriptor.size() && bytes[0] == kOneSingleDescriptor[0] &&
+      bytes[1] == kOneSingleDescriptor[1] && bytes[3] == kOneSingleDescriptor[3]) {
+    return {bytes[2], 1};
+  }
   if (bytes.size() < 3) throw std::invalid_argument("input descriptor too short");
   const std::size_t count = bytes[0] | static_cast<std::size_t>(bytes[1]) << 8U;
   if (count < 2 || count - 1 > kMaxInputVariables || bytes.size() < 2 + count) {
@@ -62,6 +67,10 @@ LineCheck CheckLine(std::string_view line, std::size_t variables,
 
 void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descriptor) {
   const DescriptorLayout layout = ReadDescriptor(descriptor);
+  // The fields are scanned straight into the held values, which count only once a line is
+  // accepted.
+  held_count_ = 0;
+  next_held_ = 0;
   for (;;) {
     console_.WriteEachCharOnPath(prompt);
     if ((layout.flags & kNoQuestionMark) == 0) console_.WriteEachCharOnPath("? ");
@@ -81,12 +90,9 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
       }
     }
 
-    std::array<single, kMaxInputVariables> values{};
-    const LineCheck check = CheckLine(line, layout.variables, values);
+    const LineCheck check = CheckLine(line, layout.variables, held_);
     if (check.accepted) {
-      held_ = values;
       held_count_ = layout.variables;
-      next_held_ = 0;
       if (keep_accepted_lines_) accepted_line_ = line;
       return;
     }
