@@ -16,6 +16,13 @@ namespace {
 
 constexpr char kNullStandInChar = static_cast<char>(kNullStandIn);
 
+// The line feed of a carriage return and line feed that ended the line before goes first.
+std::size_t LineFeedToSkip(bool after_carriage_return, std::string_view at_hand) {
+  return after_carriage_return && at_hand.starts_with(static_cast<char>(control_code::kLineFeed))
+             ? 1
+             : 0;
+}
+
 }  // namespace
 
 LineEditor::LineEditor(Console& console, EditorDevices devices, Runtime& runtime,
@@ -29,14 +36,9 @@ LineEditor::LineEditor(Console& console, EditorDevices devices, Runtime& runtime
       gathers_at_hand_(!from_keyboard_ && !echo_.enabled()) {}
 
 std::string_view LineEditor::ReadLine() {
-  std::optional<std::string_view> line;
-  if (gathers_at_hand_) line = TakeLineAtHand();
-  if (!line) {
-    EditLine();
-    line = line_.text();
-  }
-  CopyToRedirectedOutput(*line);
-  return *line;
+  EditLine();
+  CopyToRedirectedOutput(line_.text());
+  return line_.text();
 }
 
 void LineEditor::EditLine() {
@@ -114,10 +116,14 @@ std::optional<EditKey> LineEditor::NextRedirectedKey() {
 // From an empty line the characters of a line go in whole, group by group or all at once,
 // when the line holds them all; its line end then accepts it as it stands. Nothing is edited
 // or echoed, so the line is handed out where it stands in the input instead of a copy.
-std::optional<std::string_view> LineEditor::TakeLineAtHand() {
-  StandardStreams& streams = devices_.streams;
+std::optional<std::string_view> LineEditor::TakeLineAtHand(Console& console,
+                                                           StandardStreams& streams,
+                                                           bool& after_carriage_return) {
+  // Where both are redirected nothing is echoed: the editor would gather the line at hand.
+  const ConsoleState& state = console.state();
+  if (!state.input_redirected || !state.output_redirected) return std::nullopt;
   const std::string_view at_hand = streams.BufferedInput();
-  const std::size_t skipped = LineFeedToSkip(at_hand);
+  const std::size_t skipped = LineFeedToSkip(after_carriage_return, at_hand);
   const std::string_view line = at_hand.substr(skipped);
   const std::size_t count = LeadingCharacters(line);
   if (count == line.size() || count > kMaxLineLength) return std::nullopt;
@@ -128,26 +134,21 @@ std::optional<std::string_view> LineEditor::TakeLineAtHand() {
     return std::nullopt;
   }
   streams.ConsumeBufferedInput(skipped + count + 1);
-  after_carriage_return_ = line_end == control_code::kCarriageReturn;
-  return line.substr(0, count);
+  after_carriage_return = line_end == control_code::kCarriageReturn;
+  const std::string_view characters = line.substr(0, count);
+  console.WriteTypedLine(characters);
+  return characters;
 }
 
 void LineEditor::GatherAtHand() {
   StandardStreams& streams = devices_.streams;
   const std::string_view at_hand = streams.BufferedInput();
-  const std::size_t skipped = LineFeedToSkip(at_hand);
+  const std::size_t skipped = LineFeedToSkip(after_carriage_return_, at_hand);
   const std::size_t count = LeadingCharacters(at_hand.substr(skipped));
   if (skipped + count == 0) return;
   GatherRun(at_hand.substr(skipped, count));
   streams.ConsumeBufferedInput(skipped + count);
   after_carriage_return_ = false;
-}
-
-// The line feed of a carriage return and line feed that ended the line before goes first.
-std::size_t LineEditor::LineFeedToSkip(std::string_view at_hand) const {
-  return after_carriage_return_ && at_hand.starts_with(static_cast<char>(control_code::kLineFeed))
-             ? 1
-             : 0;
 }
 
 // The run goes in group by group as Gather would put it in, a group being put in when the
