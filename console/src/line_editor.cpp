@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "platform/control_codes.hpp"
@@ -14,6 +15,13 @@ namespace tevlan::detail {
 namespace {
 
 constexpr char kNullStandInChar = static_cast<char>(kNullStandIn);
+
+// The line feed of a carriage return and line feed that ended the line before goes first.
+std::size_t LineFeedToSkip(bool after_carriage_return, std::string_view at_hand) {
+  return after_carriage_return && at_hand.starts_with(static_cast<char>(control_code::kLineFeed))
+             ? 1
+             : 0;
+}
 
 }  // namespace
 
@@ -28,8 +36,8 @@ LineEditor::LineEditor(Console& console, EditorDevices devices, Runtime& runtime
       gathers_at_hand_(!from_keyboard_ && !echo_.enabled()) {}
 
 std::string_view LineEditor::ReadLine() {
-  if (!gathers_at_hand_ || !TakeLineAtHand()) EditLine();
-  CopyToRedirectedOutput();
+  EditLine();
+  CopyToRedirectedOutput(line_.text());
   return line_.text();
 }
 
@@ -106,43 +114,41 @@ std::optional<EditKey> LineEditor::NextRedirectedKey() {
 }
 
 // From an empty line the characters of a line go in whole, group by group or all at once,
-// when the line holds them all; its line end then accepts it as it stands.
-bool LineEditor::TakeLineAtHand() {
-  StandardStreams& streams = devices_.streams;
+// when the line holds them all; its line end then accepts it as it stands. Nothing is edited
+// or echoed, so the line is handed out where it stands in the input instead of a copy.
+std::optional<std::string_view> LineEditor::TakeLineAtHand(Console& console,
+                                                           StandardStreams& streams,
+                                                           bool& after_carriage_return) {
+  // Where both are redirected nothing is echoed: the editor would gather the line at hand.
+  const ConsoleState& state = console.state();
+  if (!state.input_redirected || !state.output_redirected) return std::nullopt;
   const std::string_view at_hand = streams.BufferedInput();
-  const std::size_t skipped = LineFeedToSkip(at_hand);
+  const std::size_t skipped = LineFeedToSkip(after_carriage_return, at_hand);
   const std::string_view line = at_hand.substr(skipped);
   const std::size_t count = LeadingCharacters(line);
-  if (count == line.size()) return false;
+  if (count == line.size() || count > kMaxLineLength) return std::nullopt;
   // A line feed here is never the second half of a carriage return and line feed: that one
   // was skipped, or a character came between.
   const auto line_end = static_cast<unsigned char>(line[count]);
   if (line_end != control_code::kCarriageReturn && line_end != control_code::kLineFeed) {
-    return false;
+    return std::nullopt;
   }
-  if (!line_.PutIn(line.substr(0, count))) return false;
-  line_.End();
   streams.ConsumeBufferedInput(skipped + count + 1);
-  after_carriage_return_ = line_end == control_code::kCarriageReturn;
-  return true;
+  after_carriage_return = line_end == control_code::kCarriageReturn;
+  const std::string_view characters = line.substr(0, count);
+  console.WriteTypedLine(characters);
+  return characters;
 }
 
 void LineEditor::GatherAtHand() {
   StandardStreams& streams = devices_.streams;
   const std::string_view at_hand = streams.BufferedInput();
-  const std::size_t skipped = LineFeedToSkip(at_hand);
+  const std::size_t skipped = LineFeedToSkip(after_carriage_return_, at_hand);
   const std::size_t count = LeadingCharacters(at_hand.substr(skipped));
   if (skipped + count == 0) return;
   GatherRun(at_hand.substr(skipped, count));
   streams.ConsumeBufferedInput(skipped + count);
   after_carriage_return_ = false;
-}
-
-// The line feed of a carriage return and line feed that ended the line before goes first.
-std::size_t LineEditor::LineFeedToSkip(std::string_view at_hand) const {
-  return after_carriage_return_ && at_hand.starts_with(static_cast<char>(control_code::kLineFeed))
-             ? 1
-             : 0;
 }
 
 // The run goes in group by group as Gather would put it in, a group being put in when the
@@ -254,7 +260,7 @@ void LineEditor::Break() {
   echo_.HideCursor();
   // "*Break*" follows the typed text also where the text reaches standard output only as the
   // copy of a line.
-  CopyToRedirectedOutput();
+  CopyToRedirectedOutput(line_.text());
   runtime_.BreakAtPrompt();
 }
 
@@ -266,9 +272,9 @@ void LineEditor::InputEnded(ErrorCode error) {
   RaiseError(error);
 }
 
-void LineEditor::CopyToRedirectedOutput() {
+void LineEditor::CopyToRedirectedOutput(std::string_view line) {
   if (!console_.state().output_redirected) return;
-  console_.WriteTypedLine(line_.text());
+  console_.WriteTypedLine(line);
 }
 
 // The bell goes to standard output like "*Break*", because it is a byte of a redirected

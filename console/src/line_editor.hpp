@@ -46,10 +46,19 @@ class LineEditor {
   LineEditor(Console& console, EditorDevices devices, Runtime& runtime,
              bool& after_carriage_return);
 
+  // TakeLineAtHand takes a whole line that redirected input has at hand, its characters and its
+  // line end, at once, where nothing is echoed and the line holds them all, copies it to
+  // redirected standard output and gives its characters as they stand in the input, valid
+  // until the streams are next read; otherwise it takes nothing and gives none. The line is
+  // then the same as an editor's ReadLine would give, so an editor is made only where it gives
+  // none.
+  [[nodiscard]] static std::optional<std::string_view> TakeLineAtHand(Console& console,
+                                                                      StandardStreams& streams,
+                                                                      bool& after_carriage_return);
+
   // ReadLine returns the accepted line, already copied to redirected standard output. A break
-  // ends the run
-  // (ProgramExit); the end of redirected input raises error 62, and input that cannot be read
-  // raises error 57; the text read is lost.
+  // ends the run (ProgramExit); the end of redirected input raises error 62, and input that
+  // cannot be read raises error 57; the text read is lost.
   // The line stays valid while the editor lives.
   [[nodiscard]] std::string_view ReadLine();
 
@@ -58,10 +67,6 @@ class LineEditor {
 
   // EditLine takes keys until one accepts the line.
   void EditLine();
-  // TakeLineAtHand takes a whole line that redirected input has at hand, its characters and its
-  // line end, at once, where nothing is echoed and the line holds them all; it says whether it
-  // has, and otherwise takes nothing.
-  [[nodiscard]] bool TakeLineAtHand();
   [[nodiscard]] bool KeyWaiting();
   // NextKey gives none when redirected input has ended.
   [[nodiscard]] std::optional<EditKey> NextKey();
@@ -76,7 +81,6 @@ class LineEditor {
   // that is a command, all at once. Only where nothing is echoed, because the echo shows the
   // cursor at every key.
   void GatherAtHand();
-  [[nodiscard]] std::size_t LineFeedToSkip(std::string_view at_hand) const;
   void GatherRun(std::string_view run);
   void Gather(std::uint8_t character);
   [[nodiscard]] std::string_view Pending() const { return {pending_.data(), pending_size_}; }
@@ -87,7 +91,7 @@ class LineEditor {
   // InputEnded brings the cursor to the end of what was read and then raises run-time error
   // `error`.
   [[noreturn]] void InputEnded(ErrorCode error);
-  void CopyToRedirectedOutput();
+  void CopyToRedirectedOutput(std::string_view line);
   void Bell();
   void Bells(std::size_t count);
 

@@ -13,13 +13,13 @@
 namespace tevlan {
 namespace {
 
-struct DescriptorLayout {
-  std::uint8_t flags = 0;
-  std::size_t variables = 0;
-};
-
-DescriptorLayout ReadDescriptor(InputDescriptor descriptor) {
+InputLayout ReadDescriptor(InputDescriptor descriptor) {
   const std::span<const std::uint8_t> bytes = descriptor.bytes;
+  // One single, the solver's layout, is read at every answer: its fixed bytes tell it at once.
+  if (bytes.size() >= kOneSingleDescriptor.size() && bytes[0] == kOneSingleDescriptor[0] &&
+      bytes[1] == kOneSingleDescriptor[1] && bytes[3] == kOneSingleDescriptor[3]) {
+    return {bytes[2], 1};
+  }
   if (bytes.size() < 3) throw std::invalid_argument("input descriptor too short");
   const std::size_t count = bytes[0] | static_cast<std::size_t>(bytes[1]) << 8U;
   if (count < 2 || count - 1 > kMaxInputVariables || bytes.size() < 2 + count) {
@@ -61,39 +61,54 @@ LineCheck CheckLine(std::string_view line, std::size_t variables,
 }  // namespace
 
 void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descriptor) {
-  const DescriptorLayout layout = ReadDescriptor(descriptor);
+  layout_ = ReadDescriptor(descriptor);
+  // The fields are scanned straight into the held values, which count only once a line is
+  // accepted.
+  held_count_ = 0;
+  next_held_ = 0;
   for (;;) {
     console_.WriteEachCharOnPath(prompt);
-    if ((layout.flags & kNoQuestionMark) == 0) console_.WriteEachCharOnPath("? ");
-    Platform& platform = runtime_.platform();
-    const detail::EditorDevices devices{platform.keyboard, platform.screen, platform.streams};
-    detail::LineEditor editor(console_, devices, runtime_, after_carriage_return_);
-    const std::string_view line = editor.ReadLine();
-    if ((layout.flags & kNoLineEnd) == 0) {
-      console_.EndTypedLine();
-      // The typed line stands on the screen even though the dialogue goes elsewhere.
-      const ConsoleState& state = console_.state();
-      if (state.output_redirected && !state.input_redirected) {
-        console_.WriteCharOnScreen(control_code::kCarriageReturn);
-        // The line end must be out before the copy of the line and the next prompt leave by
-        // standard output, which another process may show on the same terminal after it.
-        platform.screen.Flush();
-      }
-    }
-
-    std::array<single, kMaxInputVariables> values{};
-    const LineCheck check = CheckLine(line, layout.variables, values);
-    if (check.accepted) {
-      held_ = values;
-      held_count_ = layout.variables;
-      next_held_ = 0;
-      if (keep_accepted_lines_) accepted_line_ = line;
+    if ((layout_.flags & kNoQuestionMark) == 0) console_.WriteEachCharOnPath("? ");
+    const std::optional<std::string_view> line = detail::LineEditor::TakeLineAtHand(
+        console_, runtime_.platform().streams, after_carriage_return_);
+    if (line ? Answer(*line) : EditAnswer()) {
       return;
     }
-    console_.WriteLineEnd();
-    if (check.error) WriteMessageLine(MessageOrUnprintable(check.error->message()));
-    WriteMessageLine(redo_from_start_);
   }
+}
+
+// The editor is made only for a line that is not taken at hand, and apart, so that taking one
+// costs nothing of it.
+bool PromptedInput::EditAnswer() {
+  Platform& platform = runtime_.platform();
+  const detail::EditorDevices devices{platform.keyboard, platform.screen, platform.streams};
+  detail::LineEditor editor(console_, devices, runtime_, after_carriage_return_);
+  return Answer(editor.ReadLine());
+}
+
+bool PromptedInput::Answer(std::string_view line) {
+  if ((layout_.flags & kNoLineEnd) == 0) {
+    console_.EndTypedLine();
+    // The typed line stands on the screen even though the dialogue goes elsewhere.
+    const ConsoleState& state = console_.state();
+    if (state.output_redirected && !state.input_redirected) {
+      console_.WriteCharOnScreen(control_code::kCarriageReturn);
+      // The line end must be out before the copy of the line and the next prompt leave by
+      // standard output, which another process may show on the same terminal after it.
+      runtime_.platform().screen.Flush();
+    }
+  }
+
+  const LineCheck check = CheckLine(line, layout_.variables, held_);
+  if (check.accepted) {
+    held_count_ = layout_.variables;
+    if (keep_accepted_lines_) accepted_line_ = line;
+    return true;
+  }
+  console_.WriteLineEnd();
+  if (check.error) WriteMessageLine(MessageOrUnprintable(check.error->message()));
+  WriteMessageLine(redo_from_start_);
+  return false;
 }
 
 void PromptedInput::InputStore(single& variable) {

@@ -28,6 +28,12 @@ inline constexpr std::uint8_t kNoQuestionMark = 1;
 inline constexpr std::uint8_t kNoLineEnd = 2;
 inline constexpr std::size_t kMaxInputVariables = 16;
 
+// What a valid descriptor says: its flags and how many variables it reads.
+struct InputLayout {
+  std::uint8_t flags = 0;
+  std::size_t variables = 0;
+};
+
 // The solver's descriptor asks for one single and has both "? " and the line end written.
 inline constexpr std::array<std::uint8_t, 4> kOneSingleDescriptor = {0x02, 0x00, 0x00, 0x04};
 
@@ -49,12 +55,19 @@ class PromptedInput {
   [[nodiscard]] std::string_view AcceptedLine() const { return accepted_line_; }
 
  private:
+  // Answer echoes the line end of an answer line and checks its fields by the statement's
+  // layout: it holds their values and says true, or refuses the line and says false.
+  bool Answer(std::string_view line);
+  // EditAnswer has the line editor read the line, then answers with it.
+  [[gnu::noinline]] bool EditAnswer();
   void WriteMessageLine(std::string_view text);
 
   Console& console_;
   Runtime& runtime_;
   // Looked up once, because every refused line ends with it.
   std::string_view redo_from_start_ = MessageOrUnprintable(kMessageRedoFromStart);
+  // The layout of the statement being answered.
+  InputLayout layout_;
   std::array<single, kMaxInputVariables> held_{};
   std::size_t held_count_ = 0;
   std::size_t next_held_ = 0;

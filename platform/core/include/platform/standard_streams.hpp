@@ -27,9 +27,10 @@ class StandardStreams {
   virtual int ReadByte() = 0;
   // InputBuffered says whether ReadByte has bytes at hand, so that it will not wait for input.
   [[nodiscard]] virtual bool InputBuffered() const { return false; }
-  // The bytes at hand that ReadByte would give next, for a reader that takes many at once; it
-  // stays valid until the next call on the streams. A backend that keeps none gives none, and
-  // every byte then comes through ReadByte.
+  // The bytes at hand that ReadByte would give next, for a reader that takes many at once. They
+  // stay where they are, also once consumed, until the streams are next read (ReadByte); a
+  // writer's calls leave them alone. A backend that keeps none gives none, and every byte then
+  // comes through ReadByte.
   [[nodiscard]] virtual std::string_view BufferedInput() const { return {}; }
   // Takes the first `count` bytes of BufferedInput as read; `count` is at most its size.
   virtual void ConsumeBufferedInput(std::size_t count) { static_cast<void>(count); }
