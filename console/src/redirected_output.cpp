@@ -92,12 +92,21 @@ void Console::EndTypedLine() {
 }
 
 void Console::WriteRedirectedText(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t run = RunBeforeSpecial(text);
+  const std::size_t run = RunBeforeSpecial(text);
+  if (run == text.size()) {
+    WriteRedirectedRun(text);
+  } else {
+    WriteRedirectedSpecials(text, run);
+  }
+}
+
+void Console::WriteRedirectedSpecials(std::string_view text, std::size_t run) {
+  while (true) {
     if (run > 0) WriteRedirectedRun(text.substr(0, run));
     if (run == text.size()) break;
     WriteRedirectedChar(static_cast<std::uint8_t>(text[run]));
     text.remove_prefix(run + 1);
+    run = RunBeforeSpecial(text);
   }
 }
 
