@@ -124,6 +124,10 @@ class Console final : public TerminationConsole {
   // for control codes.
   enum class ItemText : bool { kAny, kPrintable };
   void PrintItem(std::string_view text, Separator separator, ItemText kind = ItemText::kAny);
+  // The common item, a printable text that fits on the redirected line, is written by PrintItem
+  // itself without a frame to save; every other item takes the general way.
+  [[gnu::noinline]] void PrintItemInGeneral(std::string_view text, Separator separator,
+                                            ItemText kind);
   // LinePosition gives p, the number of characters already on the line of the path in force.
   [[nodiscard]] std::size_t LinePosition() const;
   // WriteItemOnPath writes an item's characters by the path in force in as few platform calls
