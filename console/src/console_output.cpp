@@ -163,9 +163,13 @@ void Console::WriteEachCharOnPath(std::string_view text) {
   if (state_.output_redirected) {
     WriteRedirectedText(text);
   } else {
-    for (const char c : text)
-      WriteCharOnScreen(static_cast<std::uint8_t>(c));
+    WriteEachCharOnScreen(text);
   }
+}
+
+void Console::WriteEachCharOnScreen(std::string_view text) {
+  for (const char c : text)
+    WriteCharOnScreen(static_cast<std::uint8_t>(c));
 }
 
 void Console::WriteItemOnPath(std::string_view text) {

@@ -706,11 +706,11 @@ TEST(RedirectedOutput, TextAgreesWithItsCharactersOneByOne) {
   }
 }
 
-// Texts of a word or more are looked at a word at a time: a code has the same effect wherever it
-// stands, in the first word, in a later one or in the last that overlaps the one before, and
-// a code below the special ones does not hide one after it in the same word.
+// Texts are looked at a word at a time: a code has the same effect wherever it stands, in a
+// text shorter than a word, in the first word, in a later one or in the last that overlaps the
+// one before, and a code below the special ones does not hide one after it in the same word.
 TEST(RedirectedOutput, TextAgreesWithItsCharactersWhereverTheCodeStands) {
-  for (const std::size_t length : {8U, 9U, 16U, 17U, 23U}) {
+  for (const std::size_t length : {1U, 2U, 3U, 4U, 5U, 7U, 8U, 9U, 16U, 17U, 23U}) {
     for (std::size_t at = 0; at < length; ++at) {
       for (int code = 0; code < 256; ++code) {
         std::string text(length, static_cast<char>('a' + at % 26));

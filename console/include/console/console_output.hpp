@@ -154,6 +154,9 @@ class Console final : public TerminationConsole {
   // WriteRedirectedLineEnd writes the line end that a carriage return or a line feed stands for.
   void WriteRedirectedLineEnd();
   void WriteRedirectedText(std::string_view text);
+  // Apart, so that the redirected path, the common one, saves and restores nothing for the
+  // screen's loop.
+  [[gnu::noinline]] void WriteEachCharOnScreen(std::string_view text);
   // WriteRedirectedSpecials writes a text whose first special byte stands after `run` bytes.
   // Apart, so that a text without one, the common kind, saves and restores nothing.
   [[gnu::noinline]] void WriteRedirectedSpecials(std::string_view text, std::size_t run);
