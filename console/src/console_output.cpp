@@ -91,6 +91,16 @@ void Console::PrintSingle(single value, Separator separator) {
 }
 
 void Console::PrintItem(std::string_view text, Separator separator, ItemText kind) {
+  if (kind == ItemText::kPrintable && state_.output_redirected &&
+      separator != Separator::kNextZone && FitsOnLine(text.size())) {
+    WriteRedirectedRun(text);
+    if (separator == Separator::kEndLine) WriteRedirectedLineEnd();
+    return;
+  }
+  PrintItemInGeneral(text, separator, kind);
+}
+
+void Console::PrintItemInGeneral(std::string_view text, Separator separator, ItemText kind) {
   EndLineUnlessFits(text.size());
   if (kind == ItemText::kPrintable && state_.output_redirected) {
     WriteRedirectedRun(text);
@@ -153,9 +163,13 @@ void Console::WriteEachCharOnPath(std::string_view text) {
   if (state_.output_redirected) {
     WriteRedirectedText(text);
   } else {
-    for (const char c : text)
-      WriteCharOnScreen(static_cast<std::uint8_t>(c));
+    WriteEachCharOnScreen(text);
   }
+}
+
+void Console::WriteEachCharOnScreen(std::string_view text) {
+  for (const char c : text)
+    WriteCharOnScreen(static_cast<std::uint8_t>(c));
 }
 
 void Console::WriteItemOnPath(std::string_view text) {

@@ -1,5 +1,7 @@
 // The redirected path of the character output writes bytes to standard output and keeps a
 // column count of its own that the screen never sees.
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "console/console_output.hpp"
@@ -15,6 +17,44 @@ bool IsSpecial(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte <= control_code::kCarriageReturn &&
          (byte == control_code::kNull || byte >= control_code::kTab);
+}
+
+// Every special byte lies below the first code that is none of them.
+constexpr std::uint8_t kFirstAboveSpecial = control_code::kCarriageReturn + 1;
+static_assert(kFirstAboveSpecial == 14);
+
+// Whether any of the eight bytes of `word` lies below kFirstAboveSpecial. A byte that borrows
+// in the subtraction sets its top bit only where it lay below; a byte from 128 up has its top
+// bit set already and is masked out by the complement. A borrow can only mark bytes above a
+// byte that did lie below, so the answer for the word as a whole is exact.
+bool AnyLow(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101U;
+  constexpr std::uint64_t kTops = 0x8080808080808080U;
+  return ((word - kOnes * kFirstAboveSpecial) & ~word & kTops) != 0;
+}
+
+std::uint64_t LoadWord(const char* from) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, from, sizeof word);
+  return word;
+}
+
+// The length of the run before the first special byte. Most texts hold none, so they are
+// looked at eight bytes at a time, and byte by byte only where a word holds a low code; a
+// text of eight or more ends with a word that overlaps the one before.
+std::size_t RunBeforeSpecial(std::string_view text) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  std::size_t from = 0;
+  if (text.size() >= kWord) {
+    while (from + kWord <= text.size() && !AnyLow(LoadWord(text.data() + from)))
+      from += kWord;
+    if (from + kWord > text.size() && !AnyLow(LoadWord(text.data() + text.size() - kWord))) {
+      return text.size();
+    }
+  }
+  while (from < text.size() && !IsSpecial(text[from]))
+    ++from;
+  return from;
 }
 
 }  // namespace
@@ -52,14 +92,21 @@ void Console::EndTypedLine() {
 }
 
 void Console::WriteRedirectedText(std::string_view text) {
-  while (!text.empty()) {
-    std::size_t run = 0;
-    while (run < text.size() && !IsSpecial(text[run]))
-      ++run;
+  const std::size_t run = RunBeforeSpecial(text);
+  if (run == text.size()) {
+    WriteRedirectedRun(text);
+  } else {
+    WriteRedirectedSpecials(text, run);
+  }
+}
+
+void Console::WriteRedirectedSpecials(std::string_view text, std::size_t run) {
+  while (true) {
     if (run > 0) WriteRedirectedRun(text.substr(0, run));
     if (run == text.size()) break;
     WriteRedirectedChar(static_cast<std::uint8_t>(text[run]));
     text.remove_prefix(run + 1);
+    run = RunBeforeSpecial(text);
   }
 }
 

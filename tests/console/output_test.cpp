@@ -706,6 +706,31 @@ TEST(RedirectedOutput, TextAgreesWithItsCharactersOneByOne) {
   }
 }
 
+// Texts are looked at a word at a time: a code has the same effect wherever it stands, in a
+// text shorter than a word, in the first word, in a later one or in the last that overlaps the
+// one before, and a code below the special ones does not hide one after it in the same word.
+TEST(RedirectedOutput, TextAgreesWithItsCharactersWhereverTheCodeStands) {
+  for (const std::size_t length : {1U, 2U, 3U, 4U, 5U, 7U, 8U, 9U, 16U, 17U, 23U}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int code = 0; code < 256; ++code) {
+        std::string text(length, static_cast<char>('a' + at % 26));
+        text[at] = static_cast<char>(code);
+        // A low code that is no special one, and a line feed after it further on.
+        if (code == 1 && at + 2 < length) text[at + 2] = '\n';
+        Started by_text(Path::kRedirected);
+        by_text.console.PrintText(text, Separator::kStayOnLine);
+        Started by_character(Path::kRedirected);
+        for (const char c : text)
+          by_character.console.WriteCharOnPath(static_cast<std::uint8_t>(c));
+        if (by_text.Bytes() != by_character.Bytes() ||
+            by_text.out().redirected_column != by_character.out().redirected_column) {
+          ADD_FAILURE() << "length " << length << ", code " << code << " at " << at;
+        }
+      }
+    }
+  }
+}
+
 // A line is at most 254 wide, however wide the terminal, and the column counts up to 255,
 // one past the widest line, so that a full line of that width still leaves no room.
 TEST(RedirectedOutput, ALineOfTheWidestWidthIsFull) {

@@ -124,6 +124,10 @@ class Console final : public TerminationConsole {
   // for control codes.
   enum class ItemText : bool { kAny, kPrintable };
   void PrintItem(std::string_view text, Separator separator, ItemText kind = ItemText::kAny);
+  // The common item, a printable text that fits on the redirected line, is written by PrintItem
+  // itself without a frame to save; every other item takes the general way.
+  [[gnu::noinline]] void PrintItemInGeneral(std::string_view text, Separator separator,
+                                            ItemText kind);
   // LinePosition gives p, the number of characters already on the line of the path in force.
   [[nodiscard]] std::size_t LinePosition() const;
   // WriteItemOnPath writes an item's characters by the path in force in as few platform calls
@@ -150,6 +154,12 @@ class Console final : public TerminationConsole {
   // WriteRedirectedLineEnd writes the line end that a carriage return or a line feed stands for.
   void WriteRedirectedLineEnd();
   void WriteRedirectedText(std::string_view text);
+  // Apart, so that the redirected path, the common one, saves and restores nothing for the
+  // screen's loop.
+  [[gnu::noinline]] void WriteEachCharOnScreen(std::string_view text);
+  // WriteRedirectedSpecials writes a text whose first special byte stands after `run` bytes.
+  // Apart, so that a text without one, the common kind, saves and restores nothing.
+  [[gnu::noinline]] void WriteRedirectedSpecials(std::string_view text, std::size_t run);
   // WriteRedirectedRun writes characters that all advance the column by one and go out as they
   // are.
   void WriteRedirectedRun(std::string_view printable);
