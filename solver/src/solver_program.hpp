@@ -17,9 +17,10 @@
 
 namespace tevlan {
 
-// The counting loops step by these; they are singles because the counters they add to are.
-inline constexpr single kOne = single::FromFloat(1.0F);
-inline constexpr single kMinusOne = single::FromFloat(-1.0F);
+// The counting loops step by these; they are singles because the counters they add to are,
+// and steps, which a counter adds without overflow.
+inline constexpr Step kOne = Step::FromFloat(1.0F);
+inline constexpr Step kMinusOne = Step::FromFloat(-1.0F);
 
 // The program's data: the workspace, and in the observed program the variables that report
 // their stores, which stand in for the workspace's P, M and M2.
