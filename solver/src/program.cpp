@@ -102,7 +102,7 @@ void SolverProgram<kObserved>::RowReduction() {
 
 // The matrix is shown one equation to a line, and an empty line follows each equation.
 template <bool kObserved>
-void SolverProgram<kObserved>::ShowAugmentedMatrix(single& row, single& column) {
+void SolverProgram<kObserved>::ShowAugmentedMatrix(Counter& row, Counter& column) {
   for (L.display_rows = N, row = kOne; row <= L.display_rows; row = row + kOne) {
     for (L.display_columns = N, column = kOne; column <= L.display_columns;
          column = column + kOne) {

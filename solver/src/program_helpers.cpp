@@ -9,41 +9,6 @@ namespace tevlan {
 
 namespace {
 
-// The loops' counters run over the whole numbers from 1 to the last subscript. The bits of
-// those singles differ in the five bits from bit 20 up, so those five bits give each of them a
-// place of its own in this table: a counter is one of them when its bits are those at its
-// place. Every other place holds 0, the bits of zero, whose own place is taken by a whole
-// number: so zero, too, takes the long way.
-constexpr unsigned kWholeSubscriptShift = 20;
-constexpr std::uint32_t kWholeSubscriptPlaces = 32;
-
-constexpr std::uint32_t PlaceOf(std::uint32_t bits) {
-  return (bits >> kWholeSubscriptShift) % kWholeSubscriptPlaces;
-}
-
-constexpr std::uint32_t WholeBits(std::size_t n) {
-  return single::FromFloat(static_cast<float>(n)).bits();
-}
-
-constexpr bool EveryWholeSubscriptHasAPlaceOfItsOwn() {
-  bool zeros_place_taken = false;
-  for (std::size_t n = 1; n <= kMaxSubscript; ++n) {
-    if (PlaceOf(WholeBits(n)) == PlaceOf(0)) zeros_place_taken = true;
-    for (std::size_t m = 1; m < n; ++m) {
-      if (PlaceOf(WholeBits(m)) == PlaceOf(WholeBits(n))) return false;
-    }
-  }
-  return zeros_place_taken;
-}
-static_assert(EveryWholeSubscriptHasAPlaceOfItsOwn());
-
-constexpr std::array<std::uint32_t, kWholeSubscriptPlaces> kWholeSubscriptBits = [] {
-  std::array<std::uint32_t, kWholeSubscriptPlaces> table{};
-  for (std::size_t n = 1; n <= kMaxSubscript; ++n)
-    table[PlaceOf(WholeBits(n))] = WholeBits(n);
-  return table;
-}();
-
 // The subscript has already been checked against the arrays' bounds, so it fits in a byte.
 std::uint8_t Small(std::size_t subscript) {
   return static_cast<std::uint8_t>(subscript);
@@ -69,13 +34,13 @@ void SolverProgram<kObserved>::At(Statement statement) {
 // The arrays end at subscript 10: a counter beyond that is "Subscript out of range", never an
 // access outside them.
 template <bool kObserved>
-std::size_t SolverProgram<kObserved>::Subscript(single counter) {
+std::size_t SolverProgram<kObserved>::Subscript(const Counter& counter) {
   // A whole number within the arrays is its own subscript under either arithmetic, with no
-  // rounding and no fault; only the other values need the conversion.
-  const std::uint32_t bits = counter.bits();
-  if (kWholeSubscriptBits[PlaceOf(bits)] == bits) {
-    return static_cast<std::size_t>(static_cast<std::int64_t>(counter.value()));
-  }
+  // rounding and no fault, and the counter kept it when it was stored; only the other values
+  // need the conversion.
+  const std::uint32_t kept = counter.kept_subscript();
+  if (kept <= kMaxSubscript) [[likely]]
+    return kept;
   const std::int16_t subscript = ToSubscript(counter.value());
   if (subscript < 0 || static_cast<std::size_t>(subscript) > kMaxSubscript) {
     RaiseError(kErrorSubscriptOutOfRange);
@@ -84,20 +49,20 @@ std::size_t SolverProgram<kObserved>::Subscript(single counter) {
 }
 
 template <bool kObserved>
-auto SolverProgram<kObserved>::A(single row, single column) -> Element {
+auto SolverProgram<kObserved>::A(const Counter& row, const Counter& column) -> Element {
   const std::size_t r = Subscript(row);
   const std::size_t c = Subscript(column);
   return Bind(workspace().A[r][c], {VariableName::Kind::kA, Small(r), Small(c)});
 }
 
 template <bool kObserved>
-auto SolverProgram<kObserved>::B(single row) -> Element {
+auto SolverProgram<kObserved>::B(const Counter& row) -> Element {
   const std::size_t r = Subscript(row);
   return Bind(workspace().B[r], {VariableName::Kind::kB, Small(r)});
 }
 
 template <bool kObserved>
-auto SolverProgram<kObserved>::X(single row) -> Element {
+auto SolverProgram<kObserved>::X(const Counter& row) -> Element {
   const std::size_t r = Subscript(row);
   return Bind(workspace().X[r], {VariableName::Kind::kX, Small(r)});
 }

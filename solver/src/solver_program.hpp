@@ -17,9 +17,10 @@
 
 namespace tevlan {
 
-// The counting loops step by these; they are singles because the counters they add to are.
-inline constexpr single kOne = single::FromFloat(1.0F);
-inline constexpr single kMinusOne = single::FromFloat(-1.0F);
+// The counting loops step by these; they are singles because the counters they add to are,
+// and steps, which a counter adds without overflow.
+inline constexpr Step kOne = Step::FromFloat(1.0F);
+inline constexpr Step kMinusOne = Step::FromFloat(-1.0F);
 
 // The program's data: the workspace, and in the observed program the variables that report
 // their stores, which stand in for the workspace's P, M and M2.
@@ -59,14 +60,14 @@ class SolverProgram : private ProgramData<kObserved> {
   using Element = std::conditional_t<kObserved, Variable, single&>;
 
   void RowReduction();
-  void ShowAugmentedMatrix(single& row, single& column);
+  void ShowAugmentedMatrix(Counter& row, Counter& column);
 
   // At records the statement that runs from here on, so that any error it raises names it.
   void At(Statement statement);
   // These reach an array element by counter, and convert each counter to a subscript first.
-  Element A(single row, single column);
-  Element B(single row);
-  Element X(single row);
+  Element A(const Counter& row, const Counter& column);
+  Element B(const Counter& row);
+  Element X(const Counter& row);
   // InputStart is the input statement's first step. The variable is not addressed until the
   // answer is stored, because the statement's own steps come one after the other.
   void InputStart(std::string_view prompt);
@@ -92,7 +93,7 @@ class SolverProgram : private ProgramData<kObserved> {
   }
   void WaitForKey();
 
-  std::size_t Subscript(single counter);
+  std::size_t Subscript(const Counter& counter);
   Workspace& workspace() { return *this; }
   Element Bind(single& value, VariableName name) {
     if constexpr (kObserved) {

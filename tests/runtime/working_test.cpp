@@ -226,6 +226,53 @@ TEST_P(WorkingFormat, SinglesCompareAsTheirWorkingValues) {
   }
 }
 
+// A step's sum or difference with a single stores without the overflow check: it must store
+// the bits that the checked store of the same sum of two singles gives, and never fault, also
+// at the ends of the single range, where a sum of two singles does.
+TEST_P(WorkingFormat, AStepFromASingleStoresAsTheCheckedSum) {
+  constexpr Step kSteps[] = {Step::FromFloat(1.0F), Step::FromFloat(-1.0F), Step::FromFloat(0.5F),
+                             Step::FromFloat(-0.25F), Step::FromFloat(0.0F)};
+  const single values[] = {
+      single{},
+      single::FromBits(0x80000000U),  // -0
+      single::FromBits(0x00000001U),  // the smallest subnormal
+      Exact(1),
+      Exact(-1),
+      Exact(10),
+      Exact(0.5),
+      Exact(16777216),  // 2^24, where a step of 1 is a tie
+      Exact(16777215),
+      Exact(-16777216),
+      single::FromBits(0x3F800001U),  // the next single above 1
+      single::FromBits(0x7F7FFFFFU),  // the largest
+      single::FromBits(0xFF7FFFFFU),
+  };
+  for (const single x : values) {
+    for (const Step step : kSteps) {
+      SCOPED_TRACE(std::to_string(x.bits()) + " and the step " + std::to_string(step.bits()));
+      const single as_single = step;
+      single checked_sum;
+      single checked_difference;
+      single sum;
+      single difference;
+      EXPECT_EQ(ErrorOf([&] { checked_sum = x + as_single; }), std::nullopt);
+      EXPECT_EQ(ErrorOf([&] { checked_difference = x - as_single; }), std::nullopt);
+      EXPECT_EQ(ErrorOf([&] { sum = x + step; }), std::nullopt);
+      EXPECT_EQ(ErrorOf([&] { difference = x - step; }), std::nullopt);
+      EXPECT_EQ(sum.bits(), checked_sum.bits());
+      EXPECT_EQ(difference.bits(), checked_difference.bits());
+    }
+  }
+  const single largest = single::FromBits(0x7F7FFFFFU);
+  single q;
+  q = largest + Step::FromFloat(1.0F);
+  EXPECT_EQ(q.bits(), largest.bits());
+  q = Exact(16777216) + Step::FromFloat(1.0F);
+  EXPECT_EQ(q.bits(), Exact(16777216).bits());
+  q = Exact(3) + Step::FromFloat(-1.0F);
+  EXPECT_EQ(q.bits(), Exact(2).bits());
+}
+
 std::string ArithmeticName(const ::testing::TestParamInfo<bool>& info) {
   return info.param ? "software" : "hardware";
 }

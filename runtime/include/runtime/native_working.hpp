@@ -114,6 +114,9 @@ struct HardwareArithmetic {
   }
   static double RoundToDouble(Working w) { return static_cast<double>(w.value_); }
   static float RoundToSingle(Working w);
+  static float RoundToSingle(Working w, FiniteResult /*finite*/) {
+    return static_cast<float>(w.value_);
+  }
   static std::int16_t ToSubscript(Working w);
   static std::int16_t ToSubscript(float f);
 

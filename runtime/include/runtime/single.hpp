@@ -7,10 +7,17 @@
 
 #include <bit>
 #include <cstdint>
+#include <stdexcept>
+#include <type_traits>
 
 #include "runtime/working.hpp"
 
 namespace tevlan {
+
+// kRoundsToFiniteSingle<T> holds for the terms whose value the store rounds to a finite
+// single always, so that it needs no check for the overflow.
+template <typename T>
+inline constexpr bool kRoundsToFiniteSingle = false;
 
 class single {  // NOLINT(readability-identifier-naming): the system's own name for the type
  public:
@@ -23,8 +30,13 @@ class single {  // NOLINT(readability-identifier-naming): the system's own name 
   // so that no statement mixes the two.
   template <WorkingOperation kOperation, typename Left, typename Right>
   single& operator=(const WorkingTerm<kOperation, Left, Right>& term) {
-    value_ = WithRunArithmetic(
-        [&](auto arithmetic) { return arithmetic.RoundToSingle(Evaluate(arithmetic, term)); });
+    value_ = WithRunArithmetic([&](auto arithmetic) {
+      if constexpr (kRoundsToFiniteSingle<WorkingTerm<kOperation, Left, Right>>) {
+        return arithmetic.RoundToSingle(Evaluate(arithmetic, term), FiniteResult{});
+      } else {
+        return arithmetic.RoundToSingle(Evaluate(arithmetic, term));
+      }
+    });
     return *this;
   }
 
@@ -61,5 +73,29 @@ inline bool operator>=(single x, single y) {
 // A single is finite and below 2^128.
 template <>
 inline constexpr int kMagnitudeLog2<single> = 128;
+
+// A step is a single of magnitude at most 1, such as a counting loop adds to its counter; the
+// bound is checked when the program is compiled.
+class Step : public single {
+ public:
+  static consteval Step FromFloat(float f) {
+    if (!(f >= -1.0F && f <= 1.0F)) throw std::invalid_argument("a step of more than 1");
+    return Step(single::FromFloat(f));
+  }
+
+ private:
+  constexpr explicit Step(single value) : single(value) {}
+};
+
+template <>
+inline constexpr int kMagnitudeLog2<Step> = 0;
+
+// A single plus or minus a step rounds to a finite single: the largest single and 1 are
+// exact in the working format, or round to the largest single there, and the store rounds
+// any value up to the largest single plus 1 down to it, far below the 2^128 that overflows.
+template <WorkingOperation kOperation, typename Left, typename Right>
+inline constexpr bool kRoundsToFiniteSingle<WorkingTerm<kOperation, Left, Right>> =
+    (kOperation == WorkingOperation::kAdd || kOperation == WorkingOperation::kSubtract) &&
+    std::is_base_of_v<single, Left>&& std::is_same_v<Right, Step>;
 
 }  // namespace tevlan

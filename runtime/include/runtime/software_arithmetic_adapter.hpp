@@ -57,6 +57,7 @@ struct SoftwareArithmeticOn {
   [[TEVLAN_SOFTWARE_PATH]] static float RoundToSingle(Value w) {
     return std::bit_cast<float>(software::StoreSingle(w.Parts()));
   }
+  static float RoundToSingle(Value w, FiniteResult /*finite*/) { return RoundToSingle(w); }
   [[TEVLAN_SOFTWARE_PATH]] static std::int16_t ToSubscript(Value w) {
     return software::ToSubscript(w.Parts());
   }

@@ -5,18 +5,17 @@
 #include <cstddef>
 
 #include "runtime/single.hpp"
+#include "solver/counter.hpp"
 
 namespace tevlan {
-
-inline constexpr std::size_t kMaxSubscript = 10;
 
 struct Workspace {
   single N;
   std::array<std::array<single, kMaxSubscript + 1>, kMaxSubscript + 1> A{};  // A(row, column)
   std::array<single, kMaxSubscript + 1> B{};
   std::array<single, kMaxSubscript + 1> X{};
-  single I, J, K;  // The dialogue and the reduction count with these.
-  single R, C;     // The display after each forward step counts with these.
+  Counter I, J, K;  // The dialogue and the reduction count with these.
+  Counter R, C;     // The display after each forward step counts with these.
   single P, M, M2;
 
   // The limit of each counting loop, copied once when the loop starts.
