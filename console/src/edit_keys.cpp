@@ -4,9 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
+#include "byte_words.hpp"
 #include "platform/control_codes.hpp"
 
 namespace tevlan::detail {
@@ -119,16 +119,9 @@ bool IsCharacterByte(unsigned char byte) {
   return byte >= kControlCodes.size() || ((kCharacterControlCodes >> byte) & 1U) != 0;
 }
 
-// A word holds a control code only where one of its bytes is below 32, which a borrow into the
-// byte's top bit shows without looking at the bytes one by one. The bits left are exact for the
-// word as a whole, not byte by byte.
-constexpr std::uint64_t kEveryByte = 0x0101010101010101U;
-constexpr std::uint64_t kTopBits = 0x8080808080808080U;
-
+// The marks of the control codes, the bytes below 32, among the eight bytes at `bytes`.
 std::uint64_t ControlCodeBits(const char* bytes) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-  return (word - kEveryByte * kControlCodes.size()) & ~word & kTopBits;
+  return BytesBelow<kControlCodes.size()>(LoadWord(bytes));
 }
 
 }  // namespace
@@ -142,7 +135,7 @@ std::size_t LeadingCharacters(std::string_view bytes) {
   // Most answers are short, so the first stride's worth is looked at byte by byte; after it
   // four words at a time, looked at byte by byte only where one of them holds a control code,
   // which may still be one taken as a character.
-  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  constexpr std::size_t kWord = kWordBytes;
   constexpr std::size_t kStride = 4 * kWord;
   std::size_t at = 0;
   for (const std::size_t head = std::min(bytes.size(), kStride); at < head; ++at) {

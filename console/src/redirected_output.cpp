@@ -1,9 +1,9 @@
 // The redirected path of the character output writes bytes to standard output and keeps a
 // column count of its own that the screen never sees.
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
+#include "byte_words.hpp"
 #include "console/console_output.hpp"
 #include "platform/control_codes.hpp"
 
@@ -23,32 +23,20 @@ bool IsSpecial(char c) {
 constexpr std::uint8_t kFirstAboveSpecial = control_code::kCarriageReturn + 1;
 static_assert(kFirstAboveSpecial == 14);
 
-// Whether any of the eight bytes of `word` lies below kFirstAboveSpecial. A byte that borrows
-// in the subtraction sets its top bit only where it lay below; a byte from 128 up has its top
-// bit set already and is masked out by the complement. A borrow can only mark bytes above a
-// byte that did lie below, so the answer for the word as a whole is exact.
-bool AnyLow(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101U;
-  constexpr std::uint64_t kTops = 0x8080808080808080U;
-  return ((word - kOnes * kFirstAboveSpecial) & ~word & kTops) != 0;
-}
-
-std::uint64_t LoadWord(const char* from) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, from, sizeof word);
-  return word;
-}
-
 // The length of the run before the first special byte. Most texts hold none, so they are
 // looked at eight bytes at a time, and byte by byte only where a word holds a low code; a
 // text of eight or more ends with a word that overlaps the one before.
 std::size_t RunBeforeSpecial(std::string_view text) {
-  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  using detail::AnyByteBelow;
+  using detail::LoadWord;
+  constexpr std::size_t kWord = detail::kWordBytes;
   std::size_t from = 0;
   if (text.size() >= kWord) {
-    while (from + kWord <= text.size() && !AnyLow(LoadWord(text.data() + from)))
+    while (from + kWord <= text.size() &&
+           !AnyByteBelow<kFirstAboveSpecial>(LoadWord(text.data() + from)))
       from += kWord;
-    if (from + kWord > text.size() && !AnyLow(LoadWord(text.data() + text.size() - kWord))) {
+    if (from + kWord > text.size() &&
+        !AnyByteBelow<kFirstAboveSpecial>(LoadWord(text.data() + text.size() - kWord))) {
       return text.size();
     }
   }

@@ -138,23 +138,33 @@ constexpr auto kStoredTable = [] {
 // The run looks its texts up by number often (once for every refused answer line), so an
 // index of the stored table, built from its bytes as the scan would read them, finds each one
 // by bisection instead of a walk over every text before it.
+// A stored pair: its number, and where its text starts and how long it is; `next` is where the
+// pair after it starts.
 struct IndexEntry {
   std::uint16_t number;
   std::size_t offset;
   std::size_t length;
+  std::size_t next;
 };
+
+// ReadPair reads the pair that starts at `at`, as every scan of a stored table reads one: the
+// number in two bytes, low byte first, then the text up to its zero byte or the table's end.
+// There must be two bytes left at `at`.
+constexpr IndexEntry ReadPair(std::span<const std::uint8_t> table, std::size_t at) {
+  const auto number = static_cast<std::uint16_t>(table[at] | (table[at + 1] << 8U));
+  const std::size_t offset = at + 2;
+  std::size_t end = offset;
+  while (end < table.size() && table[end] != 0)
+    ++end;
+  return {number, offset, end - offset, end + 1};
+}
 
 constexpr auto kIndex = [] {
   std::array<IndexEntry, kMessages.size()> index{};
   std::size_t at = kTag.size();
   for (IndexEntry& entry : index) {
-    entry.number = static_cast<std::uint16_t>(kStoredTable[at] | (kStoredTable[at + 1] << 8U));
-    entry.offset = at + 2;
-    std::size_t end = entry.offset;
-    while (kStoredTable[end] != 0)
-      ++end;
-    entry.length = end - entry.offset;
-    at = end + 1;
+    entry = ReadPair(kStoredTable, at);
+    at = entry.next;
   }
   return index;
 }();
@@ -185,17 +195,13 @@ std::optional<std::string_view> FindMessage(std::span<const std::uint8_t> table,
                                             MessageNumber number) {
   std::size_t at = kTag.size();
   while (at + 2 <= table.size()) {
-    const auto stored = static_cast<std::uint16_t>(table[at] | (table[at + 1] << 8U));
-    if (stored == kEndOfTable) break;
-    const std::size_t text_start = at + 2;
-    std::size_t text_end = text_start;
-    while (text_end < table.size() && table[text_end] != 0)
-      ++text_end;
-    if (stored == number.value()) {
-      return std::string_view(reinterpret_cast<const char*>(table.data() + text_start),
-                              text_end - text_start);
+    const IndexEntry pair = ReadPair(table, at);
+    if (pair.number == kEndOfTable) break;
+    if (pair.number == number.value()) {
+      return std::string_view(reinterpret_cast<const char*>(table.data() + pair.offset),
+                              pair.length);
     }
-    at = text_end + 1;
+    at = pair.next;
   }
   return std::nullopt;
 }

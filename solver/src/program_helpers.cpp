@@ -1,6 +1,5 @@
 #include "solver_program.hpp"
 
-#include <array>
 #include <cstdint>
 
 #include "runtime/run_time_error.hpp"
