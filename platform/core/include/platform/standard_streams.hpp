@@ -1,10 +1,34 @@
 // The standard streams carry standard input and standard output as bytes.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace tevlan {
+
+// A short piece of output is at most kCapacity bytes, held at the start of a block of exactly
+// that many, so that a stream that buffers its output can copy the whole block at once without
+// looking at the length. The bytes past the length are copied too, but never written out.
+struct ShortPiece {
+  static constexpr std::size_t kCapacity = 16;
+
+  constexpr ShortPiece() = default;
+  // The text must fit: at most kCapacity bytes.
+  explicit constexpr ShortPiece(std::string_view text) { Append(text); }
+
+  [[nodiscard]] constexpr std::string_view view() const { return {bytes.data(), length}; }
+  // The text must fit in what is left of the block.
+  constexpr void Append(std::string_view text) {
+    std::copy_n(text.data(), text.size(), bytes.data() + length);
+    length = static_cast<std::uint8_t>(length + text.size());
+  }
+
+  std::array<char, kCapacity> bytes{};
+  std::uint8_t length = 0;
+};
 
 class StandardStreams {
  public:
@@ -37,6 +61,9 @@ class StandardStreams {
   // Output is buffered; a failed or short write is not reported here (a backend may report a
   // lost output once the run has ended).
   virtual void Write(std::string_view bytes) = 0;
+  // WriteShort writes the piece's bytes as Write would. It is there for the many short pieces of
+  // printed output, which a backend that buffers copies without a look at their length.
+  virtual void WriteShort(const ShortPiece& piece) { Write(piece.view()); }
   virtual void Flush() = 0;
 };
 

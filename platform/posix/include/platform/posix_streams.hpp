@@ -56,6 +56,16 @@ class PosixStreams final : public StandardStreams {
     }
     output_length_ += bytes.size();
   }
+  // A piece is copied as its whole block while the block of output keeps room after it, so a
+  // piece that would fill the block still takes Write's way.
+  [[gnu::always_inline]] void WriteShort(const ShortPiece& piece) override {
+    if (kOutputBlock - output_length_ > ShortPiece::kCapacity) [[likely]] {
+      std::memcpy(output_.get() + output_length_, piece.bytes.data(), ShortPiece::kCapacity);
+      output_length_ += piece.length;
+      return;
+    }
+    Write(piece.view());
+  }
   void Flush() override;
   // Close flushes, then throws OutputLost naming the first failure when any write of the
   // output failed.
