@@ -95,7 +95,7 @@ void Console::PrintSingle(single value, Separator separator) {
       state_.redirected_column.Step(control_code::kCarriageReturn);
     } else {
       streams_.WriteShort(item);
-      state_.redirected_column.Advance(item.length);
+      state_.redirected_column.AdvanceWithinLine(item.length);
     }
     return;
   }
@@ -106,7 +106,10 @@ void Console::PrintItem(std::string_view text, Separator separator, ItemText kin
   if (kind == ItemText::kPrintable && state_.output_redirected &&
       separator != Separator::kNextZone && FitsOnLine(text.size())) {
     // An empty item, which only ends its line, writes nothing of its own.
-    if (!text.empty()) WriteRedirectedRun(text);
+    if (!text.empty()) {
+      streams_.Write(text);
+      state_.redirected_column.AdvanceWithinLine(text.size());
+    }
     if (separator == Separator::kEndLine) WriteRedirectedLineEnd();
     return;
   }

@@ -44,6 +44,9 @@ class NumberText {
     length_ = write(chars_.data());
   }
   [[nodiscard]] std::string_view view() const { return {chars_.data(), length_}; }
+  // The whole storage, the text first, for a copy of a fixed size that needs no look at the
+  // length.
+  [[nodiscard]] const std::array<char, kCapacity>& storage() const { return chars_; }
   void Append(char c) { chars_[length_++] = c; }
 
  private:

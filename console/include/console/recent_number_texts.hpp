@@ -3,6 +3,7 @@
 // is not made again.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,10 +40,14 @@ class RecentNumberTexts {
 
   static constexpr std::size_t kLineEndRoom = 2;
   static_assert(kSingleTextLength + 1 + kLineEndRoom <= ShortPiece::kCapacity);
+  static_assert(NumberText::kCapacity >= ShortPiece::kCapacity);
   static ShortPiece MakeItem(single value) {
     const NumberText text = FormatSingle(value);
-    ShortPiece item(text.view().substr(0, kSingleTextLength));
-    item.Append(" ");
+    ShortPiece item;
+    std::copy_n(text.storage().begin(), ShortPiece::kCapacity, item.bytes.begin());
+    const std::size_t length = std::min(text.view().size(), kSingleTextLength);
+    item.bytes[length] = ' ';
+    item.length = static_cast<std::uint8_t>(length + 1);
     return item;
   }
 

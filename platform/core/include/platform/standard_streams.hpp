@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace tevlan {
@@ -62,9 +63,33 @@ class StandardStreams {
   // lost output once the run has ended).
   virtual void Write(std::string_view bytes) = 0;
   // WriteShort writes the piece's bytes as Write would. It is there for the many short pieces of
-  // printed output, which a backend that buffers copies without a look at their length.
-  virtual void WriteShort(const ShortPiece& piece) { Write(piece.view()); }
+  // printed output: while the room that a buffering backend keeps open holds the piece's whole
+  // block with a byte to spare, the block is copied there without a call, and otherwise the
+  // piece takes Write's way, as a piece that would fill the buffer must.
+  void WriteShort(const ShortPiece& piece) {
+    if (static_cast<std::size_t>(room_.end - room_.next) > ShortPiece::kCapacity) [[likely]] {
+      std::memcpy(room_.next, piece.bytes.data(), ShortPiece::kCapacity);
+      room_.next += piece.length;
+      return;
+    }
+    Write(piece.view());
+  }
   virtual void Flush() = 0;
+
+ protected:
+  StandardStreams() = default;
+  StandardStreams(const StandardStreams&) = default;
+  StandardStreams& operator=(const StandardStreams&) = default;
+
+  // The room is the free part of a buffering backend's output buffer, from the next byte to be
+  // written to the buffer's end. A backend that keeps it open writes every piece shorter than
+  // the room by copying it to its start and moving the start past it, as WriteShort does; a
+  // backend that keeps none leaves it empty, and every piece then goes through Write.
+  struct OutputRoom {
+    char* next = nullptr;
+    char* end = nullptr;
+  };
+  OutputRoom room_;
 };
 
 }  // namespace tevlan
