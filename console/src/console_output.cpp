@@ -85,7 +85,10 @@ void Console::PrintText(std::string_view text, Separator separator) {
 
 void Console::PrintSingle(single value, Separator separator) {
   // A number's text holds only digits, signs, a point, an exponent letter and blanks.
-  const ShortPiece& item = recent_number_texts_.ItemOf(value);
+  PrintShortItem(recent_number_texts_.ItemOf(value), separator);
+}
+
+void Console::PrintShortItem(const ShortPiece& item, Separator separator) {
   if (state_.output_redirected && separator != Separator::kNextZone && FitsOnLine(item.length)) {
     if (separator == Separator::kEndLine) {
       // The line end goes out with the item, in the room its piece leaves for it.

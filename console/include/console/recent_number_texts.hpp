@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/number_text.hpp"
+#include "platform/control_codes.hpp"
 #include "platform/standard_streams.hpp"
 #include "runtime/single.hpp"
 
@@ -38,8 +39,8 @@ class RecentNumberTexts {
     return (bits * 0x9E37'79B1U) >> (32U - kPlaceBits);
   }
 
-  static constexpr std::size_t kLineEndRoom = 2;
-  static_assert(kSingleTextLength + 1 + kLineEndRoom <= ShortPiece::kCapacity);
+  static_assert(kSingleTextLength + 1 + control_code::kLineEnd.size() <= ShortPiece::kCapacity,
+                "an item leaves room for the line end");
   static_assert(NumberText::kCapacity >= ShortPiece::kCapacity);
   static ShortPiece MakeItem(single value) {
     const NumberText text = FormatSingle(value);
