@@ -84,16 +84,35 @@ void Console::PrintText(std::string_view text, Separator separator) {
 }
 
 void Console::PrintSingle(single value, Separator separator) {
-  NumberText item = recent_number_texts_.TextOf(value);
-  item.Append(' ');
   // A number's text holds only digits, signs, a point, an exponent letter and blanks.
-  PrintItem(item.view(), separator, ItemText::kPrintable);
+  PrintShortItem(recent_number_texts_.ItemOf(value), separator);
+}
+
+void Console::PrintShortItem(const ShortPiece& item, Separator separator) {
+  if (state_.output_redirected && separator != Separator::kNextZone && FitsOnLine(item.length)) {
+    if (separator == Separator::kEndLine) {
+      // The line end goes out with the item, in the room its piece leaves for it.
+      ShortPiece line = item;
+      line.Append(control_code::kLineEnd);
+      streams_.WriteShort(line);
+      state_.redirected_column.Step(control_code::kCarriageReturn);
+    } else {
+      streams_.WriteShort(item);
+      state_.redirected_column.AdvanceWithinLine(item.length);
+    }
+    return;
+  }
+  PrintItemInGeneral(item.view(), separator, ItemText::kPrintable);
 }
 
 void Console::PrintItem(std::string_view text, Separator separator, ItemText kind) {
   if (kind == ItemText::kPrintable && state_.output_redirected &&
       separator != Separator::kNextZone && FitsOnLine(text.size())) {
-    WriteRedirectedRun(text);
+    // An empty item, which only ends its line, writes nothing of its own.
+    if (!text.empty()) {
+      streams_.Write(text);
+      state_.redirected_column.AdvanceWithinLine(text.size());
+    }
     if (separator == Separator::kEndLine) WriteRedirectedLineEnd();
     return;
   }
@@ -126,10 +145,9 @@ std::size_t Console::LinePosition() const {
 }
 
 bool Console::FitsOnLine(std::size_t length) const {
-  // The line is at most 254 wide, so an item of 256 characters or more never fits.
-  const std::size_t p = LinePosition();
-  const std::size_t width = state_.line_width;
-  return p <= width && length <= width - p;
+  // The sum cannot wrap: p is at most 254 and an item's length is far below the top of its
+  // type.
+  return LinePosition() + length <= state_.line_width;
 }
 
 void Console::EndLineUnlessFits(std::size_t length) {

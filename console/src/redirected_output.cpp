@@ -58,7 +58,8 @@ void Console::WriteRedirectedChar(std::uint8_t c) {
 }
 
 void Console::WriteRedirectedLineEnd() {
-  streams_.Write(control_code::kLineEnd);
+  static constexpr ShortPiece kLineEndPiece(control_code::kLineEnd);
+  streams_.WriteShort(kLineEndPiece);
   state_.redirected_column.Step(control_code::kCarriageReturn);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -108,9 +109,9 @@ TEST(FormatSingle, SignPosition) {
   });
 }
 
-// The store of recent texts gives each value its own text, however the values that share a
-// place in it come and go: a pool larger than the store, drawn from in an order that repeats
-// values and evicts them, each value with its negative, zero with both signs, and values
+// The store of recent items gives each value its own text and a blank, however the values that
+// share a place in it come and go: a pool larger than the store, drawn from in an order that
+// repeats values and evicts them, each value with its negative, zero with both signs, and values
 // above 1 that differ only in their low bits but not in their texts' digits.
 TEST(RecentNumberTexts, GiveEachValueItsOwnText) {
   std::vector<single> pool = {single{}, single::FromBits(0x8000'0000U)};
@@ -130,7 +131,7 @@ TEST(RecentNumberTexts, GiveEachValueItsOwnText) {
   std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
   for (int draw = 0; draw < 20'000; ++draw) {
     const single value = pool[pick(random)];
-    ASSERT_EQ(recent.TextOf(value).view(), FormatSingle(value).view())
+    ASSERT_EQ(recent.ItemOf(value).view(), std::string(FormatSingle(value).view()) + " ")
         << "bits 0x" << std::hex << value.bits() << " at draw " << std::dec << draw;
   }
 }

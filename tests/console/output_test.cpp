@@ -304,6 +304,34 @@ TEST(FitRule, ItemLongerThanTheLine) {
   }
 }
 
+// A number that ends its line takes its line end with it, on its own line when it does not fit;
+// either way the next item starts a line.
+TEST(FitRule, NumberWithLineEndRedirected) {
+  struct Case {
+    std::size_t before;
+    float value;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {0, 1.0F, " 1 \r\nA"},
+      {0, -0.5F, "-.5 \r\nA"},
+      {66, 12345678.0F, Xs(66) + " 1.234568E+07 \r\nA"},
+      {67, 12345678.0F, Xs(67) + "\r\n 1.234568E+07 \r\nA"},
+      {67, -12345678.0F, Xs(67) + "\r\n-1.234568E+07 \r\nA"},
+      {77, 2.0F, Xs(77) + " 2 \r\nA"},
+      {78, 2.0F, Xs(78) + "\r\n 2 \r\nA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " before " + std::to_string(c.value));
+    Started rig(Path::kRedirected);
+    if (c.before > 0) rig.console.PrintText(Xs(c.before), Separator::kStayOnLine);
+    rig.console.PrintSingle(single::FromFloat(c.value), Separator::kEndLine);
+    EXPECT_EQ(rig.out().redirected_column.value(), 1);
+    rig.console.PrintText("A", Separator::kStayOnLine);
+    EXPECT_EQ(rig.Bytes(), c.bytes);
+  }
+}
+
 TEST(FitRule, EmptyTextWithLineEnd) {
   struct Case {
     std::string before;

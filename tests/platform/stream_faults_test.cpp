@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -325,6 +327,49 @@ TEST(StreamFaults, AFullBlockOfOutputIsWrittenAtOnce) {
   EXPECT_EQ(calls.calls().size(), 1U) << "the next block has begun";
   streams.Flush();
   EXPECT_EQ(calls.output().size(), kBlock + 1);
+}
+
+// A short piece, which the streams copy as its whole block, makes the same writes of the same
+// bytes as Write with its text, wherever the block of output stands: far from its end, where the
+// piece's block would pass the end, and where the piece itself fills the block or passes it.
+TEST(StreamFaults, AShortPieceIsWrittenAsWriteWouldWriteItsText) {
+  constexpr std::size_t kBlock = 65536;
+  const NullDevice input;
+  const NullDevice output;
+  const auto writes = [](const ScriptedCalls& calls) {
+    std::vector<std::string> written;
+    for (const Call& call : calls.calls())
+      written.push_back(call.bytes);
+    return written;
+  };
+  for (const std::size_t pending : {std::size_t{0}, kBlock - 40, kBlock - 17, kBlock - 16,
+                                    kBlock - 15, kBlock - 14, kBlock - 2, kBlock - 1}) {
+    for (const std::string_view text :
+         {"", "7", " 1.5 \r\n", "-1.234568E+07 ", "0123456789abcdef"}) {
+      ShortPiece piece(text);
+      // What the block holds past the piece's text must never be written.
+      std::fill(piece.bytes.begin() + static_cast<std::ptrdiff_t>(piece.length), piece.bytes.end(),
+                '#');
+      ScriptedCalls by_text{""};
+      ScriptedCalls by_piece{""};
+      PosixStreams plain(false, by_text, input.fd(), output.fd());
+      PosixStreams pieces(false, by_piece, input.fd(), output.fd());
+      const std::string before(pending, 'a');
+      plain.Write(before);
+      pieces.Write(before);
+      plain.Write(text);
+      pieces.WriteShort(piece);
+      EXPECT_EQ(writes(by_piece), writes(by_text))
+          << pending << " pending, \"" << text << "\" just written";
+      // The bytes after it show where each way went on.
+      plain.Write("tail");
+      pieces.Write("tail");
+      plain.Flush();
+      pieces.Flush();
+      EXPECT_EQ(writes(by_piece), writes(by_text)) << pending << " pending, \"" << text << "\"";
+      EXPECT_EQ(by_piece.output(), before + std::string(text) + "tail");
+    }
+  }
 }
 
 // The plain run that the fault cases below are measured against. It also checks a cost: where

@@ -124,6 +124,10 @@ class Console final : public TerminationConsole {
   // for control codes.
   enum class ItemText : bool { kAny, kPrintable };
   void PrintItem(std::string_view text, Separator separator, ItemText kind = ItemText::kAny);
+  // PrintShortItem prints a printable item that leaves room in its piece for a line end. On
+  // the redirected line that it fits, it goes out as one piece with the line end that may
+  // follow it.
+  void PrintShortItem(const ShortPiece& item, Separator separator);
   // The common item, a printable text that fits on the redirected line, is written by PrintItem
   // itself without a frame to save; every other item takes the general way.
   [[gnu::noinline]] void PrintItemInGeneral(std::string_view text, Separator separator,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -15,6 +16,9 @@ namespace tevlan {
 // How many significant digits the text of each type carries at most.
 inline constexpr int kSingleDigits = 7;
 inline constexpr int kDoubleDigits = 16;
+// The longest text of a single, a sign, seven digits, a point and a three-character exponent
+// after its letter: -1.234568E+07.
+inline constexpr std::size_t kSingleTextLength = 13;
 
 // A digit string holds up to kDoubleDigits significant decimal digits of a magnitude, which is
 // 0.d1d2...d{count} * 10^exponent.
@@ -40,6 +44,9 @@ class NumberText {
     length_ = write(chars_.data());
   }
   [[nodiscard]] std::string_view view() const { return {chars_.data(), length_}; }
+  // The whole storage, the text first, for a copy of a fixed size that needs no look at the
+  // length.
+  [[nodiscard]] const std::array<char, kCapacity>& storage() const { return chars_; }
   void Append(char c) { chars_[length_++] = c; }
 
  private:

@@ -50,6 +50,12 @@ class RedirectedColumn {
     column_ = static_cast<std::uint8_t>(std::min(column, static_cast<std::size_t>(kLastCountable)));
   }
 
+  // AdvanceWithinLine counts characters that fit on the line, which the count holds without
+  // stopping at its top.
+  constexpr void AdvanceWithinLine(std::size_t count) {
+    column_ = static_cast<std::uint8_t>(column_ + count);
+  }
+
   friend constexpr bool operator==(RedirectedColumn, RedirectedColumn) = default;
 
  private:

@@ -31,7 +31,9 @@ PosixStreams::PosixStreams(bool line_mode, StreamCalls& calls, int input_fd, int
       line_mode_console_(line_mode && IsTerminal(input_fd) && IsTerminal(output_fd)),
       input_echoed_on_output_(line_mode_console_ && SameTerminal(input_fd, output_fd) &&
                               Echoes(input_fd)),
-      output_(std::make_unique_for_overwrite<char[]>(kOutputBlock)) {}
+      output_(std::make_unique_for_overwrite<char[]>(kOutputBlock)) {
+  EmptyOutput();
+}
 
 PosixStreams::~PosixStreams() {
   Flush();
@@ -56,24 +58,24 @@ int PosixStreams::ReadByte() {
 // These bytes fill the block, which goes out from where it stands. What is left of them starts
 // the next block, or goes out as it is when it would fill that one too.
 void PosixStreams::WriteBlock(std::string_view last_bytes) {
-  const std::size_t room = kOutputBlock - output_length_;
-  std::copy_n(last_bytes.data(), room, output_.get() + output_length_);
+  const std::size_t room = RoomLeft();
+  std::copy_n(last_bytes.data(), room, room_.next);
   sink_.Write(std::string_view(output_.get(), kOutputBlock));
-  output_length_ = 0;
+  EmptyOutput();
   last_bytes.remove_prefix(room);
   if (last_bytes.size() >= kOutputBlock) {
     sink_.Write(last_bytes);
     return;
   }
-  std::copy_n(last_bytes.data(), last_bytes.size(), output_.get());
-  output_length_ = last_bytes.size();
+  std::copy_n(last_bytes.data(), last_bytes.size(), room_.next);
+  room_.next += last_bytes.size();
 }
 
 // A failed write is not an error of the run. What could not be written is dropped, and only
 // the end of the run reports it.
 void PosixStreams::Flush() {
-  sink_.Write(std::string_view(output_.get(), output_length_));
-  output_length_ = 0;
+  sink_.Write(std::string_view(output_.get(), OutputLength()));
+  EmptyOutput();
 }
 
 void PosixStreams::Close() {

@@ -1,10 +1,35 @@
 // The standard streams carry standard input and standard output as bytes.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace tevlan {
+
+// A short piece of output is at most kCapacity bytes, held at the start of a block of exactly
+// that many, so that a stream that buffers its output can copy the whole block at once without
+// looking at the length. The bytes past the length are copied too, but never written out.
+struct ShortPiece {
+  static constexpr std::size_t kCapacity = 16;
+
+  constexpr ShortPiece() = default;
+  // The text must fit: at most kCapacity bytes.
+  explicit constexpr ShortPiece(std::string_view text) { Append(text); }
+
+  [[nodiscard]] constexpr std::string_view view() const { return {bytes.data(), length}; }
+  // The text must fit in what is left of the block.
+  constexpr void Append(std::string_view text) {
+    std::copy_n(text.data(), text.size(), bytes.data() + length);
+    length = static_cast<std::uint8_t>(length + text.size());
+  }
+
+  std::array<char, kCapacity> bytes{};
+  std::uint8_t length = 0;
+};
 
 class StandardStreams {
  public:
@@ -37,7 +62,34 @@ class StandardStreams {
   // Output is buffered; a failed or short write is not reported here (a backend may report a
   // lost output once the run has ended).
   virtual void Write(std::string_view bytes) = 0;
+  // WriteShort writes the piece's bytes as Write would. It is there for the many short pieces of
+  // printed output: while the room that a buffering backend keeps open holds the piece's whole
+  // block with a byte to spare, the block is copied there without a call, and otherwise the
+  // piece takes Write's way, as a piece that would fill the buffer must.
+  void WriteShort(const ShortPiece& piece) {
+    if (static_cast<std::size_t>(room_.end - room_.next) > ShortPiece::kCapacity) [[likely]] {
+      std::memcpy(room_.next, piece.bytes.data(), ShortPiece::kCapacity);
+      room_.next += piece.length;
+      return;
+    }
+    Write(piece.view());
+  }
   virtual void Flush() = 0;
+
+ protected:
+  StandardStreams() = default;
+  StandardStreams(const StandardStreams&) = default;
+  StandardStreams& operator=(const StandardStreams&) = default;
+
+  // The room is the free part of a buffering backend's output buffer, from the next byte to be
+  // written to the buffer's end. A backend that keeps it open writes every piece shorter than
+  // the room by copying it to its start and moving the start past it, as WriteShort does; a
+  // backend that keeps none leaves it empty, and every piece then goes through Write.
+  struct OutputRoom {
+    char* next = nullptr;
+    char* end = nullptr;
+  };
+  OutputRoom room_;
 };
 
 }  // namespace tevlan

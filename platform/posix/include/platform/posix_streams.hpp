@@ -44,17 +44,16 @@ class PosixStreams final : public StandardStreams {
   }
   void ConsumeBufferedInput(std::size_t count) override { input_begin_ += count; }
   [[gnu::always_inline]] void Write(std::string_view bytes) override {
-    if (bytes.size() >= kOutputBlock - output_length_) [[unlikely]] {
+    if (bytes.size() >= RoomLeft()) [[unlikely]] {
       WriteBlock(bytes);
       return;
     }
-    char* const to = output_.get() + output_length_;
     if (bytes.size() <= kShortPiece) {
-      CopyShort(to, bytes);
+      CopyShort(room_.next, bytes);
     } else {
-      std::copy_n(bytes.data(), bytes.size(), to);
+      std::copy_n(bytes.data(), bytes.size(), room_.next);
     }
-    output_length_ += bytes.size();
+    room_.next += bytes.size();
   }
   void Flush() override;
   // Close flushes, then throws OutputLost naming the first failure when any write of the
@@ -94,6 +93,15 @@ class PosixStreams final : public StandardStreams {
     std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
   }
 
+  // The output block's bytes from room_.next on are free; those before it are pending.
+  [[nodiscard]] std::size_t RoomLeft() const {
+    return static_cast<std::size_t>(room_.end - room_.next);
+  }
+  [[nodiscard]] std::size_t OutputLength() const {
+    return static_cast<std::size_t>(room_.next - output_.get());
+  }
+  void EmptyOutput() { room_ = {output_.get(), output_.get() + kOutputBlock}; }
+
   // Apart, so that the common write, into the block, saves and restores nothing.
   [[gnu::noinline]] void WriteBlock(std::string_view last_bytes);
 
@@ -110,8 +118,8 @@ class PosixStreams final : public StandardStreams {
   std::size_t input_begin_ = 0;
   std::size_t input_end_ = 0;
   bool input_ended_ = false;
+  // The block of pending output; the room that the streams keep open is the rest of it.
   std::unique_ptr<char[]> output_;
-  std::size_t output_length_ = 0;
 };
 
 }  // namespace tevlan
