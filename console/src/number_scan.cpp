@@ -1,5 +1,8 @@
 #include "console/number_scan.hpp"
 
+#include <cstdint>
+#include <optional>
+
 #include "decimal_scan.hpp"
 #include "radix_scan.hpp"
 #include "runtime/conversion_guard.hpp"
@@ -82,12 +85,35 @@ ScanResult ScanRadixField(ScanCursor& cursor) {
   return result;
 }
 
+// Seven digits spell at most 9999999, below 2^24, so a single holds every such whole number
+// exactly, and the general scan rounds it to itself.
+constexpr std::size_t kShortWholeDigits = 7;
+
+// A field of a few digits that ends the line is the answer typed most of all. Its value is the
+// whole number the digits spell, exact in a single, so it needs neither the working format nor
+// the conversion guard.
+std::optional<single> ScanShortWhole(const ScanCursor& cursor) {
+  const std::string_view rest = cursor.Rest();
+  if (rest.empty() || rest.size() > kShortWholeDigits) return std::nullopt;
+  std::uint32_t whole = 0;
+  for (const char c : rest) {
+    const auto digit = static_cast<unsigned char>(c - '0');
+    if (digit >= 10) return std::nullopt;
+    whole = whole * 10 + digit;
+  }
+  return single::FromFloat(static_cast<float>(whole));
+}
+
 }  // namespace
 
 ScanResult ScanField(std::string_view line, std::size_t& position, TypeCode /*type*/) {
-  const ConversionGuard guard;
   ScanCursor cursor(line, position);
   cursor.SkipFieldBlanks();
+  if (const std::optional<single> whole = ScanShortWhole(cursor)) {
+    position = line.size();
+    return {.value = *whole, .terminator = kEndOfLine};
+  }
+  const ConversionGuard guard;
   if (cursor.Peek() == '&') {
     cursor.Advance();
     const ScanResult result = ScanRadixField(cursor);
