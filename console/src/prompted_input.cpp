@@ -67,7 +67,8 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
   held_count_ = 0;
   next_held_ = 0;
   for (;;) {
-    console_.WriteEachCharOnPath(prompt);
+    // Most prompts are empty: the text before them was printed by the program.
+    if (!prompt.empty()) console_.WriteEachCharOnPath(prompt);
     if ((layout_.flags & kNoQuestionMark) == 0) console_.WriteEachCharOnPath("? ");
     const std::optional<std::string_view> line = detail::LineEditor::TakeLineAtHand(
         console_, runtime_.platform().streams, after_carriage_return_);

@@ -44,8 +44,9 @@ class PromptedInput {
   PromptedInput(Console& console, Runtime& runtime) : console_(console), runtime_(runtime) {}
 
   // InputStart returns only with an accepted line. A break ends the run (ProgramExit); the end of
-  // redirected input raises error 62 (RunTimeError).
-  void InputStart(std::string_view prompt, InputDescriptor descriptor);
+  // redirected input raises error 62 (RunTimeError). It stays a call of its own, so that the
+  // program's statements around it are laid out the same however small it gets.
+  [[gnu::noinline]] void InputStart(std::string_view prompt, InputDescriptor descriptor);
   // InputStore stores the next held value; storing more than were held is a fault of the
   // caller (std::logic_error).
   void InputStore(single& variable);
