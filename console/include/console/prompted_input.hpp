@@ -6,11 +6,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "console/console_output.hpp"
+#include "runtime/error_code.hpp"
 #include "runtime/message_table.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/single.hpp"
@@ -59,6 +61,9 @@ class PromptedInput {
   // Answer echoes the line end of an answer line and checks its fields by the statement's
   // layout: it holds their values and says true, or refuses the line and says false.
   bool Answer(std::string_view line);
+  // Refuse writes why a line was refused. Apart, since a refused line is rare in a dialogue
+  // and the accepted one should not pay for its frame.
+  [[gnu::noinline]] void Refuse(std::optional<ErrorCode> error);
   // EditAnswer has the line editor read the line, then answers with it.
   [[gnu::noinline]] bool EditAnswer();
   void WriteMessageLine(std::string_view text);
