@@ -1,5 +1,8 @@
 #include "console/number_scan.hpp"
 
+#include <cstdint>
+#include <optional>
+
 #include "decimal_scan.hpp"
 #include "radix_scan.hpp"
 #include "runtime/conversion_guard.hpp"
@@ -82,12 +85,29 @@ ScanResult ScanRadixField(ScanCursor& cursor) {
   return result;
 }
 
-}  // namespace
+// Seven digits spell at most 9999999, below 2^24, so a single holds every such whole number
+// exactly, and the general scan rounds it to itself.
+constexpr std::size_t kShortWholeDigits = 7;
 
-ScanResult ScanField(std::string_view line, std::size_t& position, TypeCode /*type*/) {
+// A field of a few digits that ends the line is the answer typed most of all. Its value is the
+// whole number the digits spell, exact in a single, so it needs neither the working format nor
+// the conversion guard.
+std::optional<single> ScanShortWhole(const ScanCursor& cursor) {
+  const std::string_view rest = cursor.Rest();
+  if (rest.empty() || rest.size() > kShortWholeDigits) return std::nullopt;
+  std::uint32_t whole = 0;
+  for (const char c : rest) {
+    const auto digit = static_cast<unsigned char>(c - '0');
+    if (digit >= 10) return std::nullopt;
+    whole = whole * 10 + digit;
+  }
+  return single::FromFloat(static_cast<float>(whole));
+}
+
+// The general scan of a field whose blanks before it are skipped. It stays inline: a call of
+// its own keeps the number in memory between its steps and makes the scan half as slow again.
+ScanResult ScanGeneralField(ScanCursor cursor, std::size_t& position) {
   const ConversionGuard guard;
-  ScanCursor cursor(line, position);
-  cursor.SkipFieldBlanks();
   if (cursor.Peek() == '&') {
     cursor.Advance();
     const ScanResult result = ScanRadixField(cursor);
@@ -104,6 +124,18 @@ ScanResult ScanField(std::string_view line, std::size_t& position, TypeCode /*ty
   result.terminator = ReadTerminator(cursor);
   position = cursor.Position();
   return result;
+}
+
+}  // namespace
+
+ScanResult ScanField(std::string_view line, std::size_t& position, TypeCode /*type*/) {
+  ScanCursor cursor(line, position);
+  cursor.SkipFieldBlanks();
+  if (const std::optional<single> whole = ScanShortWhole(cursor)) {
+    position = line.size();
+    return {.value = *whole, .terminator = kEndOfLine};
+  }
+  return ScanGeneralField(cursor, position);
 }
 
 }  // namespace tevlan

@@ -33,29 +33,25 @@ InputLayout ReadDescriptor(InputDescriptor descriptor) {
   return {bytes[2], count - 1};
 }
 
-// The line check says how a line fared in the field check: accepted, refused, or refused by a
-// scan error.
-struct LineCheck {
-  bool accepted = false;
-  std::optional<ErrorCode> error;
-};
-
-LineCheck CheckLine(std::string_view line, std::size_t variables,
-                    std::array<single, kMaxInputVariables>& values) {
+// CheckLine scans the fields of `line` into `values` and says whether the line is accepted. A
+// line refused by a scan error has that error in `error`; only that path writes it.
+bool CheckLine(std::string_view line, std::size_t variables,
+               std::array<single, kMaxInputVariables>& values, std::optional<ErrorCode>& error) {
   std::size_t position = 0;
   for (std::size_t variable = 0; variable < variables; ++variable) {
     ScanResult field;
     // Only what the scan raises is the statement's to refuse; everything else is the run's.
     try {
       field = ScanField(line, position, TypeCode::kSingle);
-    } catch (const RunTimeError& error) {
-      return {false, error.code()};
+    } catch (const RunTimeError& scan_error) {
+      error = scan_error.code();
+      return false;
     }
     const int expected = variable + 1 == variables ? kEndOfLine : ',';
-    if (field.terminator != expected) return {};
+    if (field.terminator != expected) return false;
     values[variable] = field.value;
   }
-  return {true, std::nullopt};
+  return true;
 }
 
 }  // namespace
@@ -67,7 +63,8 @@ void PromptedInput::InputStart(std::string_view prompt, InputDescriptor descript
   held_count_ = 0;
   next_held_ = 0;
   for (;;) {
-    console_.WriteEachCharOnPath(prompt);
+    // Most prompts are empty: the text before them was printed by the program.
+    if (!prompt.empty()) console_.WriteEachCharOnPath(prompt);
     if ((layout_.flags & kNoQuestionMark) == 0) console_.WriteEachCharOnPath("? ");
     const std::optional<std::string_view> line = detail::LineEditor::TakeLineAtHand(
         console_, runtime_.platform().streams, after_carriage_return_);
@@ -99,16 +96,20 @@ bool PromptedInput::Answer(std::string_view line) {
     }
   }
 
-  const LineCheck check = CheckLine(line, layout_.variables, held_);
-  if (check.accepted) {
+  std::optional<ErrorCode> error;
+  if (CheckLine(line, layout_.variables, held_, error)) {
     held_count_ = layout_.variables;
     if (keep_accepted_lines_) accepted_line_ = line;
     return true;
   }
-  console_.WriteLineEnd();
-  if (check.error) WriteMessageLine(MessageOrUnprintable(check.error->message()));
-  WriteMessageLine(redo_from_start_);
+  Refuse(error);
   return false;
+}
+
+void PromptedInput::Refuse(std::optional<ErrorCode> error) {
+  console_.WriteLineEnd();
+  if (error) WriteMessageLine(MessageOrUnprintable(error->message()));
+  WriteMessageLine(redo_from_start_);
 }
 
 void PromptedInput::InputStore(single& variable) {

@@ -2,6 +2,7 @@
 // raises, and the terminator and position it leaves for the input statement.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -228,6 +229,61 @@ TEST(ScanField, DigitsTakenEightAtATimeOrOneByOneAlike) {
     EXPECT_EQ(Hex(scanned.bits), Hex(c.bits));
     EXPECT_EQ(scanned.terminator, ',');
     EXPECT_EQ(scanned.position, c.text.size() + 1);
+  }
+}
+
+// A field of up to seven digits that ends the line is read as the whole number it spells. Every
+// such number must come out as the same single that the general scan gives it when a point
+// follows, which sends the field the long way.
+TEST(ScanField, ShortWholeNumbersGiveWhatTheGeneralScanGives) {
+  constexpr std::uint32_t kLimit = 10'000'000;
+  std::string text;
+  std::size_t mismatches = 0;
+  std::string first_mismatch;
+  for (std::uint32_t n = 0; n < kLimit; ++n) {
+    text = std::to_string(n);
+    const Scanned whole = Scan(text);
+    const Scanned general = Scan(text + ".");
+    const bool same = whole.bits && whole.bits == general.bits &&
+                      whole.bits == std::bit_cast<std::uint32_t>(static_cast<float>(n)) &&
+                      whole.terminator == kEndOfLine && whole.position == text.size();
+    if (!same && mismatches++ == 0) first_mismatch = text;
+  }
+  EXPECT_EQ(mismatches, 0U) << "first at " << first_mismatch;
+
+  // The short way's edges: leading zeros and blanks, seven digits and eight, a field after
+  // another, and fields that only start like one.
+  ExpectValues({
+      {"0000000", 0},
+      {"0000007", 0x40E00000},
+      {" \t\n7", 0x40E00000},
+      {"9999999", 0x4B18967F},
+      {"99999999", 0x4CBEBC20},
+      {"16777217", 0x4B800000},
+      {"7 ", 0x40E00000},
+      {"-7", 0xC0E00000},
+      {"-0", 0},
+  });
+  // Digits that do not end the line take the general way, and keep what comes after them.
+  struct FieldCase {
+    std::string_view line;
+    std::size_t start;
+    std::uint32_t bits;
+    int terminator;
+    std::size_t position;
+  };
+  for (const FieldCase& c : std::vector<FieldCase>{
+           {"1,25", 2, 0x41C80000, kEndOfLine, 4},
+           {"7,", 0, 0x40E00000, ',', 2},
+           {"7x", 0, 0x40E00000, 'X', 2},
+           {"7%", 0, 0x40E00000, kEndOfLine, 2},
+           {"7E1", 0, 0x428C0000, kEndOfLine, 3},
+       }) {
+    SCOPED_TRACE(Visible(c.line));
+    const Scanned scanned = Scan(c.line, c.start);
+    EXPECT_EQ(Hex(scanned.bits), Hex(c.bits));
+    EXPECT_EQ(scanned.terminator, c.terminator);
+    EXPECT_EQ(scanned.position, c.position);
   }
 }
 

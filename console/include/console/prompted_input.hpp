@@ -6,11 +6,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "console/console_output.hpp"
+#include "runtime/error_code.hpp"
 #include "runtime/message_table.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/single.hpp"
@@ -44,8 +46,9 @@ class PromptedInput {
   PromptedInput(Console& console, Runtime& runtime) : console_(console), runtime_(runtime) {}
 
   // InputStart returns only with an accepted line. A break ends the run (ProgramExit); the end of
-  // redirected input raises error 62 (RunTimeError).
-  void InputStart(std::string_view prompt, InputDescriptor descriptor);
+  // redirected input raises error 62 (RunTimeError). It stays a call of its own, so that the
+  // program's statements around it are laid out the same however small it gets.
+  [[gnu::noinline]] void InputStart(std::string_view prompt, InputDescriptor descriptor);
   // InputStore stores the next held value; storing more than were held is a fault of the
   // caller (std::logic_error).
   void InputStore(single& variable);
@@ -58,6 +61,9 @@ class PromptedInput {
   // Answer echoes the line end of an answer line and checks its fields by the statement's
   // layout: it holds their values and says true, or refuses the line and says false.
   bool Answer(std::string_view line);
+  // Refuse writes why a line was refused. Apart, since a refused line is rare in a dialogue
+  // and the accepted one should not pay for its frame.
+  [[gnu::noinline]] void Refuse(std::optional<ErrorCode> error);
   // EditAnswer has the line editor read the line, then answers with it.
   [[gnu::noinline]] bool EditAnswer();
   void WriteMessageLine(std::string_view text);
