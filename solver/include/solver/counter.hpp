@@ -80,11 +80,12 @@ class Counter : public single {
   template <WorkingOperation kOperation, typename Left, typename Right>
   Counter& operator=(const WorkingTerm<kOperation, Left, Right>& term) {
     if constexpr (kIsCountingStep<kOperation, Left, Right>) {
-      if (StepWithinTheArrays(kOperation, term.left, term.right)) [[likely]]
-        return *this;
+      if (!StepWithinTheArrays(kOperation, term.left, term.right)) [[unlikely]]
+        StepInGeneral<kOperation>(term.left, term.right);
+    } else {
+      single::operator=(term);
+      Keep();
     }
-    single::operator=(term);
-    Keep();
     return *this;
   }
 
@@ -119,6 +120,14 @@ class Counter : public single {
       return false;
     }
     return true;
+  }
+
+  // Every other step is computed and stored as any term is. It takes its operands by value
+  // and makes its own term, so that the common step above never lays one out in memory.
+  template <WorkingOperation kOperation>
+  void StepInGeneral(Counter counter, Step step) {
+    single::operator=(WorkingTerm<kOperation, Counter, Step>{counter, step});
+    Keep();
   }
 
   void Keep() {
