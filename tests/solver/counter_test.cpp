@@ -86,5 +86,43 @@ TEST(Counter, AStepThroughATermKeepsTheNewValuesSubscript) {
   EXPECT_EQ(whole.kept_subscript(), 3U);
 }
 
+// A loop's step of one either way, which a counter that kept a subscript takes from its table
+// of whole numbers, must give the bits and the subscript of the sum computed and stored as a
+// plain single: up past the arrays' end, down to zero and below, from values that are no whole
+// numbers, and through a subtraction of the step as well as an addition.
+TEST(Counter, AStepOfOneGivesTheStoredSumAndItsSubscript) {
+  static constexpr Step kUp = Step::FromFloat(1.0F);
+  static constexpr Step kDown = Step::FromFloat(-1.0F);
+  static constexpr Step kHalf = Step::FromFloat(0.5F);
+  struct Case {
+    const char* name;
+    Step step;
+    bool subtract;
+  };
+  const Case cases[] = {
+      {"+1", kUp, false}, {"-1", kDown, false},   {"- -1", kDown, true},
+      {"- 1", kUp, true}, {"+0.5", kHalf, false},
+  };
+  for (const Case& c : cases) {
+    for (const float start : {0.0F, 1.0F, 5.0F, 10.0F, 11.0F, -1.0F, 0.5F, 9.75F}) {
+      Counter counter;
+      counter = single::FromFloat(start);
+      single plain = single::FromFloat(start);
+      for (int step = 0; step < 14; ++step) {
+        if (c.subtract) {
+          counter = counter - c.step;
+          plain = plain - c.step;
+        } else {
+          counter = counter + c.step;
+          plain = plain + c.step;
+        }
+        ASSERT_EQ(counter.bits(), plain.bits()) << c.name << " from " << start << " step " << step;
+        EXPECT_EQ(counter.kept_subscript(), ExpectedKept(plain.bits()))
+            << c.name << " from " << start << " step " << step;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tevlan

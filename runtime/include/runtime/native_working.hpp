@@ -130,12 +130,21 @@ struct HardwareArithmetic {
 // The software arithmetic on the fields of the native value, for the runs that NO87 asks it of.
 using SoftwareArithmetic = SoftwareArithmeticOn<Working>;
 
+// The software computation runs apart from the processor's, on its own copy of the
+// computation. So a computation that holds its operands by value, such as a statement's
+// expression of singles, keeps them in registers on the processor's way, and only the
+// software way lays them out in memory for its calls.
+template <typename Computation>
+[[gnu::cold, gnu::noinline]] decltype(auto) InSoftware(Computation computation) {
+  return computation(SoftwareArithmetic{});
+}
+
 // The one place where the run's choice of arithmetic is read: the computation is handed the
 // arithmetic that NO87 chose and runs on it from its first operation to its last.
 template <typename Computation>
 [[gnu::always_inline]] inline decltype(auto) WithRunArithmetic(Computation&& computation) {
   if (RunFpEnvironment().software_arithmetic()) [[unlikely]]
-    return computation(SoftwareArithmetic{});
+    return InSoftware(computation);
   return computation(HardwareArithmetic{});
 }
 

@@ -30,7 +30,7 @@ class single {  // NOLINT(readability-identifier-naming): the system's own name 
   // so that no statement mixes the two.
   template <WorkingOperation kOperation, typename Left, typename Right>
   single& operator=(const WorkingTerm<kOperation, Left, Right>& term) {
-    value_ = WithRunArithmetic([&](auto arithmetic) {
+    value_ = WithRunArithmetic([term](auto arithmetic) {
       if constexpr (kRoundsToFiniteSingle<WorkingTerm<kOperation, Left, Right>>) {
         return arithmetic.RoundToSingle(Evaluate(arithmetic, term), FiniteResult{});
       } else {

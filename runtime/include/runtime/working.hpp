@@ -12,6 +12,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 #include "runtime/fp_environment.hpp"
 #include "runtime/working_fields.hpp"
@@ -26,13 +27,21 @@ namespace tevlan {
 
 enum class WorkingOperation : std::uint8_t { kAdd, kSubtract, kMultiply, kDivide };
 
+class single;
+
+// A term names the singles it reads where they stand, so that the computation loads each one
+// straight from its place. Every term is computed within the statement that makes it, while
+// the singles it names are still there. A working value or another term is held as it is.
+template <typename T>
+using TermOperand = std::conditional_t<std::is_base_of_v<single, T>, const T&, T>;
+
 // An expression such as `A - B * C` over singles and working values, not yet computed. It is
 // computed where its value is needed (stored, compared, or taken as a working value), with the
 // run's arithmetic chosen once for the whole expression.
 template <WorkingOperation kOperation, typename Left, typename Right>
 struct WorkingTerm {
-  Left left;
-  Right right;
+  TermOperand<Left> left;
+  TermOperand<Right> right;
 
   operator Working() const;  // NOLINT(google-explicit-constructor): a term is a working value
 };

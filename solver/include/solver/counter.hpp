@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "runtime/single.hpp"
 #include "runtime/working.hpp"
@@ -78,8 +79,13 @@ class Counter : public single {
   }
   template <WorkingOperation kOperation, typename Left, typename Right>
   Counter& operator=(const WorkingTerm<kOperation, Left, Right>& term) {
-    single::operator=(term);
-    Keep();
+    if constexpr (kIsCountingStep<kOperation, Left, Right>) {
+      if (!StepWithinTheArrays(kOperation, term.left, term.right)) [[unlikely]]
+        StepInGeneral<kOperation>(term.left, term.right);
+    } else {
+      single::operator=(term);
+      Keep();
+    }
     return *this;
   }
 
@@ -87,6 +93,43 @@ class Counter : public single {
   [[nodiscard]] std::uint32_t kept_subscript() const { return subscript_; }
 
  private:
+  template <WorkingOperation kOperation, typename Left, typename Right>
+  static constexpr bool kIsCountingStep =
+      (kOperation == WorkingOperation::kAdd || kOperation == WorkingOperation::kSubtract) &&
+      std::is_same_v<Left, Counter>&& std::is_same_v<Right, Step>;
+
+  constexpr Counter(single value, std::uint32_t subscript) : single(value), subscript_(subscript) {}
+
+  // A counter that kept a subscript, stepped by one either way, is a whole number from 0 to
+  // one past the last subscript. The sum is exact under either arithmetic and raises no
+  // fault, so the counter is taken from this table, with the subscript it keeps, instead of
+  // computing it.
+  static const std::array<Counter, kMaxSubscript + 2> kWholeCounters;
+
+  // Whether the step was made from the table: the counter kept a subscript, and the step is
+  // one up or one down.
+  bool StepWithinTheArrays(WorkingOperation operation, const Counter& counter, Step step) {
+    const std::uint32_t kept = counter.kept_subscript();
+    if (kept > kMaxSubscript) return false;
+    const float signed_step = operation == WorkingOperation::kAdd ? step.value() : -step.value();
+    if (signed_step == 1.0F) {
+      *this = kWholeCounters[kept + 1];
+    } else if (signed_step == -1.0F) {
+      *this = kWholeCounters[kept - 1];
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // Every other step is computed and stored as any term is. It takes its operands by value
+  // and makes its own term, so that the common step above never lays one out in memory.
+  template <WorkingOperation kOperation>
+  void StepInGeneral(Counter counter, Step step) {
+    single::operator=(WorkingTerm<kOperation, Counter, Step>{counter, step});
+    Keep();
+  }
+
   void Keep() {
     const whole_subscripts::Place& place =
         whole_subscripts::kPlaces[whole_subscripts::PlaceOf(bits())];
@@ -95,6 +138,16 @@ class Counter : public single {
 
   std::uint32_t subscript_ = kConvertWhereUsed;
 };
+
+inline constexpr std::array<Counter, kMaxSubscript + 2> Counter::kWholeCounters = [] {
+  std::array<Counter, kMaxSubscript + 2> table{};
+  for (std::size_t n = 0; n < table.size(); ++n) {
+    const bool within = n >= 1 && n <= kMaxSubscript;
+    table[n] = Counter(single::FromFloat(static_cast<float>(n)),
+                       within ? static_cast<std::uint32_t>(n) : kConvertWhereUsed);
+  }
+  return table;
+}();
 
 // A counter's bound is a single's.
 template <>
