@@ -195,7 +195,8 @@ TEST(TerminalRunsSideBySide, LeaveTheTerminalAsFound) {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (waitpid(leader, &status, WNOHANG) == 0 && Clock::now() < deadline) {
       // The keys go to whichever run waits, and what the terminal shows is thrown away.
-      static_cast<void>(write(pty.controller(), "x\r", 2));
+      // A key that cannot be typed any more is one that no run waits for.
+      [[maybe_unused]] const ssize_t typed = write(pty.controller(), "x\r", 2);
       pollfd shown{pty.controller(), POLLIN, 0};
       std::array<char, 4096> discarded{};
       while (poll(&shown, 1, 20) > 0 &&
