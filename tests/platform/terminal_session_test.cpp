@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check that the terminal is given back on every way out. A child process takes a
 // pseudo-terminal as its terminal, and the test ends it in each way and looks at the terminal
 // afterwards.

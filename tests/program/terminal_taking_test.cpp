@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the real program with both streams redirected and its key waits at the terminal
 // it was started from. The terminal has the run's settings only while a key wait waits, and is as
 // found otherwise, so that its signal keys work, a job in the background runs without touching it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package of the build: made with cpack into a scratch directory, its control fields
 # and its contents listed and checked, then unpacked into a scratch root (dpkg -x), where the
 # manual page and the changelog must be the sources compressed with gzip -9n and the program

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The number texts made last, each kept at the place its bits hash to. A matrix shown after
 // every pivot step prints most of its numbers again, and a text found here is not made again.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "alternate_signal_stack.hpp"
 
 #include <algorithm>

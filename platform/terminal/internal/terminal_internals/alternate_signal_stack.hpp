@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // An alternate signal stack lets the handlers that give the terminal back run when the run's own
 // stack has no room left: a stack overflow raises SIGSEGV with the stack pointer at its limit, and
 // a handler on that stack would fault again at once, so the kernel would end the process with the

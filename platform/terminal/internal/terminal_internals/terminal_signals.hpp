@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The terminal signals handle the signals that concern a terminal in the run's mode.
 //
 // - A signal that ends the process by default (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, the
