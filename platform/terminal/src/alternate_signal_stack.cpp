@@ -12,7 +12,7 @@ namespace {
 // The handler that restores the terminal writes a few control sequences and sets the terminal's
 // mode: far less than this, and the size stays well above what the kernel asks for a frame of
 // the machine's widest registers.
-constexpr std::size_t kOwnSize = 64 * 1024;
+constexpr std::size_t kOwnSize = std::size_t{64} * 1024;
 
 std::size_t StackSize() {
   const long asked = sysconf(_SC_SIGSTKSZ);
