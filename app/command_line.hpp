@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // tevlan takes no operands on its command line, only the two options of every Unix command and
 // the files a run may write beside its dialogue. They are read before anything else happens,
 // so a wrong command line never touches the terminal.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // tevlan solves a system of up to ten linear equations at the console.
 #include <csignal>
 #include <cstddef>

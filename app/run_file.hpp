@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A run file is a file the run writes beside its dialogue (its trace, its picture). It is
 // opened before the run starts, so that a name that cannot be opened ends the process before
 // anything is drawn or read. Its writes follow the rules of standard output's. The first write

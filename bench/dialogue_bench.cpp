@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This measures a whole N = 10 dialogue in-process with both streams redirected, so that it
 // shows what one run computes and writes without the cost of starting a process.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These measure number text and number scanning against the standard library's conversions,
 // on the same inputs and side by side in one run.
 #include <benchmark/benchmark.h>

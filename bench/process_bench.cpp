@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These measure whole runs of the real program, process start included, each beside what it is
 // measured against: the redirected N = 10 run beside a static program that does nothing (the
 // floor: start-up is most of what such a run costs), that floor beside /bin/true, and the runs

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # This module finds GMP, the multiple-precision integers under MPFR, as the imported target
 # GMP::GMP.
 # With GMP_USE_STATIC_LIBS set the archive is taken, so that one program can be linked

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # This module finds MPFR, the correctly rounded floating-point arithmetic, as the imported
 # target MPFR::MPFR, which brings GMP::GMP with it. With MPFR_USE_STATIC_LIBS set both archives
 # are taken (see FindGMP).

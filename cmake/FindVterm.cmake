@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # This module finds libvterm, a terminal emulator in a library, as the imported target
 # Vterm::Vterm.
 find_path(VTERM_INCLUDE_DIR vterm.h)

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Decides whether the working format can be computed on the hardware: only where long double
 # is the 80-bit extended format and the code that keeps its control word compiles. Everywhere
 # else the software arithmetic is the only one, and it gives the same bytes.

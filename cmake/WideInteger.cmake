@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # The number text's digit generator and its tests compute with unsigned __int128, which GCC and
 # clang provide on 64-bit targets only: say so at once rather than fail deep in the build.
 include(CheckCXXSourceCompiles)

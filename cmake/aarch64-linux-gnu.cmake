@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # The cross build for 64-bit ARM Linux uses Debian's cross compiler and the arm64 libraries of a
 # multiarch installation, and runs the target's programs under the user-mode emulator.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The replay runs a fuzz target's body without libFuzzer: once on the empty input, which
 // libFuzzer always tries first, and once on every file of the corpus directory given, in the
 // order of their names. A broken invariant aborts with its text, and the input it met is named

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A broken invariant under the fuzzer says which one it is and then aborts, so that libFuzzer
 // keeps the input that caused it.
 #pragma once

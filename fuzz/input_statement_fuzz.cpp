@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The target feeds arbitrary bytes as redirected standard input (standard output is redirected
 // too) to input statements one after the other until the input ends. The first byte chooses
 // the statement's descriptor: its low two bits are the flags, and the next two bits give one

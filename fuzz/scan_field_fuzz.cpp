@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The target scans arbitrary bytes as one input line, field after field as the input statement
 // would: from the start, and again after every comma. Overflow and type mismatch are ordinary
 // outcomes; anything the sanitizers see, an unknown error or a broken contract is a finding.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The target makes a whole run in-process, both streams redirected, on arbitrary input bytes
 // and an arbitrary NO87 value. The first byte splits the fuzz input: below 128 it is the
 // length of the NO87 value that follows it, and from 128 on NO87 is absent; the rest is

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes console/internal/powers_of_ten.inc, the 80-bit powers of ten of the number conversions.
 
 Each entry is the working-format value nearest to the exact power (ties to even), given as

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The digit generator estimates the decimal exponent, scales the magnitude into [0.1, 1) with
 // the 80-bit tables and reads the decimal digits from a binary fraction. The number text of
 // singles and of doubles both use it.

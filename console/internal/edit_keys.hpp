@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // An edit key says what a key of the keyboard, or a byte of redirected input, asks of the line
 // editor.
 #pragma once

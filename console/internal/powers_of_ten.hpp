@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The number text and the number scan share this scaling by powers of ten in the working
 // format, so that both multiply by exactly the same constants in exactly the same order.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Eight bytes of a text read as one word, so that a long run of ordinary bytes is passed over
 // without looking at its bytes one by one.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "console/console_output.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The decimal form of a numeric field is a sign, digits with at most one point and an exponent.
 // Its value is computed in the working format and rounded to binary64.
 //

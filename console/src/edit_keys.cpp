@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "edit_keys.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "console/key_wait.hpp"
 
 #include "platform/device_error.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The line buffer holds the text of one answer line being edited, with its cursor and insert
 // mode, and carries out what every editing command does to them. Nothing here touches a
 // screen.

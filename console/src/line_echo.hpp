@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The line echo is the screen's copy of the line being edited. It knows only what it last drew
 // and where the cursor stands within it, and it moves only through the console's character
 // output, where 28 and 29 move the cursor and every other character is its glyph. So it follows

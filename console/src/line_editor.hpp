@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The line editor of the input statement reads keys from the keyboard, or bytes from
 // redirected standard input, until a line is accepted.
 #pragma once

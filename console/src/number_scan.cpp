@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "console/number_scan.hpp"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "console/number_text.hpp"
 
 #include <array>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "console/prompted_input.hpp"
 
 #include <optional>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "radix_scan.hpp"
 
 namespace tevlan::detail {

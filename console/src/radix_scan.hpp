@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The radix form of a numeric field is a hexadecimal or octal integer after "&H", "&O" or "&".
 #pragma once
 

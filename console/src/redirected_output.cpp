@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The redirected path of the character output writes bytes to standard output and keeps a
 // column count of its own that the screen never sees.
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The scan cursor keeps the read position inside one field of an input line. The character
 // classes below are shared by the two number forms.
 #pragma once

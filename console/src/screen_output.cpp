@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The screen path of the character output takes its positions from `row` and `column` of the
 // run's output state, not from the screen, and only tells the screen's cursor where they ended.
 #include <algorithm>

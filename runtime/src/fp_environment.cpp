@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "runtime/fp_environment.hpp"
 
 #include <cfenv>

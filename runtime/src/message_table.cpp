@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "runtime/message_table.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "runtime/native_working.hpp"
 
 #include <xmmintrin.h>

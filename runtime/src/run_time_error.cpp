@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "runtime/run_time_error.hpp"
 
 namespace tevlan {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "runtime/software_arithmetic.hpp"
 
 // MPFR declares its uintmax_t functions when <cstdint> comes first.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include <thread>
 
 #include "platform/control_codes.hpp"

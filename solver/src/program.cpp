@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The program: the dialogue that reads the system, the row reduction, the matrix display.
 //
 // This file is the program's whole source. Each statement that can fail is preceded by `At`,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "solver_program.hpp"
 
 #include <cstdint>

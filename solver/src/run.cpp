@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "solver/run.hpp"
 
 #include <functional>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The solver as one procedure over the workspace, written statement by statement.
 #pragma once
 

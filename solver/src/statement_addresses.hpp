@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The address of every statement of the program that can fail, as an error report names it
 // ("at address 1000:0036"): the program's one code segment and an offset of the statement's
 // own. The addresses are fixed here, not derived from where the statements stand in the

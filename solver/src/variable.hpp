@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A variable or array element as a statement of the observed program names it.
 //
 // Reading one reads its single; a store into one is the single's store, so that

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check what each key of the keyboard, with its modifiers, asks of the line editor: the
 // command table of the editing keys, the keys that ring the bell and the keys that do nothing.
 #include <gtest/gtest.h>

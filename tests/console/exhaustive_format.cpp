@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This program checks every finite single against the exact reference: all 2^32 bit patterns less
 // the NaNs and infinities, shared out in chunks over every hardware thread. It prints each
 // disagreement's bit pattern, then the count checked, the disagreements and the time, and exits 1

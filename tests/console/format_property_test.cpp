@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests hold the program's free-format text against the exact reference on the values where a
 // fault in the scaling, the digit extraction, the rounding or the layout would show: every power of
 // two, the singles around each power of ten and around the rounding and layout boundaries, and a

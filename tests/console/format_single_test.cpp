@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the free-format text of known values: the layout rules at their boundaries, the
 // half-up rounding at the eighth digit, the sign position, the digit generator's sixteen digits,
 // and the double form with the letter D.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The key wait waits for a key to go down at the console, leaves the keys where they are, and reads
 // and writes nothing; these tests check each of those.
 #include <gtest/gtest.h>

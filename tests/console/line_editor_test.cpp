@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check what every command of the line editor does to the text (through redirected
 // input, where each byte is a key and the accepted line comes back as its copy in the output), how
 // the keyboard's keys map onto the commands, and what the screen shows while a line is being

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the console on a terminal in line mode, in-process. The streams are not the
 // console and the terminal echoes what is typed on it, so the program does not write the typed line
 // and its line end a second time but counts them; and the run still ends with the key prompt, as on

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the console output: where the fit rule breaks a line, how print items, zones
 // and tabs are laid out, the screen and redirected paths, and the console's start and clear.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the constants of the digit generator. Each power-of-ten table entry is the
 // working value nearest to the exact power, 0.1 and the decade limit are what their names promise,
 // the fields read from a single's bits are those of its 80-bit widening, and the decimal exponent

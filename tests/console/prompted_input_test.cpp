@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the input statement: its prompts, the field check and its refusals, the held
 // values, where the dialogue goes for each redirection, and how a line can end the run instead.
 #include <gtest/gtest.h>

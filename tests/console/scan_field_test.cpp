@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the numeric text scan: the value of one field, bit for bit, the errors it
 // raises, and the terminator and position it leaves for the input statement.
 #include <gtest/gtest.h>

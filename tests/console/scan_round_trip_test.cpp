@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Nine significant digits identify every single, so scanning them, in exponent or in fixed
 // notation, must give back the same bit pattern, subnormals and both signs included.
 #include <gtest/gtest.h>

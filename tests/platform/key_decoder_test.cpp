@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check that the terminal key decoder turns the byte sequences of the terminals in
 // common use into keys with their modifiers, whether a sequence arrives in one read or in pieces.
 // The beginning of a key that a pause leaves incomplete is settled without taking any byte typed

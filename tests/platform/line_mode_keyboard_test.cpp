@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the keyboard of a terminal in line mode on a pseudo-terminal with the terminal's
 // own line editing and echo. Whole lines come as keys, only a new line ends a key wait, the
 // terminal stays quiet while it waits, and a terminal that goes away is reported.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests script the system calls of the standard streams and the keyboards. Every read, write
 // and wait of a small run is interrupted, refused for now as by a non-blocking descriptor, cut
 // short or failed, one at a time.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the terminal's entry as the screen sees it: what each kind of TERM gives, and
 // the bytes that a terminal reads from the strings with parameters once they are expanded.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests read the starting cursor back from the terminal. The answers are found among typed
 // keys, the keys are kept in their order, and a terminal that does not answer costs only a short
 // wait.

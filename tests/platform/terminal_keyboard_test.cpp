@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the keyboard of a terminal on a pseudo-terminal that the test types into. A
 // beginning of a key that nothing completes is settled after the Esc wait and takes no key typed
 // after it, and the Enter that the terminal's own settings turned into a line feed before the run

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests follow the bytes of a terminal to the line editor's commands, so that the keys the
 // terminal backend decodes reach the editor with the effect they should have.
 #include <gtest/gtest.h>

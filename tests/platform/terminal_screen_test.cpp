@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests draw the screen on a terminal of any size and any entry. What reaches the terminal is
 // read back through an emulated terminal and compared with the same drawing on the in-memory
 // screen, and it never holds a sequence that the terminal's entry does not have.

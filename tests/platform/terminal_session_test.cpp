@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check that the terminal is given back on every way out. A child process takes a
 // pseudo-terminal as its terminal, and the test ends it in each way and looks at the terminal
 // afterwards.
@@ -8,6 +10,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +46,7 @@ enum class ChildEnd {
   kFaultWhenHeld,    // at a typed key, a fault while the signals are held
   kOwnFaultHandler,  // has a handler of its own for SIGSEGV from before the session
   kRestoreFails,     // closes the session after its terminal has gone from its descriptors
+  kStackOverflow,    // at a typed key, runs out of stack
 };
 
 constexpr std::string_view kRedraw = "redraw";
@@ -53,6 +57,16 @@ constexpr int kRefusedExitCode = 4;
 void OwnFaultHandler(int /*signal_number*/) {
   WriteToTerminal(STDOUT_FILENO, kOwnHandler);
   _exit(kOwnHandlerExitCode);
+}
+
+// Overflow calls itself until the stack has no room left. Each call keeps a page of its own and
+// reads it after the next call returns, so that the compiler can neither drop the frames nor turn
+// the calls into a loop; the depth that ends it is never reached.
+std::size_t Overflow(std::size_t depth) {
+  if (depth == std::numeric_limits<std::size_t>::max()) return 0;
+  std::array<volatile char, 4096> page{};
+  page[depth % page.size()] = static_cast<char>(depth);
+  return Overflow(depth + 1) + static_cast<std::size_t>(page[(depth * 7) % page.size()]);
 }
 
 // The child is the run's side. It sets its terminal in the run's mode and a cursor shape, and then
@@ -84,6 +98,11 @@ void OwnFaultHandler(int /*signal_number*/) {
       } catch (const TerminalRefused& refused) {
         _exit(refused.code().value() == ENOTTY ? kRefusedExitCode : 1);
       }
+    } else if (end == ChildEnd::kStackOverflow) {
+      char key = 0;
+      while (read(STDIN_FILENO, &key, 1) != 1) {
+      }
+      WriteToTerminal(STDOUT_FILENO, std::to_string(Overflow(0)));
     } else if (end == ChildEnd::kFaultWhenHeld) {
       char key = 0;
       while (read(STDIN_FILENO, &key, 1) != 1) {
@@ -346,6 +365,21 @@ TEST(TerminalSession, AFaultIsNeverHeldOff) {
   const int status = child.Wait();
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGILL);
+  EXPECT_TRUE(child.ModeIsBack());
+  EXPECT_EQ(child.pty.Sent(), std::string("\x18").append(kCursorBack));
+}
+
+// The handler that gives the terminal back runs on a stack of its own, so that it still runs when
+// the fault is the stack's own overflow.
+TEST(TerminalSession, AStackOverflowRestoresTheTerminalAndEndsBySigsegv) {
+  if (HandledByTheRunTime(SIGSEGV)) GTEST_SKIP() << "the sanitizer's run-time reports the overflow";
+  Child child(0, ChildEnd::kStackOverflow);
+  ASSERT_TRUE(EndsWith(child.pty.Sent(), kReady));
+  ASSERT_FALSE(child.ModeIsBack()) << "the run's mode is in force";
+  ASSERT_EQ(write(child.pty.controller(), "k", 1), 1);
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
   EXPECT_TRUE(child.ModeIsBack());
   EXPECT_EQ(child.pty.Sent(), std::string("\x18").append(kCursorBack));
 }

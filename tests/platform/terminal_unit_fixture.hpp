@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This fixture gives a pseudo-terminal to draw on, as the terminal code under test sees it, with
 // the test at its other end.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the real program under an address-space limit (RLIMIT_AS), swept a page at a time
 // upward from the smallest limit at which the C library's own start-up completes. Every run that
 // gets to the program ends with exit code 0 (the whole transcript) or 255 (the environment failed),

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests send seeded random byte streams through the real program on redirected standard
 // input. Whatever the bytes, a run ends quickly, with exit code 0, and in one of the ways a run may
 // end.

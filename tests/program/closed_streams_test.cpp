@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the real program on a pseudo-terminal with its standard input or output closed.
 // The terminal is not opened onto the closed descriptor and taken for the stream, so a run with a
 // closed stream shows on the terminal what a run with that stream on the null device shows. That

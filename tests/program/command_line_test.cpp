@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the command line of the real program: the two options every command has, `--`,
 // and the refusal of anything else, all before the run starts.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the real program on a terminal that cannot place its cursor (TERM=dumb, or no
 // TERM at all). The dialogue is the transcript it would write to a file, the terminal's own line
 // editing and echo do the typing, and Enter answers the key waits and the key prompt. They also

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests give the program standard output that cannot be written: a full device, a size limit,
 // a descriptor that takes no writes, a reader that goes away or was never there. The run goes on as
 // with a working output, reading its input to the usual end, and only then reports the loss with

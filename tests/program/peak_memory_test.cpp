@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The real program's peak resident size does not grow with its input: a million short lines or one
 // line of a hundred million characters, redirected or pasted on a terminal, cost within a megabyte
 // of the typical run. And under an address-space limit of any size at which the program gets to run

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the real program with standard input and output redirected and no terminal at
 // all, and check the whole dialogue as bytes, exactly, with its exit code.
 #include <gtest/gtest.h>

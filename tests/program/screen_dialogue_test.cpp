@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run whole dialogues in-process on the in-memory console and check the typed answers,
 // the key waits and the screen afterwards.
 #include <gtest/gtest.h>

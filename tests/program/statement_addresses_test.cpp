@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Each statement has its own address for the error reports to name, whatever the program's text;
 // these tests check that.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the real program, with no terminal, on standard streams that make it wait, fail,
 // stop it short or are not there at all. Each run is compared byte for byte with the same input
 // read from a file.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests measure what drawing on a terminal costs: the bytes the program writes against the
 // characters it shows. Both cases print their figures, so that the numbers can be read off a test
 // run.

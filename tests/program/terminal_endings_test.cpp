@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check how a run ends on the two kinds of terminal, the one whose cursor the program
 // places and the one in line mode (TERM=dumb). A break, the end of the input and a run-time error
 // each leave their report and the key prompt, and the key that answers the prompt ends the run with

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the real program under several kinds of TERM. The whole typical run draws the
 // same screen everywhere, and every control sequence it writes is one of its terminal's entry,
 // apart from the start-up's questions for the cursor's place.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the real program on a pseudo-terminal with keys and reports as terminals send
 // them. The keypad in application mode types answers, and what the terminal reports of itself is no
 // key at a prompt, at a key wait or at the key prompt.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This fixture runs the real program on a pseudo-terminal and holds the checks that the tests of
 // the two kinds of terminal share: the screen row by row, and the terminal's settings given back.
 #pragma once

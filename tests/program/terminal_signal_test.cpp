@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the real program on a pseudo-terminal while the system deals with it: signals
 // that end it, a stop and a continue as a shell's job control gives them, in the foreground and in
 // the background, and a terminal that refuses the run's settings. After each, the terminal is as

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the real program with both streams redirected and its key waits at the terminal
 // it was started from. The terminal has the run's settings only while a key wait waits, and is as
 // found otherwise, so that its signal keys work, a job in the background runs without touching it
@@ -195,7 +197,8 @@ TEST(TerminalRunsSideBySide, LeaveTheTerminalAsFound) {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (waitpid(leader, &status, WNOHANG) == 0 && Clock::now() < deadline) {
       // The keys go to whichever run waits, and what the terminal shows is thrown away.
-      static_cast<void>(write(pty.controller(), "x\r", 2));
+      // A key that cannot be typed any more is one that no run waits for.
+      [[maybe_unused]] const ssize_t typed = write(pty.controller(), "x\r", 2);
       pollfd shown{pty.controller(), POLLIN, 0};
       std::array<char, 4096> discarded{};
       while (poll(&shown, 1, 20) > 0 &&

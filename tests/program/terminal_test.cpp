@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the real program on a pseudo-terminal and read it back from an emulated 80x25
 // terminal. They check the screens of whole dialogues, every editing key as a terminal sends it,
 // the ends of a run, and the terminal's settings given back on every way out.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests run the real program on terminals smaller than its 80x25 screen, and on terminals
 // resized while it runs. At every step the cursor is on the terminal, and the terminal shows the
 // part of the screen around it: the rows above and below it and the columns to its left.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the trace and the picture files of the real program. The run is the same to the
 // byte with and without them, redirected and on a terminal; the trace is there while the run still
 // waits; a file that cannot be opened ends the process before the run, and one that cannot be

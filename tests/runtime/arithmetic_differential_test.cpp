@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests hold the software arithmetic against the 80-bit hardware: the same statements over
 // the same random operands must give the same bits and the same faults. Operands come from every
 // finite single pattern, with extra weight on the values where roundings go wrong: zeros,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The number conversions must give the same results whatever control setting their caller
 // holds, and must leave the caller's setting as they found it.
 #include <gtest/gtest.h>

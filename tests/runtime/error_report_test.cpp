@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check how a run-time error ends a run: the report's bytes for each kind of code, its
 // address, the key prompt on the console and its absence when a stream is redirected, the break,
 // and the fatal faults that end the process as a failure.

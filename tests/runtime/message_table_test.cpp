@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the environment's texts as the report of each code shows them, and the lookup
 // of a text by its number in a stored table.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This fixture puts a whole platform in memory around one Runtime, so that a test can watch how a
 // run ends.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the start of a run and its exit codes: NO87 chooses the software arithmetic and
 // is shown first, the run state starts empty, and an error before the program runs is reported as
 // one of the start-up.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the evaluation rule of the working format: one rounding to 64 bits per
 // operation, a second rounding to 24 bits at the store, and the faults that end a statement.
 #include <gtest/gtest.h>

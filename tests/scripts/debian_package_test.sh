@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package of the build: made with cpack into a scratch directory, its control fields
 # and its contents listed and checked, then unpacked into a scratch root (dpkg -x), where the
 # manual page and the changelog must be the sources compressed with gzip -9n and the program
-# must give the typical dialogue's transcript.
+# must give the typical dialogue's transcript. The libraries found in the build's program (PROGRAM,
+# not stripped) must each be named by the copyright file and by the control field
+# Static-Built-Using, with the source package and version that dpkg gives for the archive the
+# compiler links; the program must be hardened.
 #
-# usage: debian_package_test.sh CPACK_CONFIG SOURCE_ROOT ARCHITECTURE VERSION [EMULATOR WORD...]
+# usage: debian_package_test.sh CPACK_CONFIG SOURCE_ROOT ARCHITECTURE VERSION PROGRAM COMPILER
+#          OBJDUMP [EMULATOR WORD...]
 set -euo pipefail
 config="$1"
 source_root="$2"
 architecture="$3"
 version="$4"
-shift 4
+program="$5"
+compiler="$6"
+objdump="$7"
+shift 7
 emulator=("$@")
 
 work="$(mktemp -d)"
@@ -50,6 +58,7 @@ check "maintainer" test -n "$(field Maintainer)"
 # Every file and directory with its mode and owner, and nothing else.
 dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' >"$work/contents"
 cat >"$work/expected" <<'EOF'
+drwxr-xr-x root/root ./
 drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/bin/
 -rwxr-xr-x root/root ./usr/bin/tevlan
@@ -80,6 +89,63 @@ check "the copyright file is in the machine-readable format" \
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 check "the program is stripped" \
   test -z "$(LC_ALL=C readelf -S "$installed/bin/tevlan" 2>/dev/null | grep -F .symtab)"
+check "the program has no .comment section" \
+  test -z "$(LC_ALL=C readelf -S "$installed/bin/tevlan" 2>/dev/null | grep -F .comment)"
+check "the program's relocations are read-only once it has started (GNU_RELRO)" \
+  grep -q GNU_RELRO <(LC_ALL=C readelf -lW "$installed/bin/tevlan")
+check "the program binds every symbol at its start (BIND_NOW)" \
+  grep -q BIND_NOW <(LC_ALL=C readelf -dW "$installed/bin/tevlan")
+protected="$(LC_ALL=C "$objdump" -d --no-show-raw-insn "$program" | awk '
+  /^[0-9a-f]+ <.*>:$/ { function_name = $2 }
+  /<__stack_chk_fail(@plt)?>$/ && function_name ~ /^<_ZN6tevlan/ { calls++ }
+  END { print calls + 0 }')"
+check "tevlan's own functions check their stack guard ($protected calls of __stack_chk_fail)" \
+  test "$protected" -gt 0
+
+# Each library the program holds: a symbol of its own defined in the build's program, the archive
+# the compiler links it from, and the paragraph of the copyright file for its source package. A
+# program that loads shared libraries (the sanitizers' build) holds only some of them.
+copyright="$installed/share/doc/tevlan/copyright"
+defined="$(LC_ALL=C nm --defined-only "$program" | awk '{ print $NF }' | sort -u)"
+static=""
+[ -n "$(LC_ALL=C readelf -dW "$program" | grep -F NEEDED)" ] || static=yes
+expected_sources=()
+found_libraries=()
+while read -r library symbol archive presence; do
+  if ! grep -qx -e "$symbol" <<<"$defined"; then
+    if [ "$presence" = always ] && [ -n "$static" ]; then
+      check "the static program holds $library ($symbol)" false
+    fi
+    continue
+  fi
+  found_libraries+=("$library")
+  path="$(realpath "$("$compiler" -print-file-name="$archive")")"
+  owner="$(dpkg -S "$path" 2>/dev/null | head -n 1 | cut -d: -f1,2)"
+  source="$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$owner" 2>/dev/null || true)"
+  check "dpkg knows the package of $path ($owner): $source" test -n "$source"
+  expected_sources+=("$source")
+  check "the copyright file has a paragraph for $library (Files: ${source%% *}/*)" \
+    grep -qx "Files: ${source%% *}/\*" "$copyright"
+done <<'EOF'
+glibc __libc_start_main libc.a always
+libstdc++ __cxa_throw libstdc++.a always
+libgcc _Unwind_RaiseException libgcc_eh.a always
+GMP __gmpz_init libgmp.a always
+MPFR mpfr_init2 libmpfr.a always
+libtinfo tigetstr libtinfo.a always
+libseccomp seccomp_init libseccomp.a optional
+EOF
+built_using="$(field Static-Built-Using)"
+if [ -n "$static" ]; then
+  expected_built_using="$(printf '%s\n' "${expected_sources[@]}" | sort -u | paste -sd, |
+    sed 's/,/, /g')"
+  check "Static-Built-Using names the sources of ${found_libraries[*]}: $built_using" \
+    test "$built_using" = "$expected_built_using"
+else
+  for source in "${expected_sources[@]}"; do
+    check "Static-Built-Using ($built_using) names $source" grep -qF "$source" <<<"$built_using"
+  done
+fi
 
 # The typical dialogue, 2x + y = 3 and x + 3y = 5, redirected and without a terminal.
 printf '2\r\n2\r\n1\r\n3\r\n1\r\n3\r\n5\r\n' >"$work/answers"

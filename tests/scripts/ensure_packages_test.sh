@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The set-up decision of tools/ensure_packages and of tools/run and tools/check, which call it:
 # which packages count as missing, what is installed and through what, and what is said when
 # this user cannot install them. Stand-ins for dpkg-query, dpkg, apt-get, sudo and id keep a

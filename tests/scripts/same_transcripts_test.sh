@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program built for another processor, run under its emulator, writes the same transcript
 # byte for byte and ends with the same exit code as the program built for this machine: on
 # the whole-run seeds of the fuzzer (the first byte chooses NO87 as the fuzzer reads it) and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A counter keeps a subscript only for the whole numbers within the arrays, and keeps each
 // one's own: the elements it selects are reached by what it kept, without converting it again.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A big integer owns a GMP integer, for the exact reference methods of the tests.
 #pragma once
 

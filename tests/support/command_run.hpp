@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A command run starts the program once with a command line and no controlling terminal. It
 // captures standard output and standard error each on its own, and gives standard input a few
 // bytes.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "emulated_terminal.hpp"
 
 #include <vterm.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The emulated terminal lives in memory (libvterm) and has any size. A test feeds it what a screen
 // writes and reads back what a user would see: the rows, the cursor, its shape and visibility, and
 // the bells. It also gives what the terminal answers to queries, for whoever stands in for its

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "entry_sequences.hpp"
 
 #include <algorithm>

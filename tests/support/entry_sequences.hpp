@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These are the control sequences that a terminal's entry lets a program send. A test uses them to
 // find the ones in its output that the entry does not have, because a screen driven by the entry
 // sends none of those.

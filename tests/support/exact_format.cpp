@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "exact_format.hpp"
 
 #include <array>

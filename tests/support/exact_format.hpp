@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This is an exact reference for the free-format text of a single, to check the program's 80-bit
 // digit generator against. The digits come from big-integer arithmetic on the exact value, and the
 // rounding to seven digits and the layout are written separately from the program's.

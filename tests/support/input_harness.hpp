@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The input harness puts a whole console on the in-memory platform, so that a test can drive input
 // statements one at a time.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A JSON value is read back from text strictly, as a reader of the trace such as jq or pandas would
 // read it. It keeps the order of an object's keys, so that a test can check it.
 #pragma once

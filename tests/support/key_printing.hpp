@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A failing test prints keys so: "Left+Ctrl", "F(17)", "'a'+Alt", "Char(13)". This header also
 // gives the short names that tables of keys are written with.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This is the longest dialogue the program has, N = 10, for the tests and the benchmarks, with
 // inputs that make a run read and write far more than a pipe holds.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This launcher runs the program (TEVLAN_BINARY) as the child of a small process of its own and
 // writes the child's peak resident size, in KiB, to the file that PEAK_RESIDENT_REPORT names. It
 // ends as the child ended.

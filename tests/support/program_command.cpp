@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "program_command.hpp"
 
 #include <initializer_list>

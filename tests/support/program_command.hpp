@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This gives the command line that starts the program under test. In a cross build the program is
 // made for another processor, so it runs under the emulator that runs the target's programs.
 #pragma once

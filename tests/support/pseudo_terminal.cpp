@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "pseudo_terminal.hpp"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This opens a new pseudo-terminal with both of its ends; it is the one way the tests open one.
 #pragma once
 

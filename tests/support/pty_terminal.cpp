@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "pty_terminal.hpp"
 
 #include <algorithm>
@@ -5,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -89,6 +92,10 @@ void CloseAllBut(int keep_a, int keep_b = -1) {
   }
 }
 
+void OpenPipe(int (&ends)[2]) {
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
+}
+
 }  // namespace
 
 std::string SettingsText(const termios& settings) {
@@ -118,10 +125,10 @@ PtyTerminal::PtyTerminal(const std::string& program, PtyOptions options)
   int input_pipe[2] = {-1, -1};
   int output_pipe[2] = {-1, -1};
   int copied_pipe[2] = {-1, -1};
-  if (options.redirect_input) pipe2(input_pipe, O_CLOEXEC);
-  if (options.redirect_output) pipe2(output_pipe, O_CLOEXEC);
+  if (options.redirect_input) OpenPipe(input_pipe);
+  if (options.redirect_output) OpenPipe(output_pipe);
   if (options.output_copied_to_terminal) {
-    pipe2(copied_pipe, O_CLOEXEC);
+    OpenPipe(copied_pipe);
     copier_pid_ = fork();
     if (copier_pid_ == 0) {
       CloseAllBut(copied_pipe[0], pty_.device());

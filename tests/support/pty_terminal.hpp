@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This runs the real program on a pseudo-terminal whose other side is an emulated terminal (80x25
 // unless the options say otherwise). Keys go in as the bytes a terminal sends, everything the
 // program writes is fed to the emulator, and the emulator's replies to queries go back to the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This gives what a terminal narrower than the screen, or scrolled sideways, shows of one screen
 // row.
 #pragma once

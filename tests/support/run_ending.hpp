@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This is the one reading of a transcript's ending that the tests and the fuzz targets share: how a
 // redirected run may end, and the error report's address. Its texts are written here, apart from
 // the program's own message table, so that a wrong text in the program is found.

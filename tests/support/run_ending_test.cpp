@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the one reading of how a redirected run ends and of the error report's address,
 // because the robustness tests and the fuzz targets rely on it to refuse what a broken program
 // writes.

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
+
 #include "subprocess.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -189,7 +192,10 @@ ProcessResult RunProcessWith(const std::string& program, const ProcessOptions& o
   if (options.output_prefill > 0) {
     // Read back with the child's output: the pipe is empty, so it takes all of them now.
     const std::string prefill(options.output_prefill, 'p');
-    static_cast<void>(write(from_child.write_end, prefill.data(), prefill.size()));
+    if (write(from_child.write_end, prefill.data(), prefill.size()) !=
+        static_cast<ssize_t>(prefill.size())) {
+      throw std::system_error(errno, std::generic_category(), "prefilling the output pipe");
+    }
   }
   if (options.output_nonblocking) SetNonBlocking(from_child.write_end);
   if (options.output != OutputSink::kClosed) setup.output = from_child.write_end;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This runs a program as a child process the way a shell pipeline would: standard input comes from
 // bytes, standard output is captured, and the child runs in a session of its own so that it has no
 // controlling terminal.

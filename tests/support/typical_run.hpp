@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Every front end is checked with this dialogue: 2x + y = 3, x + 3y = 5.
 #pragma once
 

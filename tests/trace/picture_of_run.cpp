@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "picture_of_run.hpp"
 
 #include <optional>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This gathers the picture's inputs as a whole run of the real solver gives them, through its
 // observer, from an in-memory run.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests parse the picture of a run back as XML and check its panels and cells, each cell's
 // colour and title against losses computed here independently, the hatch where the exact path
 // divides by zero, the outlines, an early end, the layout and the escaping of text.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the parts of the trace's records that no run of the program reaches in full: a
 // quotient by zero with a dividend that is not zero, and answer texts with any byte at all.
 #include <gtest/gtest.h>

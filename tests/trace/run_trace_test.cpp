@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests check the trace of whole runs on the in-memory platform: every record of a run in
 // order, written as the run goes, for the normal end, the faults and the early ends, under both
 // arithmetics, and every store's exact and working values against an independent computation.

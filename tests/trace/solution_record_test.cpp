@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests hold the trace's solution record against an independent reference: the exact solution
 // by Cramer's rule, the inverse by cofactors, and the roundings of the row reduction in MPFR.
 #include <gtest/gtest.h>

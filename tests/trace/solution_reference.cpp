@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "solution_reference.hpp"
 
 #include <gtest/gtest.h>

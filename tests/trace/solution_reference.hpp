@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This is an independent reference for the solution record. The exact solution comes by Cramer's
 // rule and the inverse by cofactors, both from determinants over the integers expanded by minors,
 // and the row reduction of singles runs in MPFR with one rounding to 64 bits per operation and one

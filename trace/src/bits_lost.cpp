@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "bits_lost.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A cell's loss is how many of a stored single's 24 bits it lost against the value it should
 // have had, and a colour shows it.
 #pragma once

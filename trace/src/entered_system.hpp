@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These hold the system as the run entered it, and the matrix as it stood at a point of the
 // run.
 #pragma once

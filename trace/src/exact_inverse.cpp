@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "exact_inverse.hpp"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The solution record needs the exact inverse of the entered matrix for its condition.
 #pragma once
 

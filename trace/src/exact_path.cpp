@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "exact_path.hpp"
 
 #include <stdexcept>

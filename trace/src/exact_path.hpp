@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The exact path does the row reduction's own statements again in exact rational arithmetic
 // on the entered system, to find what every cell of [A | B] would hold at each point of the
 // run had no store rounded. A statement that divides by zero gives no value, and so does every

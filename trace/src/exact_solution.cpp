@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "exact_solution.hpp"
 
 #include "exact_inverse.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The exact solution of the system as entered, in rational arithmetic.
 #pragma once
 

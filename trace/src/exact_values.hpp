@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The run's numbers are given exact values here, and the text the trace shows them with.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The trace writes a JSON object with its keys in the order they are added, and no blanks
 // between the tokens.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The picture of a run is an SVG document of [A | B] after every forward step and after the
 // backward phase. Each cell is coloured by the bits it lost against the same statements
 // computed exactly.

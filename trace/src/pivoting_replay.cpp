@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "pivoting_replay.hpp"
 
 #include <cstddef>

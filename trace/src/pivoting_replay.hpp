@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The replay does the program's row reduction again on the entered system with partial
 // pivoting, in the run's own arithmetic, to show what the run would have given had it
 // exchanged rows.

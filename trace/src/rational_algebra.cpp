@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "rational_algebra.hpp"
 
 #include "exact_values.hpp"

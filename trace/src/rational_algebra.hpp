@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The entered singles are taken here as exact rationals, and the maximum norms and the
 // residual that the solution record is built from are computed on them.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The mirror keeps what the run has stored, as the observer hears of it: the system as it is
 // entered, [A | B] as the row reduction changes it, the panels of the picture and the solution
 // the run copied.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "trace/run_trace.hpp"
 
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "solution_figures.hpp"
 
 #include "exact_inverse.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The solution record's exact figures are the exact solution, and how far from it the computed
 // one and the one partial pivoting gives are.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "solution_record.hpp"
 
 #include <cstddef>

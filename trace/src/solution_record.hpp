@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The trace's solution record sets the exact solution of the system as entered beside the one
 // the run computed, and gives what a user needs to judge the computed one.
 #pragma once

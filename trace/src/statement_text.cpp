@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "statement_text.hpp"
 
 #include "exact_values.hpp"

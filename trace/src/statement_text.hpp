@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The trace names a statement of the row reduction by its variables, its expression, its
 // phase, its exact value and why it faulted.
 #pragma once

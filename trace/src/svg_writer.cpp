@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "svg_writer.hpp"
 
 #include <array>

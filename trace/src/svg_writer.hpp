@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The writer makes SVG markup element by element and escapes every text and attribute value.
 #pragma once
 

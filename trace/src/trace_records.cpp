@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "trace_records.hpp"
 
 #include "exact_values.hpp"

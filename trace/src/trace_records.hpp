@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Each of these records of the trace follows one event of the run, and is one JSON object
 // without its line end.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "xml_text.hpp"
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Text is made safe here for an XML document, in character data and attribute values alike.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The console writes print items and characters to the screen or to redirected standard
 // output, and keeps the output column that the fit rule reads.
 #pragma once

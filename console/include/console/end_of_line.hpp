@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The scan of an input line reads this value past the line's last character.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The key wait halts the run until a key goes down at the console. It reads and writes nothing.
 #pragma once
 

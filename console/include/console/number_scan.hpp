@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The number scan turns one field of an input line into a number.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Free-format number text has a sign position and at most kSingleDigits significant digits
 // (kDoubleDigits for a double). It is in fixed notation when that needs no more digits than
 // that before the point and no more places after it, and in exponent notation otherwise.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The input statement writes a prompt, reads one line typed and edited with the line editor
 // and scans its fields. It then either holds the values for the caller or refuses the line and
 // asks again.

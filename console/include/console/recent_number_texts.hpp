@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The printed items of the numbers printed last, each kept at the place its bits hash to. A
 // matrix shown after every pivot step prints most of its numbers again, and an item found here
 // is not made again.

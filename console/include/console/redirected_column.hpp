@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The redirected column counts where the next byte of redirected output would stand on a line
 // of a terminal or printer that shows the bytes as they are. The screen never sees it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/standard_output.hpp"
 
 #include "platform/control_codes.hpp"

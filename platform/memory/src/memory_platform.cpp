@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/memory_platform.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/descriptor_io.hpp"
 
 #include <cerrno>

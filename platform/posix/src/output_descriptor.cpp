@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/output_descriptor.hpp"
 
 #include <cerrno>

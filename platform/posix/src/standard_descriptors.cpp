@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/standard_descriptors.hpp"
 
 #include <array>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/stream_calls.hpp"
 
 #include <sys/ioctl.h>

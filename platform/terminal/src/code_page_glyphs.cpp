@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "code_page_glyphs.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "key_wait_terminal.hpp"
 
 #include <termios.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "line_mode_stream_calls.hpp"
 
 #include <algorithm>

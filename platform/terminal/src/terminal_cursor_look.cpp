@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "terminal_cursor_look.hpp"
 
 namespace tevlan {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "terminal_input.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "terminal_output.hpp"
 
 #include "platform/descriptor_io.hpp"

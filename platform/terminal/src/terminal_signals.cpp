@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "terminal_signals.hpp"
 
 #include <atomic>
@@ -162,6 +164,8 @@ struct sigaction HandlerFor(Role role, const sigset_t& held) {
       handler.sa_handler = NoteNewSize;
       break;
   }
+  // A fault from a stack that has run out of room is handled all the same.
+  handler.sa_flags |= SA_ONSTACK;
   return handler;
 }
 
@@ -170,6 +174,7 @@ struct sigaction HandlerFor(Role role, const sigset_t& held) {
 void TerminalSignals::Route(SignalledTerminal& terminal) {
   terminal_ = &terminal;
   routed_terminal.store(&terminal);
+  stack_.Install();
   const sigset_t held = HeldSet();
   ForEachRouted([&](int number, Role role) {
     struct sigaction& found = found_[static_cast<std::size_t>(number)];
@@ -187,6 +192,7 @@ void TerminalSignals::Release() noexcept {
     if (replaced_[index]) sigaction(number, &found_[index], nullptr);
   });
   replaced_.reset();
+  stack_.Remove();
   SignalledTerminal* expected = terminal_;
   routed_terminal.compare_exchange_strong(expected, nullptr);
   terminal_ = nullptr;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "terminfo_entry.hpp"
 
 #include <curses.h>

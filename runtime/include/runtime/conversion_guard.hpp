@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The number conversions must do their arithmetic at 64-bit precision with rounding to
 // nearest, whatever control setting their caller holds. The guard sets that up for the
 // length of a conversion and gives the caller's setting back after it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // An error code says what failed in a run. It is a numbered error (1 to 255), an error of the
 // environment (group 0x90), a start-up error (group 0x98), a fatal fault (group 0x9A) or the
 // break at a prompt.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Arithmetic faults have codes and a precedence, and each becomes a run-time error.
 //
 // The hardware never traps: every operation checks its own conditions and reports them

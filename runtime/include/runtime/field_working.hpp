@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This representation holds the working format as its fields. It serves a platform whose
 // `long double` is not the 80-bit extended format, so the software arithmetic is the only one
 // and no `long double` is used.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The floating-point environment keeps one control setting for the whole length of a run, and
 // the choice of the arithmetic that computes its values.
 #pragma once

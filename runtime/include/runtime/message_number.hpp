@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A message number is the key of one text of the environment's message table. It holds the
 // text's group in its high byte and its item in its low byte.
 #pragma once

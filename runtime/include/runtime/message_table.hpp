@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The environment's texts are kept by message number; a numbered error's text is under the
 // number its code gives.
 #pragma once

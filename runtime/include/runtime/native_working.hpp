@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The working format held as the native `long double` of x86-64, which is exactly the 80-bit
 // extended format; its operations round once per operation, to nearest with ties to even, as
 // long as the x87 precision control stays at 64 bits and rounding at nearest, which the

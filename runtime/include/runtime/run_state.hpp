@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The run keeps its own record here, and termination reads it.
 #pragma once
 

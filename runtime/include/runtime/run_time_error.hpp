@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A run-time error is raised here, and an exception carries it out of the step that raised it.
 //
 // Raising never returns: the failing step throws, and whoever traps errors (the input

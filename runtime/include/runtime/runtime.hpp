@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The run-time environment of one run keeps the run's record, reports errors, writes the
 // environment's texts and holds the one termination sequence.
 #pragma once

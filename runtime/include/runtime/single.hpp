@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Every variable and array element is stored as a `single`, in binary32.
 //
 // Reading a `single` gives a working value exactly; assigning a working value to one is the

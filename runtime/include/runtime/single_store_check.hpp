@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This check serves the store into a single after the hardware has rounded the value to
 // binary32. The conversion already rounds once to 24 bits, to nearest with ties to even,
 // subnormals included, so all that is left for the store is to turn a result that is not

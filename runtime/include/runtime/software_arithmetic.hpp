@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These are the rounding operations of the working format, carried out in software on the
 // fields of the values. The run uses them when NO87 asks for it, and a build whose
 // `long double` is not the 80-bit format has no other. Each gives the result the 80-bit

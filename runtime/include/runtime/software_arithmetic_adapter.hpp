@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The software arithmetic as an arithmetic of working values, whatever holds them: it takes
 // each operand's fields, computes on them in software and gives the result back as a working
 // value. Both representations of the working format compute with this one adapter, the native

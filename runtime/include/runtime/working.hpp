@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The working format holds every intermediate value of a computation.
 //
 // A working value has a sign, a 15-bit exponent and a 64-bit significand with an explicit

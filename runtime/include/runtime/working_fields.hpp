@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The exact operations on the fields of a working value: loads of singles, doubles and
 // integers, negation and comparison. None of them rounds, so integer code does them for both
 // arithmetics and in constant expressions.

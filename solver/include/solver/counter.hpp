@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A counter of the program's loops: a single that also keeps, from its last store, the
 // subscript it selects in the arrays.
 //

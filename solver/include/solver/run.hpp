@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // RunTevlan carries out one whole run on a platform, from start-up through the dialogue to the
 // end, and returns the exit code. It takes the platform as a parameter so that the program's
 // own entry can give it the real one and the tests an in-memory one.

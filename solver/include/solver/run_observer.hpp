@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // What an observer of a run is told: every answer the input statement stores, every value the
 // row reduction stores with the names and values its statement read, every fault of such a
 // statement, every key wait after a forward step, and how the run ended. Without an observer

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The program's own procedure: the dialogue that reads a linear system, reduces it and
 // prints the solution.
 #pragma once

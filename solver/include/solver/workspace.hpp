@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The solver's static data holds every number as a single, and all of it is +0 at start.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The bytes of a trace or a picture go to a sink, which is a file the program opened or memory
 // in a test.
 #pragma once

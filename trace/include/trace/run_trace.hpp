@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The trace observes the solver as the run goes. It writes one JSON record a line for the
 // start, every answer, every store and fault of the row reduction, the solution and the end,
 // and keeps what the picture of the run needs for after it.

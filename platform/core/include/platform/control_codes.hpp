@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These are the control codes of the system's 8-bit character set. Each goes by one name
 // wherever it is written, read from redirected input, typed or sent by a terminal.
 #pragma once

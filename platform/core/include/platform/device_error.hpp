@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A device error reports a standard stream or a terminal that failed in a way that was neither
 // an interruption, nor a wait for a non-blocking descriptor, nor the end of its input. The
 // layers above turn it into the run's device error.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These say how the process ends and how it names itself on standard error. They are the same
 // on every way out: from main, and from a terminal's signal handler, where no exception can
 // reach main.

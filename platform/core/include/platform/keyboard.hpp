@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The keyboard reports keys with their character and identity, keeps the type-ahead buffer
 // and tells when a key goes down.
 #pragma once

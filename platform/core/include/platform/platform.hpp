@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The platform bundles everything the run reaches outside the program.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The process gives the run its environment.
 #pragma once
 

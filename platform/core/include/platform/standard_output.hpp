@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The platform's character output decides what a byte written to standard output does.
 //
 // When output is redirected the byte goes into the stream. On the console it is shown as a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The standard streams carry standard input and standard output as bytes.
 #pragma once
 

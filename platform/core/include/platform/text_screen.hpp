@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The text screen is a grid of character cells with a cursor; its rows and columns count
 // from 1.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The in-memory platform has an 80x25 cell screen, a scripted keyboard, byte streams and an
 // environment, so that whole runs execute inside a test and can be inspected afterwards.
 #pragma once

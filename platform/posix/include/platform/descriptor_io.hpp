@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These read and write a descriptor by the rules that every stream and terminal of the run
 // follows: an interrupted call is made again, a non-blocking descriptor that cannot go on is
 // waited for with poll, and a write that stops short goes on with the rest.

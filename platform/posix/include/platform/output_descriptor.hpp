@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // An output descriptor keeps the first failure of its writes for the end of the run. Until
 // then a write that fails drops its bytes silently, so the dialogue goes on exactly as with a
 // working output.

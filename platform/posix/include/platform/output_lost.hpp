@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Output is lost when a write of standard output failed during the run (no space left, a
 // file-size limit, a device error, a reader gone). It is thrown once the run has ended, so that
 // the run itself goes as it would with a working output, and the program's entry reports it.

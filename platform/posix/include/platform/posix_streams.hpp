@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The POSIX streams read standard input from descriptor 0 and write standard output to
 // descriptor 1, each in blocks. On a terminal driven in line mode a read takes one line, as the
 // terminal hands it over.

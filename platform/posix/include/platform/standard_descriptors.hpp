@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The standard descriptors are set up as the run needs them, before anything else.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The calls that move bytes through a descriptor and wait on one sit behind an interface, so
 // that a test can interrupt, refuse, cut short or fail any single one of them.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These say whether a descriptor is a terminal, whether two descriptors reach the same one,
 // and whether the process's job has its terminal's foreground.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The POSIX platform is what a real run on Linux reaches: the standard streams and the process
 // environment, and the console screen and keyboard where the run has a terminal.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The terminal console holds what a real run has of its terminal: the terminal taken for the
 // run, if it reaches one, the screen and keyboard on it, and, where standard output is that
 // terminal in line mode, the calls that the standard streams write through. Without a terminal

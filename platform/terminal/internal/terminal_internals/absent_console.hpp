@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A run that has no console gets this screen and keyboard: nothing is shown and no key comes.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A UTF-8 terminal shows the screen's 8-bit character codes with these glyphs. They are the
 // classic PC code page with its pictures for the control codes, so that every code of a text
 // cell has a visible glyph of its own.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The key decoder turns the bytes a terminal sends for its keys into keys with their
 // modifiers, and drops what the terminal sends of itself.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The key table holds byte strings that stand for keys outside the general form of control
 // sequences that the key decoder parses: the variants of particular terminals, and the key
 // strings that the terminal's own terminfo entry names.

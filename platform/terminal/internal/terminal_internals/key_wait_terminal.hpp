@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // This is the keyboard's terminal as a wait for keys needs it. A run that draws nothing on its
 // terminal holds it only while it waits for a key there, so each wait takes it and gives it
 // back.

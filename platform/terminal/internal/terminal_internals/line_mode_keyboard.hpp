@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The keyboard of a terminal driven in line mode. The terminal edits each line itself and
 // hands it over whole when Enter is typed, so a key is a byte of a handed-over line and a key
 // wait ends at Enter. The type-ahead buffer is what has been handed over and not yet taken.

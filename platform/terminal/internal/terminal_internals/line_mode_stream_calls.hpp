@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The standard streams make these calls where standard output is a terminal in line mode. A
 // stop gives the terminal to the shell with the line being typed dropped from the terminal's
 // own line buffer, and the shell writes its own lines below. After the continue, the line the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The run says this when the terminal it needs will not take the settings it sets.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The signals that concern a terminal ask these of it. Each call comes from a signal handler
 // that interrupted the program, so an implementation may make only async-signal-safe calls.
 #pragma once

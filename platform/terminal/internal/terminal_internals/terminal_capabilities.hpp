@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The capabilities say what the terminal named by TERM can do, read once from its terminfo
 // entry.
 //

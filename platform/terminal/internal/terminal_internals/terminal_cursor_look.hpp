@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The cursor look follows a terminal's cursor, its shape and whether it shows, as a screen
 // drawn there changes it. Each change is sent only when it changes something, and only with
 // the strings of the terminal's entry; the look also gives the bytes that give the terminal

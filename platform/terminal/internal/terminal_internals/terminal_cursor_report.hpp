@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The cursor report reads back from the terminal where its cursor stands when the run begins,
 // and the style it has.
 //

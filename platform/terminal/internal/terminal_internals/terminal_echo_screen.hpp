@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The echo screen serves a run whose standard output is not the terminal its keys are typed on.
 // What is drawn there is the echo of the line being edited, and the terminal is shared with
 // whatever shows standard output on it (`tevlan | tee log`), whose text this screen never knows. So

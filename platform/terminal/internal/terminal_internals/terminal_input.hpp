@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A terminal input is one look at a terminal for the bytes of keys, by the rules of every read of
 // the run. An interruption is the caller's to act on, a non-blocking descriptor that has nothing
 // after all has nothing yet, a terminal that has hung up says so, and any other failure throws

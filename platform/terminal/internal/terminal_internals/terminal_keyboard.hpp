@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The terminal keyboard decodes the bytes of a terminal's keys. Its type-ahead buffer is what has
 // been read from the terminal and not yet taken as keys.
 #pragma once

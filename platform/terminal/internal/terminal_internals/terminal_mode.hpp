@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A terminal mode holds a terminal's settings as the run found them, and the mode the run works in.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The terminal output writes to a terminal in a way that a signal handler may also use.
 #pragma once
 

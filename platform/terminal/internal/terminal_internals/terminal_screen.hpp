@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The terminal screen draws the text screen on a terminal. It is always 80 columns by 25 rows,
 // whatever the terminal's size.
 //

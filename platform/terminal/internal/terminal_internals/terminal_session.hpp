@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The terminal session holds the terminal of a run: which file descriptors reach it, its mode for
 // the run, and the one restore that gives it back as it was found.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The terminal signals handle the signals that concern a terminal in the run's mode.
 //
 // - A signal that ends the process by default (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, the
@@ -11,6 +13,9 @@
 //   draws itself anew.
 // - A change of size (SIGWINCH) is noted for the screen's next flush.
 //
+// The handlers run on an alternate signal stack, so that a stack overflow, too, gives the
+// terminal back before the process ends by SIGSEGV.
+//
 // In the run's mode the terminal sends none of these for its keys, because Ctrl-C and Ctrl-Z are
 // keys of the line editor.
 #pragma once
@@ -20,6 +25,7 @@
 
 #include <signal.h>
 
+#include "alternate_signal_stack.hpp"
 #include "signalled_terminal.hpp"
 
 namespace tevlan {
@@ -59,6 +65,7 @@ class TerminalSignals {
   // Each entry is read only after Route has filled it and replaced that signal's handler.
   std::array<struct sigaction, NSIG> found_;
   std::bitset<NSIG> replaced_;
+  AlternateSignalStack stack_;
 };
 
 }  // namespace tevlan

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The window is the part of the screen that a terminal smaller than it shows. It has as many rows
 // and columns as the terminal has, never more than the screen's, and is placed so that the cursor
 // is in view.

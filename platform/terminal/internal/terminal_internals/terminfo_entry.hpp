@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The terminfo library sits behind a narrow interface, because its headers define a macro for every
 // capability name, which must not leak into the code that uses the entry.
 #pragma once

@@ -1,0 +1,37 @@
+# SPDX-License-Identifier: MIT
+#
+# Run by cpack after it has made the package (CPACK_POST_BUILD_SCRIPTS): adds the control field
+# Static-Built-Using, which cpack does not know, naming the source package and the exact version
+# of each library archive linked into the program, as dpkg has them installed now. The package
+# is unpacked, its control file extended and the package built again with root as the owner of
+# every file, as cpack makes it.
+foreach(package IN LISTS CPACK_TEVLAN_STATIC_DEV_PACKAGES)
+  execute_process(COMMAND dpkg-query -W "-f=\${source:Package} (= \${source:Version})" ${package}
+                  OUTPUT_VARIABLE source RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR source STREQUAL "")
+    message(FATAL_ERROR "dpkg does not know ${package}, whose archive is linked into the program")
+  endif()
+  list(APPEND sources "${source}")
+endforeach()
+list(REMOVE_DUPLICATES sources)
+list(SORT sources)
+list(JOIN sources ", " built_using)
+
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+  set(tree "${deb}.tree")
+  file(REMOVE_RECURSE "${tree}")
+  execute_process(COMMAND dpkg-deb -R "${deb}" "${tree}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb -R ${deb} failed")
+  endif()
+  # cpack ends the control file with an empty line, which would begin a second paragraph.
+  file(READ "${tree}/DEBIAN/control" control)
+  string(STRIP "${control}" control)
+  file(WRITE "${tree}/DEBIAN/control" "${control}\nStatic-Built-Using: ${built_using}\n")
+  execute_process(COMMAND dpkg-deb --root-owner-group -b "${tree}" "${deb}" OUTPUT_QUIET
+                  RESULT_VARIABLE status)
+  file(REMOVE_RECURSE "${tree}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb -b ${deb} failed")
+  endif()
+endforeach()
