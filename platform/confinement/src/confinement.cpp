@@ -13,6 +13,16 @@
 
 #include "allowed_calls.hpp"
 
+// Under valgrind the filter would apply to valgrind's own calls as well (its output files, its
+// clean-up): the run is then left unconfined. The header's test costs a few instructions that
+// do nothing outside valgrind.
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define TEVLAN_UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
+#else
+#define TEVLAN_UNDER_VALGRIND() false
+#endif
+
 namespace tevlan {
 namespace {
 
@@ -130,6 +140,7 @@ Confinement ConfineRun() noexcept {
 #if defined(TEVLAN_RUN_UNCONFINED)
   return {};
 #else
+  if (TEVLAN_UNDER_VALGRIND()) return {};
   Confinement confinement;
   confinement.no_new_privileges = ForbidNewPrivileges();
   // Both later steps need the first: without it the kernel refuses them.
