@@ -242,7 +242,18 @@ std::string CaseName(const ::testing::TestParamInfo<CallCase>& info) {
   return std::string(info.param.name);
 }
 
-class RefusedCall : public ::testing::TestWithParam<CallCase> {};
+// The sanitizers' run-time makes calls of its own at any time (an alternate signal stack, its
+// reports' files), which no confined run makes: there a filtered child cannot run at all.
+class FilteredChild : public ::testing::TestWithParam<CallCase> {
+ protected:
+  void SetUp() override {
+#if defined(TEVLAN_SANITIZED)
+    GTEST_SKIP() << "the sanitizers' run-time cannot run under the filter";
+#endif
+  }
+};
+
+class RefusedCall : public FilteredChild {};
 
 TEST_P(RefusedCall, FailsWithNoPermissionAndTheChildGoesOn) {
   const std::optional<Outcome> outcome = InConfinedChild(Steps::kEvery, GetParam().probe);
@@ -253,7 +264,7 @@ TEST_P(RefusedCall, FailsWithNoPermissionAndTheChildGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Confined, RefusedCall, ::testing::ValuesIn(kRefused), CaseName);
 
-class KeptCall : public ::testing::TestWithParam<CallCase> {};
+class KeptCall : public FilteredChild {};
 
 TEST_P(KeptCall, StillWorks) {
   const std::optional<Outcome> outcome = InConfinedChild(Steps::kEvery, GetParam().probe);
