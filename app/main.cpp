@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "command_line.hpp"
+#include "platform/confinement.hpp"
 #include "platform/exit_status.hpp"
 #include "platform/output_lost.hpp"
 #include "platform/posix_platform.hpp"
@@ -75,6 +76,9 @@ int Run(const tevlan::CommandLine& command_line) {
   try {
     // The platform outlives the run, so that the terminal is given back on every way out.
     tevlan::PosixPlatform posix = tevlan::PosixPlatform::Open();
+    // From here on the run opens nothing, starts nothing and needs no privilege: it reads,
+    // writes and keeps its terminal, and only that is left to it.
+    tevlan::ConfineRun();
     if (!trace_file && !picture_file) {
       exit_code = tevlan::RunTevlan(posix.platform());
     } else {
