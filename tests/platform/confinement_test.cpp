@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests confine a forked child and let it try one call each: the calls a run makes must
 // still work, and those that reach beyond the run (a file by its name, a program, a socket,
 // another process, keys pushed into the terminal) must fail with EPERM and leave the child

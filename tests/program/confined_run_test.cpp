@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // These tests look at the real program from outside while it waits for its first answer: by
 // then it must have confined itself (no new privileges, its system calls filtered) in every
 // kind of run, and a signal must still end it as before, the terminal given back.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "allowed_calls.hpp"
 
 #include <array>
@@ -48,6 +50,7 @@ constexpr std::array kCalls = {
     AllowedCall{"rt_sigaction", {}, "a handler set aside while its signal takes its course"},
     AllowedCall{"rt_sigprocmask", {}, "signals held while the terminal changes"},
     AllowedCall{"rt_sigreturn", {}, "the return from every handler"},
+    AllowedCall{"sigaltstack", {}, "the terminal handlers' own stack given back at the end"},
     AllowedCall{"restart_syscall", {}, "a sleep or a wait resumed after a stop"},
     AllowedCall{"getpid", {}, "a signal raised again at the process itself"},
     AllowedCall{"gettid", {}, "the same, at its one thread"},

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The one list of what a confined run may still ask of the kernel.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Once the run's platform is built (the terminal opened, its entry read, the handlers set, the
 // first output possible) the run needs no new file, program, socket or privilege for the rest
 // of its life. Confining it then means that a fault nobody has found yet can make it do
