@@ -5,7 +5,16 @@
 # of each library archive linked into the program, as dpkg has them installed now. The package
 # is unpacked, its control file extended and the package built again with root as the owner of
 # every file, as cpack makes it.
-foreach(package IN LISTS CPACK_TEVLAN_STATIC_DEV_PACKAGES)
+foreach(archive IN LISTS CPACK_TEVLAN_STATIC_ARCHIVES)
+  file(REAL_PATH "${archive}" path)
+  execute_process(COMMAND dpkg -S "${path}" OUTPUT_VARIABLE owners RESULT_VARIABLE status
+                  ERROR_QUIET)
+  # dpkg answers "package[:architecture]: path"; the first owner is the one that holds it.
+  string(REGEX MATCH "^[^ ,]+" package "${owners}")
+  string(REGEX REPLACE ":$" "" package "${package}")
+  if(NOT status EQUAL 0 OR package STREQUAL "")
+    message(FATAL_ERROR "dpkg knows no package that holds ${path}, which is linked into the program")
+  endif()
   execute_process(COMMAND dpkg-query -W "-f=\${source:Package} (= \${source:Version})" ${package}
                   OUTPUT_VARIABLE source RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR source STREQUAL "")

@@ -120,12 +120,18 @@ while read -r library symbol archive presence; do
   fi
   found_libraries+=("$library")
   path="$(realpath "$("$compiler" -print-file-name="$archive")")"
-  owner="$(dpkg -S "$path" 2>/dev/null | head -n 1 | cut -d: -f1,2)"
+  # dpkg answers "package[:architecture][, another]: path".
+  owner="$(dpkg -S "$path" 2>/dev/null | head -n 1 | sed 's/: .*//; s/,.*//')"
   source="$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$owner" 2>/dev/null || true)"
   check "dpkg knows the package of $path ($owner): $source" test -n "$source"
   expected_sources+=("$source")
-  check "the copyright file has a paragraph for $library (Files: ${source%% *}/*)" \
-    grep -qx "Files: ${source%% *}/\*" "$copyright"
+  # A cross compiler's libraries are built from the same sources under a -cross name, and its C
+  # library by the source package that builds every cross C library.
+  paragraph="${source%% *}"
+  paragraph="${paragraph%-cross}"
+  [ "$paragraph" != cross-toolchain-base ] || paragraph=glibc
+  check "the copyright file has a paragraph for $library (Files: $paragraph/*)" \
+    grep -qx "Files: $paragraph/\*" "$copyright"
 done <<'EOF'
 glibc __libc_start_main libc.a always
 libstdc++ __cxa_throw libstdc++.a always
