@@ -134,6 +134,11 @@ bool FilterSystemCalls() noexcept {
   }
   // No new privileges is a step of its own, taken before; the filter need not take it again.
   if (seccomp_attr_set(context.get(), SCMP_FLTATR_CTL_NNP, 0) != 0) return false;
+  // The calls are found by a search over their numbers rather than tried one after another.
+  // Both programs decide every call alike, but the kernel walks the filter for every call
+  // number when it takes it in, to learn which are always allowed, and the search's short paths
+  // halve that start-up cost. A library too old for the search builds the list instead.
+  seccomp_attr_set(context.get(), SCMP_FLTATR_CTL_OPTIMIZE, 2);
   if (!AddAllowedCalls(context.get())) return false;
   return seccomp_load(context.get()) == 0;
 }
