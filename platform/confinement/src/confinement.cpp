@@ -7,13 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <linux/filter.h>
 #include <linux/landlock.h>
-#include <seccomp.h>
+#include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include "allowed_calls.hpp"
 
 // Under valgrind the filter would apply to valgrind's own calls as well (its output files, its
 // clean-up): the run is then left unconfined. The header's test costs a few instructions that
@@ -76,36 +75,11 @@ int HighestRulesetVersion() noexcept {
   return version > 0 ? static_cast<int>(version) : 0;
 }
 
-// The context of a filter, released on every way out of its making.
-class FilterContext {
- public:
-  FilterContext() noexcept : context_(seccomp_init(SCMP_ACT_ERRNO(EPERM))) {}
-  ~FilterContext() { seccomp_release(context_); }
-  FilterContext(const FilterContext&) = delete;
-  FilterContext& operator=(const FilterContext&) = delete;
-  [[nodiscard]] scmp_filter_ctx get() const noexcept { return context_; }
-
- private:
-  scmp_filter_ctx context_;
-};
-
-bool AddAllowedCalls(scmp_filter_ctx context) noexcept {
-  for (const confinement::AllowedCall& call : confinement::AllowedCalls()) {
-    const int number = seccomp_syscall_resolve_name(call.name.data());
-    // A negative number is a call this architecture does not have.
-    if (number < 0) continue;
-    int added = 0;
-    if (call.rule) {
-      const scmp_arg_cmp masked_equal{call.rule->index, SCMP_CMP_MASKED_EQ, call.rule->mask,
-                                      call.rule->value};
-      added = seccomp_rule_add(context, SCMP_ACT_ALLOW, number, 1, masked_equal);
-    } else {
-      added = seccomp_rule_add(context, SCMP_ACT_ALLOW, number, 0);
-    }
-    if (added != 0) return false;
-  }
-  return true;
-}
+// The filter's instructions as the library built them when the program was built: the kernel
+// takes them as they stand, and the run neither allocates nor asks the kernel what it offers.
+constexpr std::array kFilterProgram = std::to_array<sock_filter>({
+#include "filter_program.inc"
+});
 
 }  // namespace
 
@@ -126,16 +100,17 @@ int DenyEveryFileAccess() noexcept {
 }
 
 bool FilterSystemCalls() noexcept {
-  const FilterContext context;
-  if (context.get() == nullptr) return false;
-  // A call of another architecture's convention fails in the same way as an unlisted one.
-  if (seccomp_attr_set(context.get(), SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_ERRNO(EPERM)) != 0) {
-    return false;
-  }
-  // No new privileges is a step of its own, taken before; the filter need not take it again.
-  if (seccomp_attr_set(context.get(), SCMP_FLTATR_CTL_NNP, 0) != 0) return false;
-  if (!AddAllowedCalls(context.get())) return false;
-  return seccomp_load(context.get()) == 0;
+  // The kernel only reads the program; its interface is not const-correct.
+  const sock_fprog program{static_cast<unsigned short>(kFilterProgram.size()),
+                           const_cast<sock_filter*>(kFilterProgram.data())};  // NOLINT
+#if defined(SYS_seccomp)
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the system's call
+  if (syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0U, &program) == 0) return true;
+  if (errno != ENOSYS) return false;
+#endif
+  // A kernel older than the call takes the same program through prctl.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the system's call
+  return prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
 }
 
 Confinement ConfineRun() noexcept {
