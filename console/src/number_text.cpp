@@ -9,6 +9,7 @@
 #include "digit_generator.hpp"
 #include "runtime/conversion_guard.hpp"
 #include "runtime/working.hpp"
+#include "unsigned128.hpp"
 
 namespace tevlan {
 namespace {
@@ -281,12 +282,13 @@ struct BinaryMagnitude {
 // DigitsAtScale gives floor(magnitude * 10^(8 - k) + 922 * 2^-64 * 10^8), computed in units of
 // 2^-64: the eight leading digits when 10^(k - 1) <= magnitude < 10^k.
 std::uint64_t DigitsAtScale(BinaryMagnitude magnitude, int k) {
-  using detail::Fraction72;
-  const Fraction72 scaled = Fraction72{magnitude.significand} *
-                            kScaleFactors[static_cast<std::size_t>(kRoundingDigits - k)];
-  const Fraction72 half_unit = Fraction72{detail::kHalfUnit} * kScaleFactors[kRoundingDigits];
+  using detail::Unsigned128;
+  const Unsigned128 scaled = Unsigned128::Product(
+      magnitude.significand, kScaleFactors[static_cast<std::size_t>(kRoundingDigits - k)]);
+  const Unsigned128 half_unit =
+      Unsigned128::Product(detail::kHalfUnit, kScaleFactors[kRoundingDigits]);
   const auto shift = static_cast<unsigned>(64 - magnitude.point);
-  return static_cast<std::uint64_t>(((scaled << shift) + half_unit) >> 64U);
+  return ((scaled << shift) + half_unit).High();
 }
 
 std::optional<RoundingDigits> ExactlyScaledDigits(std::uint32_t magnitude_bits) {

@@ -13,6 +13,7 @@
 #include "big_integer.hpp"
 #include "digit_generator.hpp"
 #include "powers_of_ten.hpp"
+#include "unsigned128.hpp"
 
 namespace tevlan {
 namespace {
@@ -101,11 +102,11 @@ TEST(DigitGeneratorConstants, DecadeLimitOneTenthAndHalfUnit) {
   EXPECT_EQ(one_tenth.biased_exponent, tenth.exponent + detail::kExponentBias);
 
   // 922 * 2^-64 is the largest multiple of 2^-64 not above half a unit of 10^-16.
-  __extension__ using Wide = unsigned __int128;
-  constexpr Wide kTenToThe16 = 10'000'000'000'000'000ULL;
-  EXPECT_LE(Wide{detail::kHalfUnit} * kTenToThe16, Wide{1} << 63U);
-  EXPECT_GT(Wide{detail::kHalfUnit + 1} * kTenToThe16, Wide{1} << 63U);
-  EXPECT_EQ(detail::kHalfUnitFraction, Wide{922} << 8U);
+  using detail::Unsigned128;
+  constexpr std::uint64_t kTenToThe16 = 10'000'000'000'000'000ULL;
+  EXPECT_LE(Unsigned128::Product(detail::kHalfUnit, kTenToThe16), Unsigned128(1) << 63U);
+  EXPECT_GT(Unsigned128::Product(detail::kHalfUnit + 1, kTenToThe16), Unsigned128(1) << 63U);
+  EXPECT_EQ(detail::kHalfUnitFraction, Unsigned128(922) << 8U);
 }
 
 TEST(DigitGeneratorConstants, FieldsOfASingleAreThoseOfItsWidening) {
