@@ -18,15 +18,14 @@ int main() {}
 ]=] TEVLAN_LONG_DOUBLE_IS_EXTENDED)
 
 # The hardware arithmetic sets the precision and rounding of the extended format through the
-# x87 unit's control word, and converts singles with the vector unit's instructions.
+# x87 unit's control word.
 check_cxx_source_compiles([=[
 #include <cstdint>
-#include <xmmintrin.h>
 int main() {
   std::uint16_t word = 0;
   asm volatile("fnstcw %0" : "=m"(word));
   asm volatile("fldcw %0" : : "m"(word));
-  return _mm_cvtss_si32(_mm_set_ss(static_cast<float>(word)));
+  return word == 0 ? 1 : 0;
 }
 ]=] TEVLAN_EXTENDED_CONTROL_COMPILES)
 

@@ -60,7 +60,7 @@ PowerOfTen NearestWorking(int power) {
     mpz_fdiv_q_2exp(significand.get(), significand.get(), 1);
     ++exponent;
   }
-  return {mpz_get_ui(significand.get()), exponent};
+  return {exact::GetUnsigned64(significand.get()), exponent};
 }
 
 TEST(PowersOfTen, EveryEntryIsTheNearestWorkingValue) {
@@ -146,7 +146,7 @@ class DecadeTest {
   // x * 2^64 < (2^64 - 922) * 10^k, made integers.
   bool Below(Binary x, int k) {
     const auto [significand, binary_exponent] = x;
-    mpz_set_ui(left_.get(), significand);
+    exact::SetUnsigned64(left_.get(), significand);
     mpz_set_ui(right_.get(), 1);
     mpz_mul_2exp(right_.get(), right_.get(), 64);
     mpz_sub_ui(right_.get(), right_.get(), detail::kHalfUnit);

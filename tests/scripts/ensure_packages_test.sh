@@ -216,6 +216,7 @@ run_needs_only_what_the_program_needs|program|run
 check_needs_the_tests_too|program tests|check
 check_sanitize_needs_the_same|program tests|check sanitize
 check_aarch64_needs_the_cross_tools|program aarch64|check aarch64
+check_i386_needs_the_i386_libraries|program i386|check i386
 CASES
 
 echo "$passed passed, $failed failed"
