@@ -3,9 +3,9 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
+#include "byte_words.hpp"
 #include "digit_generator.hpp"
 #include "runtime/conversion_guard.hpp"
 #include "runtime/working.hpp"
@@ -102,9 +102,8 @@ NumberText ZeroText() {
 }
 
 // A single's digits are held as the bytes of one 64-bit word, d1 in the lowest, and placed with
-// whole-word stores. The text buffer has room for a word stored at any place that a single's
-// text reaches.
-static_assert(std::endian::native == std::endian::little);
+// whole-word stores, which write the lowest byte first on every machine. The text buffer has
+// room for a word stored at any place that a single's text reaches.
 static_assert(kSingleDigits <= 8, "a single's digits fill one 64-bit word");
 // The farthest store comes after the sign, the point and the most zeros before the digits, and
 // writes a whole word.
@@ -173,9 +172,7 @@ static_assert(WholeDigits(single::FromFloat(10'000'000.0F).bits()).k == 0);
 static_assert(WholeDigits(single::FromFloat(2.5F).bits()).k == 0);
 static_assert(WholeDigits(single::FromFloat(0.5F).bits()).k == 0);
 
-void StoreWord(char* out, std::uint64_t word) {
-  std::memcpy(out, &word, sizeof word);
-}
+using detail::StoreWord;
 
 // PackedDigits holds the c digits of a single as characters in the bytes of `characters`, d1 in
 // the lowest, worth 0.d1...dc * 10^k.
