@@ -18,6 +18,8 @@ class Unsigned128 {
  public:
   constexpr Unsigned128() = default;
   constexpr explicit Unsigned128(std::uint64_t low) : low_(low) {}
+  // The high half comes first, as it is written.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
   constexpr Unsigned128(std::uint64_t high, std::uint64_t low) : high_(high), low_(low) {}
 
   [[nodiscard]] constexpr std::uint64_t High() const { return high_; }
@@ -34,6 +36,7 @@ class Unsigned128 {
 
   // The product from 32-bit halves, which every target has: the middle sum cannot carry out,
   // since (2^32 - 1)^2 + 2 (2^32 - 1) = 2^64 - 1.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the product is the same either way
   static constexpr Unsigned128 PortableProduct(std::uint64_t a, std::uint64_t b) {
     constexpr std::uint64_t kHalf = 0xFFFF'FFFFU;
     const std::uint64_t a_low = a & kHalf;
@@ -88,8 +91,11 @@ class Unsigned128 {
     return {x.high_ >> count, (x.low_ >> count) | ((x.high_ << 1U) << (63U - count))};
   }
 
-  // The high halves decide first, as the members' order says.
-  friend constexpr auto operator<=>(const Unsigned128&, const Unsigned128&) = default;
+  // The high halves decide first.
+  friend constexpr std::strong_ordering operator<=>(const Unsigned128& x, const Unsigned128& y) {
+    return x.high_ != y.high_ ? x.high_ <=> y.high_ : x.low_ <=> y.low_;
+  }
+  friend constexpr bool operator==(const Unsigned128&, const Unsigned128&) = default;
 
  private:
 #if defined(__SIZEOF_INT128__)
