@@ -10,20 +10,21 @@
 
 #include "powers_of_ten.hpp"
 #include "runtime/working.hpp"
+#include "unsigned128.hpp"
 
 namespace tevlan::detail {
 
 // A Fraction72 holds a binary fraction with 72 bits after the point in its low 72 bits.
 // Multiplying it by 10^n for n <= 16 stays below 2^126, so the leading digits come out of one
 // product.
-__extension__ using Fraction72 = unsigned __int128;
+using Fraction72 = Unsigned128;
 inline constexpr int kFractionBits = 72;
 
 // 922 = floor(2^63 / 10^16): 922 * 2^-64 is the largest multiple of 2^-64 not above half a
 // unit of the 16th digit of a value in [0.1, 1), 0.49982 * 10^-16. Adding it and then
 // truncating rounds at the 16th digit, but only a remainder of at least 0.50018 rounds up.
 inline constexpr std::uint64_t kHalfUnit = 922;
-inline constexpr Fraction72 kHalfUnitFraction = Fraction72{kHalfUnit} << (kFractionBits - 64);
+inline constexpr Fraction72 kHalfUnitFraction = Fraction72(kHalfUnit) << (kFractionBits - 64);
 
 // 1 - 922 * 2^-64: a scaled value at or above it would give the digits 10000... after the
 // half unit is added, so it belongs to the next decade. Its significand is 2^64 - 922 = ...FC66.
@@ -98,15 +99,16 @@ inline ScaledMagnitude ScaleMagnitude(Working magnitude, int estimate) {
   // y = significand * 2^(biased - 16383 - 63) with 2^-4 <= y < 1, so in units of 2^-72 it
   // is the significand shifted left by 5 to 8 bits: y fits the fraction exactly.
   const WorkingParts scaled = y.Parts();
-  const int shift = scaled.biased_exponent - kExponentBias + (kFractionBits - 63);
-  return {(Fraction72{scaled.significand} << shift) + kHalfUnitFraction, k};
+  const auto shift =
+      static_cast<unsigned>(scaled.biased_exponent - kExponentBias + (kFractionBits - 63));
+  return {(Fraction72(scaled.significand) << shift) + kHalfUnitFraction, k};
 }
 
 // LeadingDigits gives the first n decimal digits of the fraction as an integer, for scale = 10^n
 // with n <= 16. They are the same digits as n rounds of multiplying by ten and taking off the
 // integer part would give.
 inline std::uint64_t LeadingDigits(Fraction72 fraction, std::uint64_t scale) {
-  return static_cast<std::uint64_t>((fraction * scale) >> kFractionBits);
+  return ((fraction * scale) >> kFractionBits).Low();
 }
 
 }  // namespace tevlan::detail

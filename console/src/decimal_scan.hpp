@@ -14,10 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <type_traits>
 
+#include "byte_words.hpp"
 #include "powers_of_ten.hpp"
 #include "runtime/working.hpp"
 #include "scan_cursor.hpp"
@@ -67,19 +67,10 @@ struct DecimalNumber {
 // pairs, the pairs into fours and the fours into the whole, each lane wide enough that no step
 // carries into the next lane.
 [[nodiscard]] inline std::uint64_t EightDigits(const char* text) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, text, sizeof v);
-    v -= 0x3030303030303030ULL;
-    v = (v * 10 + (v >> 8U)) & 0x00FF00FF00FF00FFULL;
-    v = (v * 100 + (v >> 16U)) & 0x0000FFFF0000FFFFULL;
-    return (v * 10000 + (v >> 32U)) & 0xFFFFFFFFULL;
-  } else {
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-      v = v * 10 + static_cast<unsigned char>(text[i] - '0');
-    return v;
-  }
+  std::uint64_t v = detail::LoadWord(text) - 0x3030303030303030ULL;
+  v = (v * 10 + (v >> 8U)) & 0x00FF00FF00FF00FFULL;
+  v = (v * 100 + (v >> 16U)) & 0x0000FFFF0000FFFFULL;
+  return (v * 10000 + (v >> 32U)) & 0xFFFFFFFFULL;
 }
 
 // A run is a stretch of digits without a blank: how many digits it has, and how many leading

@@ -5,12 +5,13 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
+#include "byte_words.hpp"
 #include "digit_generator.hpp"
 #include "runtime/conversion_guard.hpp"
 #include "runtime/working.hpp"
+#include "unsigned128.hpp"
 
 namespace tevlan {
 namespace {
@@ -103,9 +104,8 @@ NumberText ZeroText() {
 }
 
 // A single's digits are held as the bytes of one 64-bit word, d1 in the lowest, and placed with
-// whole-word stores. The text buffer has room for a word stored at any place that a single's
-// text reaches.
-static_assert(std::endian::native == std::endian::little);
+// whole-word stores, which write the lowest byte first on every machine. The text buffer has
+// room for a word stored at any place that a single's text reaches.
 static_assert(kSingleDigits <= 8, "a single's digits fill one 64-bit word");
 // The farthest store comes after the sign, the point and the most zeros before the digits, and
 // writes a whole word.
@@ -174,9 +174,7 @@ static_assert(WholeDigits(single::FromFloat(10'000'000.0F).bits()).k == 0);
 static_assert(WholeDigits(single::FromFloat(2.5F).bits()).k == 0);
 static_assert(WholeDigits(single::FromFloat(0.5F).bits()).k == 0);
 
-void StoreWord(char* out, std::uint64_t word) {
-  std::memcpy(out, &word, sizeof word);
-}
+using detail::StoreWord;
 
 // PackedDigits holds the c digits of a single as characters in the bytes of `characters`, d1 in
 // the lowest, worth 0.d1...dc * 10^k.
@@ -283,12 +281,13 @@ struct BinaryMagnitude {
 // DigitsAtScale gives floor(magnitude * 10^(8 - k) + 922 * 2^-64 * 10^8), computed in units of
 // 2^-64: the eight leading digits when 10^(k - 1) <= magnitude < 10^k.
 std::uint64_t DigitsAtScale(BinaryMagnitude magnitude, int k) {
-  using detail::Fraction72;
-  const Fraction72 scaled = Fraction72{magnitude.significand} *
-                            kScaleFactors[static_cast<std::size_t>(kRoundingDigits - k)];
-  const Fraction72 half_unit = Fraction72{detail::kHalfUnit} * kScaleFactors[kRoundingDigits];
+  using detail::Unsigned128;
+  const Unsigned128 scaled = Unsigned128::Product(
+      magnitude.significand, kScaleFactors[static_cast<std::size_t>(kRoundingDigits - k)]);
+  const Unsigned128 half_unit =
+      Unsigned128::Product(detail::kHalfUnit, kScaleFactors[kRoundingDigits]);
   const auto shift = static_cast<unsigned>(64 - magnitude.point);
-  return static_cast<std::uint64_t>(((scaled << shift) + half_unit) >> 64U);
+  return ((scaled << shift) + half_unit).High();
 }
 
 std::optional<RoundingDigits> ExactlyScaledDigits(std::uint32_t magnitude_bits) {

@@ -7,9 +7,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
+#include "byte_words.hpp"
 #include "console/end_of_line.hpp"
 #include "platform/control_codes.hpp"
 
@@ -66,18 +66,10 @@ class ScanCursor {
 // flagged byte and moves only to later ones, so the first flagged byte is the first character
 // that is no digit.
 [[nodiscard]] inline std::size_t LeadingDigits(const char* text) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text, sizeof word);
-    const std::uint64_t flags =
-        ((word + 0x4646464646464646ULL) | (word - 0x3030303030303030ULL)) & 0x8080808080808080ULL;
-    return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-  } else {
-    std::size_t count = 0;
-    while (count < 8 && IsDigit(text[count]))
-      ++count;
-    return count;
-  }
+  const std::uint64_t word = detail::LoadWord(text);
+  const std::uint64_t flags =
+      ((word + 0x4646464646464646ULL) | (word - 0x3030303030303030ULL)) & 0x8080808080808080ULL;
+  return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
 }
 
 // Inside a decimal number a carriage return is skipped as well, so it never ends the number.

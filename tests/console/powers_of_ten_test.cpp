@@ -15,6 +15,7 @@
 #include "big_integer.hpp"
 #include "digit_generator.hpp"
 #include "powers_of_ten.hpp"
+#include "unsigned128.hpp"
 
 namespace tevlan {
 namespace {
@@ -61,7 +62,7 @@ PowerOfTen NearestWorking(int power) {
     mpz_fdiv_q_2exp(significand.get(), significand.get(), 1);
     ++exponent;
   }
-  return {mpz_get_ui(significand.get()), exponent};
+  return {exact::GetUnsigned64(significand.get()), exponent};
 }
 
 TEST(PowersOfTen, EveryEntryIsTheNearestWorkingValue) {
@@ -103,11 +104,11 @@ TEST(DigitGeneratorConstants, DecadeLimitOneTenthAndHalfUnit) {
   EXPECT_EQ(one_tenth.biased_exponent, tenth.exponent + detail::kExponentBias);
 
   // 922 * 2^-64 is the largest multiple of 2^-64 not above half a unit of 10^-16.
-  __extension__ using Wide = unsigned __int128;
-  constexpr Wide kTenToThe16 = 10'000'000'000'000'000ULL;
-  EXPECT_LE(Wide{detail::kHalfUnit} * kTenToThe16, Wide{1} << 63U);
-  EXPECT_GT(Wide{detail::kHalfUnit + 1} * kTenToThe16, Wide{1} << 63U);
-  EXPECT_EQ(detail::kHalfUnitFraction, Wide{922} << 8U);
+  using detail::Unsigned128;
+  constexpr std::uint64_t kTenToThe16 = 10'000'000'000'000'000ULL;
+  EXPECT_LE(Unsigned128::Product(detail::kHalfUnit, kTenToThe16), Unsigned128(1) << 63U);
+  EXPECT_GT(Unsigned128::Product(detail::kHalfUnit + 1, kTenToThe16), Unsigned128(1) << 63U);
+  EXPECT_EQ(detail::kHalfUnitFraction, Unsigned128(922) << 8U);
 }
 
 TEST(DigitGeneratorConstants, FieldsOfASingleAreThoseOfItsWidening) {
@@ -147,7 +148,7 @@ class DecadeTest {
   // x * 2^64 < (2^64 - 922) * 10^k, made integers.
   bool Below(Binary x, int k) {
     const auto [significand, binary_exponent] = x;
-    mpz_set_ui(left_.get(), significand);
+    exact::SetUnsigned64(left_.get(), significand);
     mpz_set_ui(right_.get(), 1);
     mpz_mul_2exp(right_.get(), right_.get(), 64);
     mpz_sub_ui(right_.get(), right_.get(), detail::kHalfUnit);

@@ -353,7 +353,9 @@ TEST(ScanField, ExponentSaturatesAndScaleIsLimited) {
       {"1E-65535", 0},  // a 16-bit wrap would make this 10
       {"1E-99999999999999999999", 0},
       {"-1E-99999999", kMinusZero},
-      {"1" + std::string(200, '0') + "E-99999", 0},
+      // Appended, not added: GCC 12 warns of an overlap that is none when a 32-bit target adds
+      // them.
+      {std::string("1").append(200, '0').append("E-99999"), 0},
       {"0E99999999", 0},
       {"-0.000E-5", 0},
       {"-.", 0},

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -123,6 +124,30 @@ TEST(TraceFileRun, TheRedirectedRunIsTheSameWithAndWithoutTheFiles) {
     EXPECT_EQ(records.front(), "start");
     EXPECT_EQ(records.back(), "end") << input;
     EXPECT_FALSE(Contents(picture).empty()) << input;
+  }
+}
+
+// The start record names the arithmetic that the configure chose for this target, and NO87
+// chooses the software one in any build.
+TEST(TraceFileRun, TheStartRecordNamesTheArithmeticTheConfigureChose) {
+  const ScratchDirectory scratch;
+  const std::string trace = scratch.File("trace.jsonl");
+  const struct {
+    std::map<std::string, std::string> environment;
+    std::string arithmetic;
+  } cases[] = {
+      {{}, TEVLAN_ARITHMETIC},
+      {{{"NO87", "on"}}, "software"},
+  };
+  for (const auto& c : cases) {
+    ProcessOptions options;
+    options.environment = c.environment;
+    const ProcessResult run = RunTevlan("1\r2\r4\r", {"--trace", trace}, options);
+    ASSERT_FALSE(run.timed_out);
+    std::istringstream lines(Contents(trace));
+    std::string first;
+    ASSERT_TRUE(std::getline(lines, first));
+    EXPECT_EQ(ParseJson(first)["arithmetic"].String(), c.arithmetic) << first;
   }
 }
 

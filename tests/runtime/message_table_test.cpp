@@ -217,6 +217,18 @@ TEST(MessageLookup, TheRunsLookupAgreesWithAScanOfItsStoredTable) {
   }
 }
 
+// The stored table is bytes, not words: its numbers are stored low byte first on every
+// machine, so its first pairs and its end are these bytes everywhere.
+TEST(MessageLookup, TheStoredTableBeginsAndEndsWithFixedBytes) {
+  const std::span<const std::uint8_t> table = MessageTableBytes();
+  const std::string_view head("<<FMSG>>\x02\x10Syntax error\0\x03\x10RETURN without GOSUB\0", 46);
+  const std::string_view tail("interrupt\r\n\0\xFF\x9A\r\nrun-time error \0\xFF\xFF", 34);
+  ASSERT_GE(table.size(), head.size() + tail.size());
+  EXPECT_EQ(std::string(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(head.size())),
+            head);
+  EXPECT_EQ(std::string(table.end() - static_cast<std::ptrdiff_t>(tail.size()), table.end()), tail);
+}
+
 std::vector<std::uint8_t> StoredFixture(const std::vector<Pair>& pairs, bool terminate) {
   std::vector<std::uint8_t> bytes = {'<', '<', 'F', 'M', 'S', 'G', '>', '>'};
   for (const auto& [number, text] : pairs) {

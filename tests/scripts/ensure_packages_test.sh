@@ -217,6 +217,8 @@ run_needs_only_what_the_program_needs|program|run
 check_needs_the_tests_too|program tests|check
 check_sanitize_needs_the_same|program tests|check sanitize
 check_aarch64_needs_the_cross_tools|program aarch64|check aarch64
+check_i386_needs_the_i386_libraries|program i386|check i386
+check_s390x_needs_the_cross_tools_first|program s390x|check s390x
 CASES
 
 echo "$passed passed, $failed failed"

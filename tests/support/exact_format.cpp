@@ -102,8 +102,11 @@ SixteenDigits FreeFormatReference::Digits(float value) {
   if (a > 0) mpz_fdiv_q(n.left.get(), n.left.get(), n.ten.at(static_cast<std::size_t>(a)).get());
   mpz_fdiv_q_2exp(n.left.get(), n.left.get(), static_cast<mp_bitcnt_t>(64 + b));
 
-  const unsigned long digits = mpz_get_ui(n.left.get());
-  if (digits < 1'000'000'000'000'000UL || digits >= 10'000'000'000'000'000UL) {
+  if (mpz_sizeinbase(n.left.get(), 2) > 64) {
+    throw std::logic_error("the exact digits are not sixteen digits long");
+  }
+  const std::uint64_t digits = exact::GetUnsigned64(n.left.get());
+  if (digits < 1'000'000'000'000'000ULL || digits >= 10'000'000'000'000'000ULL) {
     throw std::logic_error("the exact digits are not sixteen digits long");
   }
   return {digits, k};

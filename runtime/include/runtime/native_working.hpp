@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 
-// The working format held as the native `long double` of x86-64, which is exactly the 80-bit
-// extended format; its operations round once per operation, to nearest with ties to even, as
+// The working format held as the native `long double` of x86 (64 or 32 bits), which is exactly the
+// 80-bit extended format; its operations round once per operation, to nearest with ties to even, as
 // long as the x87 precision control stays at 64 bits and rounding at nearest, which the
 // floating-point reset establishes and nothing in the program changes.
 //
@@ -20,6 +20,9 @@
 #include "runtime/software_arithmetic_adapter.hpp"
 #include "runtime/working_fields.hpp"
 
+// The fields are read from the bytes of the value, which the x87 unit keeps low byte first.
+static_assert(std::endian::native == std::endian::little,
+              "the x87 format is stored low byte first");
 static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
               "this build needs long double to be the 80-bit extended format");
