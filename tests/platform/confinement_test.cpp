@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -107,8 +108,11 @@ struct CallCase {
   Probe probe;
 };
 
-// A request the kernel would take as TCGETS, for it reads only the low 32 bits.
+#if ULONG_MAX > 0xFFFFFFFFUL
+// A request the kernel would take as TCGETS, for it reads only the low 32 bits. Where a long has
+// 32 bits a request has no high bits to hide behind.
 constexpr unsigned long kTerminalSettingsWithHighBit = TCGETS | (1UL << 32U);
+#endif
 
 // Each of these must fail with EPERM once the child is confined.
 const std::array kRefused = {
@@ -145,11 +149,13 @@ const std::array kRefused = {
                char key = 'x';
                return Took(ioctl(reach.terminal, TIOCSTI, &key));
              }},
+#if ULONG_MAX > 0xFFFFFFFFUL
     CallCase{"AskTheTerminalWithAHighBit",
              [](const Reach& reach) {
                termios settings{};
                return Took(ioctl(reach.terminal, kTerminalSettingsWithHighBit, &settings));
              }},
+#endif
     CallCase{"DuplicateADescriptor", [](const Reach& reach) { return Took(dup(reach.terminal)); }},
     CallCase{"DuplicateADescriptorAbove",
              [](const Reach& reach) { return Took(fcntl(reach.terminal, F_DUPFD_CLOEXEC, 10)); }},

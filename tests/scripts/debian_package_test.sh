@@ -93,8 +93,16 @@ check "the program has no .comment section" \
   test -z "$(LC_ALL=C readelf -S "$installed/bin/tevlan" 2>/dev/null | grep -F .comment)"
 check "the program's relocations are read-only once it has started (GNU_RELRO)" \
   grep -q GNU_RELRO <(LC_ALL=C readelf -lW "$installed/bin/tevlan")
-check "the program binds every symbol at its start (BIND_NOW)" \
-  grep -q BIND_NOW <(LC_ALL=C readelf -dW "$installed/bin/tevlan")
+# A program that is static but not position-independent (where the target's toolchain cannot
+# link it so) has no dynamic section: nothing of it is bound while it runs, and its relocations
+# are all made by the linker.
+if LC_ALL=C readelf -dW "$installed/bin/tevlan" | grep -q "no dynamic section"; then
+  check "a program without a dynamic section has no relocations to make at run time" \
+    test -z "$(LC_ALL=C readelf -rW "$installed/bin/tevlan" | grep -E '_(RELATIVE|GLOB_DAT|JUMP_SLOT)')"
+else
+  check "the program binds every symbol at its start (BIND_NOW)" \
+    grep -q BIND_NOW <(LC_ALL=C readelf -dW "$installed/bin/tevlan")
+fi
 protected="$(LC_ALL=C "$objdump" -d --no-show-raw-insn "$program" | awk '
   /^[0-9a-f]+ <.*>:$/ { function_name = $2 }
   /<__stack_chk_fail(@plt)?>$/ && function_name ~ /^<_ZN6tevlan/ { calls++ }
