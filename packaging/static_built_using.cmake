@@ -2,11 +2,38 @@
 #
 # Run by cpack after it has made the package (CPACK_POST_BUILD_SCRIPTS): adds the control field
 # Static-Built-Using, which cpack does not know, naming the source package and the exact version
-# of each library archive linked into the program, as dpkg has them installed now. The package
+# of each library archive linked into the program, as dpkg has them installed now, or, for an
+# archive of a tree unpacked from downloaded packages (tools/unpack_packages), as the list of that
+# tree's files beside it says, which was read from the packages themselves. The package
 # is unpacked, its control file extended and the package built again with root as the owner of
 # every file, as cpack makes it.
+set(unpacked_root "")
+if(CPACK_TEVLAN_UNPACKED_ROOT)
+  file(REAL_PATH "${CPACK_TEVLAN_UNPACKED_ROOT}" unpacked_root)
+  # Each line is "PATH<TAB>SOURCE (= VERSION)", PATH inside the tree.
+  file(STRINGS "${unpacked_root}/../sources.txt" unpacked_sources)
+endif()
+
 foreach(archive IN LISTS CPACK_TEVLAN_STATIC_ARCHIVES)
   file(REAL_PATH "${archive}" path)
+  string(FIND "${path}" "${unpacked_root}/" position)
+  if(unpacked_root AND position EQUAL 0)
+    string(LENGTH "${unpacked_root}" length)
+    string(SUBSTRING "${path}" ${length} -1 inside)
+    set(source "")
+    foreach(line IN LISTS unpacked_sources)
+      string(FIND "${line}" "${inside}\t" position)
+      if(position EQUAL 0)
+        string(REGEX REPLACE "^[^\t]*\t" "" source "${line}")
+        break()
+      endif()
+    endforeach()
+    if(source STREQUAL "")
+      message(FATAL_ERROR "No unpacked package holds ${path}, which is linked into the program")
+    endif()
+    list(APPEND sources "${source}")
+    continue()
+  endif()
   execute_process(COMMAND dpkg -S "${path}" OUTPUT_VARIABLE owners RESULT_VARIABLE status
                   ERROR_QUIET)
   # dpkg answers "package[:architecture]: path"; the first owner is the one that holds it.

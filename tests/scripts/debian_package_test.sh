@@ -6,10 +6,12 @@
 # must give the typical dialogue's transcript. The libraries found in the build's program (PROGRAM,
 # not stripped) must each be named by the copyright file and by the control field
 # Static-Built-Using, with the source package and version that dpkg gives for the archive the
-# compiler links; the program must be hardened.
+# compiler links; the program must be hardened. Libraries unpacked from downloaded packages
+# (UNPACKED_ROOT, empty when there are none) are unknown to dpkg: for those, the source is read
+# from the kept package that holds the archive.
 #
 # usage: debian_package_test.sh CPACK_CONFIG SOURCE_ROOT ARCHITECTURE VERSION PROGRAM COMPILER
-#          OBJDUMP [EMULATOR WORD...]
+#          OBJDUMP UNPACKED_ROOT [EMULATOR WORD...]
 set -euo pipefail
 config="$1"
 source_root="$2"
@@ -18,7 +20,8 @@ version="$4"
 program="$5"
 compiler="$6"
 objdump="$7"
-shift 7
+unpacked_root="$8"
+shift 8
 emulator=("$@")
 
 work="$(mktemp -d)"
@@ -114,6 +117,32 @@ check "tevlan's own functions check their stack guard ($protected calls of __sta
 # the compiler links it from, and the paragraph of the copyright file for its source package. A
 # program that loads shared libraries (the sanitizers' build) holds only some of them.
 copyright="$installed/share/doc/tevlan/copyright"
+# The kept package of the unpacked tree whose contents list PATH (inside the tree, from /).
+unpacked_owner() {
+  local deb
+  for deb in "$unpacked_root"/../debs/*.deb; do
+    if dpkg-deb -c "$deb" | awk '{ print $NF }' | grep -qxF ".$1"; then
+      echo "$deb"
+      return
+    fi
+  done
+}
+# Its source as dpkg-query gives it for an installed package: the field Source names the source
+# package, with the source's version in parentheses when it is not the package's own; without
+# the field the source has the package's name.
+unpacked_source() {
+  [ -n "$1" ] || return 0
+  local package version source_field
+  package="$(dpkg-deb -f "$1" Package)"
+  version="$(dpkg-deb -f "$1" Version)"
+  source_field="$(dpkg-deb -f "$1" Source)"
+  if [[ "$source_field" == *" ("*")" ]]; then
+    version="${source_field##* (}"
+    version="${version%)}"
+    source_field="${source_field%% *}"
+  fi
+  echo "${source_field:-$package} (= $version)"
+}
 defined="$(LC_ALL=C nm --defined-only "$program" | awk '{ print $NF }' | sort -u)"
 static=""
 [ -n "$(LC_ALL=C readelf -dW "$program" | grep -F NEEDED)" ] || static=yes
@@ -128,9 +157,18 @@ while read -r library symbol archive presence; do
   fi
   found_libraries+=("$library")
   path="$(realpath "$("$compiler" -print-file-name="$archive")")"
-  # dpkg answers "package[:architecture][, another]: path".
-  owner="$(dpkg -S "$path" 2>/dev/null | head -n 1 | sed 's/: .*//; s/,.*//')"
-  source="$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$owner" 2>/dev/null || true)"
+  # The compiler does not search an unpacked tree; the build finds its archives there.
+  if [ ! -e "$path" ] && [ -n "$unpacked_root" ]; then
+    path="$(find "$(realpath "$unpacked_root")" -name "$archive" | head -n 1)"
+  fi
+  if [ -n "$unpacked_root" ] && [[ "$path" == "$(realpath "$unpacked_root")"/* ]]; then
+    owner="$(unpacked_owner "${path#"$(realpath "$unpacked_root")"}")"
+    source="$(unpacked_source "$owner")"
+  else
+    # dpkg answers "package[:architecture][, another]: path".
+    owner="$(dpkg -S "$path" 2>/dev/null | head -n 1 | sed 's/: .*//; s/,.*//')"
+    source="$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$owner" 2>/dev/null || true)"
+  fi
   check "dpkg knows the package of $path ($owner): $source" test -n "$source"
   expected_sources+=("$source")
   # A cross compiler's libraries are built from the same sources under a -cross name, and its C

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # The set-up decision of tools/ensure_packages and of tools/run and tools/check, which call it:
 # which packages count as missing, what is installed and through what, and what is said when
-# this user cannot install them. Stand-ins for dpkg-query, dpkg, apt-get, sudo and id keep a
-# pretend package database in a scratch directory; PATH holds only them and the few ordinary
+# this user cannot install them; and for an architecture whose libraries are unpacked rather
+# than installed, what is downloaded, where it is unpacked and what the list of the unpacked
+# files' sources says. Stand-ins for dpkg-query, dpkg, dpkg-deb, apt-get, sudo and id keep a
+# pretend package database and archive in a scratch directory; PATH holds only them and the few ordinary
 # tools the scripts use, so the machine's own packages are never queried or touched.
 #
 # usage: ensure_packages_test.sh REPOSITORY_ROOT
@@ -15,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 # --- The stand-ins -------------------------------------------------------------------------
 bin="$work/bin"
 mkdir -p "$bin"
-for tool in bash env dirname tr grep true; do
+for tool in bash env dirname tr grep true cat rm mkdir mv sed; do
   ln -s "$(type -P "$tool")" "$bin/$tool"
 done
 
@@ -50,16 +52,59 @@ case "$1" in
     [ "$(id -u)" = 0 ] || { echo "dpkg: requested operation requires superuser privilege" >&2; exit 2; }
     echo "$2" >>"$STATE/foreign"
     echo "dpkg --add-architecture $2" >>"$STATE/log" ;;
+  -x)
+    sed -n '4,$s|^[.]||p' "$2" | while read -r path; do
+      mkdir -p "$3$(dirname "$path")"
+      [[ "$path" == */ ]] || echo "from $2" >"$3$path"
+    done ;;
   *) exit 99 ;;
 esac
 EOF
+cat >"$bin/dpkg-deb" <<'EOF'
+#!/usr/bin/env bash
+# Only the queries that the unpacking makes are known.
+case "$1" in
+  -W)
+    [ "$2" = '--showformat=${source:Package} (= ${source:Version})' ] || exit 99
+    { read -r package; read -r source; read -r version; } <"$3"
+    # The field Source holds the source's version in parentheses when it is not the package's.
+    if [[ "$source" == *"("*")" ]]; then
+      version="${source##*(}"
+      version="${version%)}"
+      source="${source%%(*}"
+    fi
+    printf '%s (= %s)' "${source:-$package}" "$version" ;;
+  --fsys-tarfile) echo "archive of $2" ;;
+  *) exit 99 ;;
+esac
+EOF
+cat >"$bin/tar" <<'EOF'
+#!/usr/bin/env bash
+# Lists the entries of the stand-in package that dpkg-deb --fsys-tarfile named, as tar -t does.
+[ "$1" = -t ] || exit 99
+read -r _ _ deb
+sed -n '4,$p' "$deb"
+EOF
 cat >"$bin/apt-get" <<'EOF'
 #!/usr/bin/env bash
-[ "$(id -u)" = 0 ] || { echo "E: Could not open lock file - open (13: Permission denied)" >&2; exit 100; }
-[ "${DEBIAN_FRONTEND:-}" = noninteractive ] || { echo "apt-get: interactive" >&2; exit 99; }
+while [ "$1" = -o ]; do shift 2; done
 echo "Reading package lists..."
+if [ "$1" = download ]; then
+  # Fetching needs no root and installs nothing: each package becomes NAME.deb here, a text
+  # standing for the package: its name, its Source field, its version, then the paths it holds.
+  echo "apt-get $*" >>"$STATE/log"
+  [ ! -e "$STATE/apt_fails" ] || { echo "E: Failed to fetch" >&2; exit 100; }
+  shift
+  for package in "$@"; do
+    grep -qx "${package##*:}" "$STATE/foreign" || { echo "E: Unable to locate package $package" >&2; exit 100; }
+    sed -n "/^${package%%:*} /{s/ /\n/g;p}" "$STATE/archive" | sed '2s/^-$//' >"${package%%:*}.deb"
+  done
+  exit 0
+fi
+[ "$(id -u)" = 0 ] || { echo "E: Could not open lock file - open (13: Permission denied)" >&2; exit 100; }
 echo "apt-get $*" >>"$STATE/log"
 [ "$1" = update ] && exit 0
+[ "${DEBIAN_FRONTEND:-}" = noninteractive ] || { echo "apt-get: interactive" >&2; exit 99; }
 [ "$1 $2 $3" = "install -y --no-install-recommends" ] || exit 99
 [ ! -e "$STATE/apt_fails" ] || { echo "E: Unable to fetch some archives" >&2; exit 100; }
 shift 3
@@ -133,6 +178,13 @@ run_case() {
     ln -s sudo.stand-in "$bin/sudo"
   fi
   [ "$apt" = no ] || : >"$STATE/apt_fails"
+  # The pretend archive: "name source version path...", "-" for no Source field. libfoo1 was
+  # rebuilt from the same source, so its version is not the source's.
+  cat >"$STATE/archive" <<'ARCHIVE'
+libfoo-dev foo 1.2-3 ./ ./usr/ ./usr/include/foo.h ./usr/lib/s390x-linux-gnu/ ./usr/lib/s390x-linux-gnu/libfoo.a
+libfoo1 foo(1.2-3) 1.2-3+b1 ./usr/lib/s390x-linux-gnu/libfoo.so.1
+libbaz-dev - 4.0-1 ./usr/lib/s390x-linux-gnu/libbaz.a
+ARCHIVE
   status=0
   if [ "$terminal" = yes ]; then
     # A terminal of its own, as a user at a terminal has; its output is both streams at once.
@@ -187,6 +239,56 @@ the_command_adds_the_architecture_too|1000|none|no|cmake libfoo-dev libbar-dev||
 sudo_refuses_this_user|1000|refused|yes|cmake||no|base|1||Installing them failed;  apt-get update && INSTALL libfoo-dev libbar-dev
 the_installation_fails|0|none|no|cmake||yes|base|1|apt-get update;INSTALL libfoo-dev libbar-dev|Installing them failed;  libfoo-dev libbar-dev;  apt-get update && INSTALL libfoo-dev libbar-dev
 an_unknown_list|0|none|no|||no|base nosuch|2||no package list named 'nosuch'
+CASES
+
+# --- The libraries of an architecture that are unpacked, not installed -----------------------
+cp "$root/tools/unpack_packages" "$tree/tools/"
+printf '%s\n' gcc-s390x >"$tree/tools/packages/s390x.txt"
+printf '%s\n' '# the libraries' libfoo-dev 'libfoo1  # loaded by the tests' >"$tree/tools/packages/s390x-unpacked.txt"
+unpacked="$tree/build/unpacked/s390x"
+foo_files="/usr/include/foo.h	foo (= 1.2-3);/usr/lib/s390x-linux-gnu/libfoo.a	foo (= 1.2-3);/usr/lib/s390x-linux-gnu/libfoo.so.1	foo (= 1.2-3)"
+download="apt-get download libfoo-dev:s390x libfoo1:s390x"
+
+# Each case: name | uid | sudo | installed | foreign architectures | apt fails | left from before
+# (nothing, same: unpacked from this list, other: from another list) | exit status | the log |
+# the sources list, ';' between lines ("none": no list).
+while IFS='|' read -r name uid sudo installed foreign apt before want_status want_log want_sources; do
+  [ -n "$name" ] || continue
+  rm -rf "$tree/build"
+  case "$before" in
+    same | other)
+      mkdir -p "$unpacked/root"
+      echo "left from before" >"$unpacked/root/stale"
+      printf '/stale\tstale (= 0)\n' >"$unpacked/sources.txt"
+      if [ "$before" = same ]; then echo "libfoo-dev libfoo1"; else echo "libfoo-dev"; fi >"$unpacked/unpacked-from"
+      ;;
+  esac
+  run_case "$uid" "$sudo" no "$installed" "$foreign" "$apt" "$tree/tools/ensure_packages" s390x
+  before_failed=$failed
+  [ "$status" = "$want_status" ] || fail "$name" "exit status $status, not $want_status: $err"
+  want_log="${want_log//INSTALL/$install_ab}"
+  want_log="${want_log//DOWNLOAD/$download}"
+  [ "$log" = "$want_log" ] || fail "$name" "ran [$log], not [$want_log]"
+  [ -z "$out" ] || fail "$name" "wrote to standard output: $out"
+  sources=none
+  [ ! -f "$unpacked/sources.txt" ] || sources="$(tr '\n' ';' <"$unpacked/sources.txt")"
+  sources="${sources%;}"
+  want_sources="${want_sources//FOO/$foo_files}"
+  [ "$sources" = "$want_sources" ] || fail "$name" "sources [$sources], not [$want_sources]"
+  if [ "$want_sources" = "$foo_files" ]; then
+    [ "$(cat "$unpacked/root/usr/lib/s390x-linux-gnu/libfoo.a" 2>/dev/null)" = "from $unpacked/debs/libfoo-dev.deb" ] ||
+      fail "$name" "libfoo.a is not unpacked from its package into the tree"
+    [ ! -e "$unpacked/root/stale" ] || fail "$name" "what was unpacked from another list is left"
+  fi
+  [ "$failed" != "$before_failed" ] || passed=$((passed + 1))
+done <<CASES
+the_architecture_is_added_and_the_libraries_unpacked|0|none|gcc-s390x||no|nothing|0|dpkg --add-architecture s390x;apt-get update;DOWNLOAD|FOO
+a_known_architecture_is_only_downloaded|0|none|gcc-s390x|s390x|no|nothing|0|DOWNLOAD|FOO
+the_cross_tools_are_installed_first|0|none||s390x|no|nothing|0|apt-get update;INSTALL gcc-s390x;DOWNLOAD|FOO
+through_sudo|1000|passwordless|gcc-s390x||no|nothing|0|sudo;dpkg --add-architecture s390x;sudo;apt-get update;DOWNLOAD|FOO
+the_same_list_unpacked_before_is_kept|1000|none|gcc-s390x|s390x|no|same|0||/stale	stale (= 0)
+another_list_unpacked_before_is_replaced|1000|none|gcc-s390x|s390x|no|other|0|DOWNLOAD|FOO
+a_failed_download_leaves_no_list|0|none|gcc-s390x|s390x|yes|nothing|100|DOWNLOAD|none
 CASES
 
 # --- What tools/run and tools/check ask for, from the repository's own lists ---------------
