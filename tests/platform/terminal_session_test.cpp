@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -538,6 +540,25 @@ TEST(TerminalMode, TheRestoreDropsUnreadInputOnlyWhereTheKeysAreRead) {
     EXPECT_TRUE(mode->Restore(c.unread));
     ioctl(pty.device(), FIONREAD, &queued);
     EXPECT_EQ(queued, c.left);
+  }
+}
+
+// The compiler may call the atomic variables that the signal handlers touch only "sometimes
+// lock-free" (32-bit ARM without atomic instructions); the running program must find each of
+// them lock-free, or a handler could wait for a lock that the code it interrupted holds.
+TEST(TerminalSession, TheAtomicsThatTheSignalHandlersTouchTakeNoLock) {
+  const TerminalDisplayState display;
+  const std::atomic<std::uint8_t> hold{0};
+  const std::atomic<SignalledTerminal*> routed{nullptr};
+  const std::array<std::pair<const char*, bool>, 5> cases = {{
+      {"the size change flag", display.size_changed.is_lock_free()},
+      {"the redraw flag", display.redraw_needed.is_lock_free()},
+      {"the lent flag", display.lent.is_lock_free()},
+      {"the hold of the settings", hold.is_lock_free()},
+      {"the terminal the signals are routed to", routed.is_lock_free()},
+  }};
+  for (const auto& [name, lock_free] : cases) {
+    EXPECT_TRUE(lock_free) << name;
   }
 }
 

@@ -106,9 +106,11 @@ else
   check "the program binds every symbol at its start (BIND_NOW)" \
     grep -q BIND_NOW <(LC_ALL=C readelf -dW "$installed/bin/tevlan")
 fi
+# A call goes to the function, its PLT entry, or (on 64-bit POWER) its local entry point a few
+# instructions past the global one, which the disassembly shows as an offset.
 protected="$(LC_ALL=C "$objdump" -d --no-show-raw-insn "$program" | awk '
   /^[0-9a-f]+ <.*>:$/ { function_name = $2 }
-  /<__stack_chk_fail(@plt)?>$/ && function_name ~ /^<_ZN6tevlan/ { calls++ }
+  /<__stack_chk_fail(@plt|\+0x[0-9a-f]+)?>$/ && function_name ~ /^<_ZN6tevlan/ { calls++ }
   END { print calls + 0 }')"
 check "tevlan's own functions check their stack guard ($protected calls of __stack_chk_fail)" \
   test "$protected" -gt 0

@@ -5,6 +5,11 @@
 #include <array>
 #include <cstdint>
 
+// The terminal's requests carry the size of the kernel's own settings structure where the
+// architecture encodes it (POWER does); the C library's structure is larger there, and a filter
+// built from it would refuse the library's own calls. So the kernel's is the one declared here,
+// and the C library's terminal header must not be.
+#include <asm/termbits.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -52,8 +57,9 @@ constexpr std::array kCalls = {
     AllowedCall{"rt_sigaction", {}, "a handler set aside while its signal takes its course"},
     AllowedCall{"rt_sigprocmask", {}, "signals held while the terminal changes"},
     AllowedCall{"rt_sigreturn", {}, "the return from every handler"},
-    AllowedCall{
-        "sigreturn", {}, "the return from a handler without its signal's details, on 32-bit x86"},
+    AllowedCall{"sigreturn",
+                {},
+                "the return from a handler without its signal's details, on 32-bit x86 and ARM"},
     AllowedCall{"sigaltstack", {}, "the terminal handlers' own stack given back at the end"},
     AllowedCall{"restart_syscall", {}, "a sleep or a wait resumed after a stop"},
     AllowedCall{"getpid", {}, "a signal raised again at the process itself"},

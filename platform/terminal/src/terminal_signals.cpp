@@ -11,7 +11,8 @@ namespace {
 // A signal handler reaches only what a global holds, so the terminal that the signals concern
 // is the one piece of state kept outside the objects of the run.
 std::atomic<SignalledTerminal*> routed_terminal{nullptr};
-static_assert(std::atomic<SignalledTerminal*>::is_always_lock_free);
+// The handlers read it, so it must take no lock: see TerminalDisplayState.
+static_assert(ATOMIC_POINTER_LOCK_FREE != 0, "a signal handler needs a lock-free pointer");
 
 enum class Role {
   kEnd,           // ends the process by default; sent from elsewhere

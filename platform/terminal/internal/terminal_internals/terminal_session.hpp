@@ -57,7 +57,11 @@ struct TerminalDisplayState {
   std::array<char, 256> restore_bytes{};
   std::size_t restore_length = 0;
 };
-static_assert(std::atomic<bool>::is_always_lock_free);
+// A handler may touch these only where their operations take no lock. Where the processor has
+// no atomic instructions (32-bit ARM before version 6) they go through the kernel's helpers,
+// which take none either, but the compiler calls them only "sometimes lock-free"; so this refuses
+// a target where they never are, and a test asks the running program for the rest.
+static_assert(ATOMIC_BOOL_LOCK_FREE != 0, "a signal handler needs lock-free flags");
 
 class OwnedDescriptor {
  public:
@@ -167,7 +171,8 @@ class TerminalSession final : public KeyWaitTerminal, public SignalledTerminal {
   // The hold says who has the terminal's settings: not yet set, the run's, lent back for a stop,
   // given back for good, or, where the terminal serves only the key waits, as found between them.
   enum class Hold : std::uint8_t { kOpening, kTaken, kLent, kGivenBack, kAsFound };
-  static_assert(std::atomic<Hold>::is_always_lock_free);
+  static_assert(sizeof(Hold) == 1 && ATOMIC_CHAR_LOCK_FREE != 0,
+                "a signal handler needs a lock-free hold");
 
   void Choose(ReachedTerminal reached, TerminalUse use);
   void EnterModes();
