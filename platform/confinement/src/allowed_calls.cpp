@@ -52,8 +52,9 @@ constexpr std::array kCalls = {
     AllowedCall{"rt_sigaction", {}, "a handler set aside while its signal takes its course"},
     AllowedCall{"rt_sigprocmask", {}, "signals held while the terminal changes"},
     AllowedCall{"rt_sigreturn", {}, "the return from every handler"},
-    AllowedCall{
-        "sigreturn", {}, "the return from a handler without its signal's details, on 32-bit x86"},
+    AllowedCall{"sigreturn",
+                {},
+                "the return from a handler without its signal's details, on 32-bit x86 and MIPS"},
     AllowedCall{"sigaltstack", {}, "the terminal handlers' own stack given back at the end"},
     AllowedCall{"restart_syscall", {}, "a sleep or a wait resumed after a stop"},
     AllowedCall{"getpid", {}, "a signal raised again at the process itself"},
