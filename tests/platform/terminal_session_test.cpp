@@ -137,10 +137,16 @@ bool HandledByTheRunTime(int signal_number) {
 // EndingSignals gives every signal whose standard action ends the process and that the session
 // routes, with the real-time ones stood for by the first and the last.
 std::vector<int> EndingSignals() {
-  std::vector<int> signals = {SIGTERM, SIGHUP,    SIGQUIT,  SIGINT,  SIGUSR1,   SIGUSR2,
-                              SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU, SIGSTKFLT, SIGPWR,
-                              SIGIO,   SIGRTMIN,  SIGRTMAX, SIGSEGV, SIGBUS,    SIGILL,
-                              SIGFPE,  SIGABRT,   SIGSYS,   SIGTRAP};
+  std::vector<int> signals = {SIGTERM,   SIGHUP,  SIGQUIT, SIGINT, SIGUSR1, SIGUSR2,  SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGIO,   SIGRTMIN, SIGRTMAX,
+                              SIGSEGV,   SIGBUS,  SIGILL,  SIGFPE, SIGABRT, SIGSYS,   SIGTRAP};
+  // Each architecture has its own few more (x86 and ARM the stack fault, MIPS the emulator trap).
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGEMT
+  signals.push_back(SIGEMT);
+#endif
   // The user-mode emulator has no host signal left over to carry its guest's highest real-time
   // signal, so under it that one is never delivered.
   if (TEVLAN_UNDER_EMULATOR) std::erase(signals, SIGRTMAX);

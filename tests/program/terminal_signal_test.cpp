@@ -117,12 +117,19 @@ void PrintTo(const EndingSignal& signal, std::ostream* os) {
 
 std::vector<EndingSignal> EndingSignals() {
   std::vector<EndingSignal> signals = {
-      {"INT", SIGINT},   {"TERM", SIGTERM},   {"HUP", SIGHUP},       {"QUIT", SIGQUIT},
-      {"USR1", SIGUSR1}, {"USR2", SIGUSR2},   {"ALRM", SIGALRM},     {"VTALRM", SIGVTALRM},
-      {"PROF", SIGPROF}, {"XCPU", SIGXCPU},   {"STKFLT", SIGSTKFLT}, {"PWR", SIGPWR},
-      {"IO", SIGIO},     {"RTMIN", SIGRTMIN}, {"RTMAX", SIGRTMAX},   {"SEGV", SIGSEGV},
-      {"BUS", SIGBUS},   {"ILL", SIGILL},     {"FPE", SIGFPE},       {"ABRT", SIGABRT},
-      {"SYS", SIGSYS},   {"TRAP", SIGTRAP}};
+      {"INT", SIGINT},     {"TERM", SIGTERM},   {"HUP", SIGHUP},   {"QUIT", SIGQUIT},
+      {"USR1", SIGUSR1},   {"USR2", SIGUSR2},   {"ALRM", SIGALRM}, {"VTALRM", SIGVTALRM},
+      {"PROF", SIGPROF},   {"XCPU", SIGXCPU},   {"PWR", SIGPWR},   {"IO", SIGIO},
+      {"RTMIN", SIGRTMIN}, {"RTMAX", SIGRTMAX}, {"SEGV", SIGSEGV}, {"BUS", SIGBUS},
+      {"ILL", SIGILL},     {"FPE", SIGFPE},     {"ABRT", SIGABRT}, {"SYS", SIGSYS},
+      {"TRAP", SIGTRAP}};
+  // Each architecture has its own few more (x86 and ARM the stack fault, MIPS the emulator trap).
+#ifdef SIGSTKFLT
+  signals.push_back({"STKFLT", SIGSTKFLT});
+#endif
+#ifdef SIGEMT
+  signals.push_back({"EMT", SIGEMT});
+#endif
   // The user-mode emulator has no host signal left over to carry its guest's highest real-time
   // signal, so under it that one is never delivered.
   if (TEVLAN_UNDER_EMULATOR) {

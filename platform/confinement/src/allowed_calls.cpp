@@ -59,7 +59,7 @@ constexpr std::array kCalls = {
     AllowedCall{"rt_sigreturn", {}, "the return from every handler"},
     AllowedCall{"sigreturn",
                 {},
-                "the return from a handler without its signal's details, on 32-bit x86 and ARM"},
+                "the return from a handler without its signal's details, on 32-bit x86, ARM and MIPS"},
     AllowedCall{"sigaltstack", {}, "the terminal handlers' own stack given back at the end"},
     AllowedCall{"restart_syscall", {}, "a sleep or a wait resumed after a stop"},
     AllowedCall{"getpid", {}, "a signal raised again at the process itself"},

@@ -41,6 +41,10 @@ constexpr Routed kRouted[] = {
 #ifdef SIGPWR
     {SIGPWR, Role::kEnd},
 #endif
+// MIPS (and a few others) has the emulator trap's signal, which ends the process by default too.
+#ifdef SIGEMT
+    {SIGEMT, Role::kEnd},
+#endif
     {SIGSEGV, Role::kFault},        {SIGBUS, Role::kFault},     {SIGILL, Role::kFault},
     {SIGFPE, Role::kFault},         {SIGABRT, Role::kFault},    {SIGSYS, Role::kFault},
     {SIGTRAP, Role::kFault},        {SIGTSTP, Role::kStop},     {SIGTTIN, Role::kTerminalStop},
